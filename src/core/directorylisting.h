@@ -1,0 +1,22 @@
+#pragma once
+
+#include "core/patternlist.h"
+
+#include <QString>
+#include <QStringList>
+
+// What a folder holds, read straight from the file system. Names are decoded
+// losslessly (see nativepath.h) and sorted as a person expects: without regard
+// to case, ties broken by the exact bytes. Hidden names (a leading dot) are
+// left out, as are "." and "..".
+struct DirectoryListing {
+    bool ok = false;
+    QString error;        // the system's reason when the folder cannot be read
+    QStringList files;    // regular files, and links to them, that match the patterns
+    QStringList folders;  // subfolders, and links to them
+};
+
+enum class ListWhat { Files = 1, Folders = 2, Both = 3 };
+
+DirectoryListing listDirectory(const QString &folder, const PatternList &filePatterns,
+                               ListWhat what = ListWhat::Both);

@@ -1,0 +1,111 @@
+#include "core/dirlistmodel.h"
+
+#include "core/directorylisting.h"
+#include "core/nativepath.h"
+#include "core/pathjoin.h"
+
+#include <QDir>
+
+QStringList ancestorChain(const QString &path, QChar separator)
+{
+    QStringList chain;
+    const qsizetype rootEnd = path.indexOf(separator);
+    if (rootEnd < 0)
+        return {path};
+    chain.append(path.left(rootEnd + 1));
+    for (qsizetype i = path.indexOf(separator, rootEnd + 1); i >= 0; i = path.indexOf(separator, i + 1))
+        chain.append(path.left(i));
+    if (path.size() > rootEnd + 1 && !path.endsWith(separator))
+        chain.append(path);
+    return chain;
+}
+
+QString normalisedFolder(const QString &path)
+{
+    return QDir::toNativeSeparators(QDir::cleanPath(QDir::fromNativeSeparators(path)));
+}
+
+DirListModel::DirListModel(QObject *parent) : QAbstractListModel(parent) {}
+
+bool DirListModel::setPath(const QString &path, QString *error)
+{
+    const QString folder = normalisedFolder(path);
+    const DirectoryListing listing = listDirectory(folder, PatternList(), ListWhat::Folders);
+    if (!listing.ok) {
+        if (error)
+            *error = listing.error;
+        return false;
+    }
+    beginResetModel();
+    path_ = folder;
+    ancestors_ = ancestorChain(folder, nativeSeparator());
+    subfolders_ = listing.folders;
+    highlightedRow_ = ancestorCount() - 1;
+    endResetModel();
+    emit changed(path_);
+    return true;
+}
+
+bool DirListModel::refresh()
+{
+    if (path_.isEmpty())
+        return false;
+    const DirectoryListing listing = listDirectory(path_, PatternList(), ListWhat::Folders);
+    if (!listing.ok)
+        return false;
+    beginResetModel();
+    subfolders_ = listing.folders;
+    highlightedRow_ = qBound(0, highlightedRow_, rowCount() - 1);
+    endResetModel();
+    return true;
+}
+
+QString DirListModel::subfolder(int position) const
+{
+    if (position < 0 || position >= subfolderCount())
+        return {};
+    return joinPath(path_, subfolders_.at(position));
+}
+
+void DirListModel::setHighlightedRow(int row)
+{
+    if (row >= 0 && row < rowCount())
+        highlightedRow_ = row;
+}
+
+QString DirListModel::pathAt(int row) const
+{
+    if (row < 0)
+        return {};
+    if (row < ancestorCount())
+        return ancestors_.at(row);
+    return subfolder(row - ancestorCount());
+}
+
+int DirListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : ancestorCount() + subfolderCount();
+}
+
+QVariant DirListModel::data(const QModelIndex &index, int role) const
+{
+    const int row = index.row();
+    if (!index.isValid() || row >= rowCount())
+        return {};
+    switch (role) {
+    case Qt::DisplayRole: {
+        if (row >= ancestorCount())
+            return nativepath::displayName(subfolders_.at(row - ancestorCount()));
+        const QString &p = ancestors_.at(row);
+        if (row == 0)
+            return nativepath::displayName(p);
+        return nativepath::displayName(p.mid(p.lastIndexOf(nativeSeparator()) + 1));
+    }
+    case PathRole:
+        return pathAt(row);
+    case DepthRole:
+        return row < ancestorCount() ? row : ancestorCount();
+    default:
+        return {};
+    }
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+// The four kinds of media the program browses, each with its tab and patterns.
+enum class MediaKind { Image, Music, Sound, Video };
+
+struct MediaKindInfo {
+    MediaKind kind;
+    int tabIndex;
+    const char *tabCaption;
+    const char *listPattern;     // the browser tab's file list; empty: every file
+    const char *searchPattern;   // the search's own patterns
+    const char *typesLabel;      // the "supported types" label; empty: none
+    const char *searchCaption;
+};
+
+const MediaKindInfo &mediaKindInfo(MediaKind kind);
+
+// A path's kind from its last three characters, compared case-sensitively
+// (mixed case such as "Jpg" is known to neither table). A path shorter than
+// three characters is compared whole.
+std::optional<MediaKind> kindByStartupTable(const QString &path);  // 24 entries
+std::optional<MediaKind> kindBySearchTable(const QString &path);   // 28: adds mov, mpg

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QByteArray>
+#include <QRegularExpression>
+#include <QString>
+#include <vector>
+
+// ";"-separated wildcards matched without regard to case, as a file list does.
+// Plain "*.ext" patterns (the common case) are suffix tests on the name's bytes,
+// with no decoding and no regular expression; anything else is a wildcard.
+// An empty list matches every name, as do "*" and "*.*".
+class PatternList {
+public:
+    PatternList() = default;
+    explicit PatternList(const QString &patterns);
+
+    bool matchesNative(const char *name, std::size_t length) const;
+    bool matches(const QString &name) const;
+    QString text() const { return text_; }
+
+private:
+    QString text_;
+    bool matchAll_ = false;
+    std::vector<QByteArray> suffixes_;  // lower case, ".ext"
+    std::vector<QRegularExpression> wildcards_;
+};

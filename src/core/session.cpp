@@ -1,0 +1,175 @@
+#include "core/session.h"
+
+#include "core/centring.h"
+#include "core/commandline.h"
+#include "core/mediakind.h"
+#include "core/pathjoin.h"
+#include "core/textfile.h"
+#include "core/toolbarstate.h"
+#include "core/windowsdirfile.h"
+#include "platform/drivec.h"
+#include "platform/messages.h"
+#include "platform/screen.h"
+
+Session::Session(Ports ports, QString argumentText, QObject *parent)
+    : QObject(parent), ports_(ports), argumentText_(std::move(argumentText))
+{
+}
+
+QString Session::settingsFile(const QString &name) const
+{
+    return driveC_.isEmpty() ? QString() : joinPath(driveC_, name);
+}
+
+void Session::preload()
+{
+    state_.backToSearch = false;
+    state_.viewerPanelOpen = false;
+    QString error;
+    if (ports_.driveC.prepare(&error)) {
+        driveC_ = ports_.driveC.location();
+        if (ensureWindowsDirFile(settingsFile(QStringLiteral("windir.cfg")),
+                                 [this] { return ports_.driveC.windowsDirectory(); }, &error))
+            return;
+    }
+    ports_.messages.show(QStringLiteral("Tarnivox cannot keep its settings in the folder \"%1\": %2\n\n"
+                                        "It goes on without a Windows directory.")
+                             .arg(ports_.driveC.location(), error),
+                         kAppTitle, MessageIcon::Warning);
+}
+
+void Session::loadSplash()
+{
+    const QString file = settingsFile(QStringLiteral("windir.cfg"));
+    if (file.isEmpty())
+        return;
+    if (auto field = textfile::readFirstField(file))
+        state_.windowsDir = *field;
+}
+
+void Session::loadMainWindow()
+{
+    if (ports_.screen.widthTwips() < 9000) {
+        window_.hrmChecked = false;
+        window_.lrmChecked = true;
+    }
+    setWidth(MainWindowState::kNarrowWidth);
+    rescfg();
+    LoadFile();
+    window_.left = centredOffset(ports_.screen.widthTwips(), window_.width);
+    window_.top = centredOffset(ports_.screen.heightTwips(), window_.height);
+    emit windowChanged();
+}
+
+void Session::activateMainWindow()
+{
+    if (firstActivationDone_)
+        return;
+    chooseTabForOpenPath();
+    applyToolbarState(window_.toolbar, window_.currentTab, zoomCondition(), ToolbarVariant::FirstActivation);
+    firstActivationDone_ = true;
+    emit windowChanged();
+}
+
+void Session::rescfg()
+{
+    const QString file = settingsFile(QStringLiteral("res.cfg"));
+    if (file.isEmpty())
+        return;
+    std::optional<QString> field = textfile::readFirstField(file);
+    if (!field) {
+        if (!textfile::writeLine(file, QStringLiteral("1")))
+            return;
+        field = textfile::readFirstField(file);
+        if (!field)
+            return;
+    }
+    if (*field == QLatin1String("1"))
+        window_.hrmChecked = true;
+    if (*field == QLatin1String("0"))
+        window_.lrmChecked = true;
+}
+
+void Session::HRM_Click()
+{
+    window_.lrmChecked = false;
+    window_.hrmChecked = true;
+    window_.frame17Top = 6000;
+    setWidth(MainWindowState::kNarrowWidth);
+    emit windowChanged();
+    if (const QString file = settingsFile(QStringLiteral("res.cfg")); !file.isEmpty())
+        textfile::writeLine(file, QStringLiteral("1"));
+}
+
+void Session::LRM_Click()
+{
+    window_.hrmChecked = false;
+    window_.lrmChecked = true;
+    setWidth(MainWindowState::kNarrowWidth);
+    emit windowChanged();
+    if (const QString file = settingsFile(QStringLiteral("res.cfg")); !file.isEmpty())
+        textfile::writeLine(file, QStringLiteral("0"));
+}
+
+void Session::LoadFile()
+{
+    const std::optional<QString> path = openPathFromArgumentText(argumentText_);
+    if (!path)
+        return;  // a lone quote: nothing to open, start-up goes on
+    state_.openPath = *path;
+    const std::optional<MediaKind> kind = kindByStartupTable(state_.openPath);
+    if (!kind)
+        return;
+    switch (*kind) {
+    case MediaKind::Image: LoadFileIMG(); break;
+    case MediaKind::Music: LoadFileMUS(); break;
+    case MediaKind::Sound: LoadFileSND(); break;
+    case MediaKind::Video: LoadFileMCI(); break;
+    }
+}
+
+void Session::chooseTabForOpenPath()
+{
+    if (const std::optional<MediaKind> kind = kindByStartupTable(state_.openPath))
+        setCurrentTab(mediaKindInfo(*kind).tabIndex);
+}
+
+void Session::LoadFileIMG() {}
+void Session::LoadFileMUS() {}
+void Session::LoadFileSND() {}
+void Session::LoadFileMCI() {}
+
+void Session::setCurrentTab(int tab)
+{
+    if (tab < 0 || tab >= MainWindowState::kTabCount)
+        return;
+    window_.currentTab = tab;
+    tabClicked();
+}
+
+void Session::tabClicked()
+{
+    applyToolbarState(window_.toolbar, window_.currentTab, zoomCondition(), ToolbarVariant::TabClick);
+    emit windowChanged();
+}
+
+void Session::tabFocused() { state_.selectKindTab = 1; }
+
+void Session::centreWindow()
+{
+    window_.left = centredOffset(ports_.screen.widthTwips(), window_.width);
+    window_.top = centredOffset(ports_.screen.heightTwips(), window_.height);
+    emit windowChanged();
+}
+
+void Session::windowMoved(double left, double top)
+{
+    window_.left = left;
+    window_.top = top;
+}
+
+void Session::setWindowHeight(double height) { window_.height = height; }
+
+void Session::setWidth(double width) { window_.width = width; }
+
+bool Session::zoomCondition() const { return window_.frame17Top == 100 || state_.viewerPanelOpen; }

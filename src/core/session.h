@@ -1,0 +1,85 @@
+#pragma once
+
+#include "core/appstate.h"
+#include "core/mainwindowstate.h"
+
+#include <QObject>
+#include <QString>
+
+class DriveC;
+class Messages;
+class Screen;
+
+// The ports the program's rules talk to, chosen once at start.
+struct Ports {
+    Screen &screen;
+    Messages &messages;
+    DriveC &driveC;
+};
+
+// The owner of AppState and of the main window's state. Its members are the
+// program's named routines; windows call them and show the state they leave.
+class Session : public QObject {
+    Q_OBJECT
+public:
+    static inline const QString kAppTitle = QStringLiteral("Tarnivox");
+    static inline const QString kMainCaption = QStringLiteral("Tarnivox 98 1.0 Beta 1");
+
+    Session(Ports ports, QString argumentText, QObject *parent = nullptr);
+
+    AppState &state() { return state_; }
+    const AppState &state() const { return state_; }
+    const MainWindowState &window() const { return window_; }
+    QString driveC() const { return driveC_; }
+    QString settingsFile(const QString &name) const;
+
+    // Start-up window: makes sure the Windows directory file holds a directory.
+    // When drive C cannot be used it says so once and goes on without one.
+    void preload();
+    // Splash: reads the Windows directory from its file.
+    void loadSplash();
+    // Main window load, between the tray and hiding the splash.
+    void loadMainWindow();
+    // Main window activation; acts only the first time.
+    void activateMainWindow();
+    bool firstActivationDone() const { return firstActivationDone_; }
+
+    // The layout setting file and the two layout commands of the File menu.
+    void rescfg();
+    void HRM_Click();
+    void LRM_Click();
+
+    // Command-line open and the tab it chooses.
+    void LoadFile();
+    void chooseTabForOpenPath();
+
+    // The routines each kind opens a path with; they read openPath.
+    void LoadFileIMG();
+    void LoadFileMUS();
+    void LoadFileSND();
+    void LoadFileMCI();
+
+    // Setting the current tab raises the tab click, as the user's click does.
+    void setCurrentTab(int tab);
+    void tabClicked();
+    void tabFocused();
+
+    void centreWindow();
+    // What the window class reports back: the user moved it; its real height.
+    void windowMoved(double left, double top);
+    void setWindowHeight(double height);
+
+signals:
+    void windowChanged();
+
+private:
+    void setWidth(double width);
+    bool zoomCondition() const;
+
+    Ports ports_;
+    QString argumentText_;
+    QString driveC_;
+    AppState state_;
+    MainWindowState window_;
+    bool firstActivationDone_ = false;
+};

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+enum class MessageIcon { None, Information, Warning, Critical };
+
+// Modal messages with a single OK button.
+class Messages {
+public:
+    virtual ~Messages() = default;
+    virtual void show(const QString &text, const QString &title, MessageIcon icon) = 0;
+};

@@ -1,0 +1,8 @@
+#pragma once
+
+#include "platform/programstarter.h"
+
+class ProcessStarter : public ProgramStarter {
+public:
+    bool start(const QString &program, const QStringList &arguments) override;
+};

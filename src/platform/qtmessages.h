@@ -1,0 +1,8 @@
+#pragma once
+
+#include "platform/messages.h"
+
+class QtMessages : public Messages {
+public:
+    void show(const QString &text, const QString &title, MessageIcon icon) override;
+};

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "platform/screen.h"
+
+// The primary screen as Qt reports it, in device-independent pixels.
+class QtScreen : public Screen {
+public:
+    double widthTwips() const override;
+    double heightTwips() const override;
+    double twipsPerPixelX() const override;
+};

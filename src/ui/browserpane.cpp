@@ -1,0 +1,33 @@
+#include "ui/browserpane.h"
+
+#include "platform/drives.h"
+#include "ui/controls/dirlist.h"
+#include "ui/controls/drivelist.h"
+#include "ui/controls/filelist.h"
+
+#include <QDir>
+
+BrowserPane::BrowserPane(QWidget *page, const QRect &driveRect, const QRect &dirRect, const QRect &fileRect,
+                         Drives &drives)
+    : QObject(page), drive(new DriveList(page)), dir(new DirList(page)), file(new FileList(page)), drives_(drives)
+{
+    drive->setGeometry(driveRect);
+    dir->setGeometry(dirRect);
+    file->setGeometry(fileRect);
+    connect(drive, &DriveList::changed, this, [this](const QString &root) {
+        // A volume's "current folder" is the working folder when it lies there.
+        const QString cwd = QDir::toNativeSeparators(QDir::currentPath());
+        dir->setPath(drives_.driveOf(cwd) == root ? cwd : root);
+    });
+    connect(dir, &DirList::changed, this, [this](const QString &path) { file->setPath(path); });
+}
+
+void BrowserPane::start(const QString &folder)
+{
+    drive->setDrives(drives_.drives());
+    {
+        const QSignalBlocker blocker(drive);
+        drive->setDrive(drives_.driveOf(folder));
+    }
+    dir->setPath(folder);
+}

@@ -1,0 +1,65 @@
+#include "ui/controls/dirlist.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QStyle>
+#include <QStyledItemDelegate>
+
+namespace {
+
+// Indents each entry by its depth below the root and gives it a folder icon.
+class FolderDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->features |= QStyleOptionViewItem::HasDecoration;
+        static const QIcon folder = QApplication::style()->standardIcon(QStyle::SP_DirIcon);
+        option->icon = folder;
+        option->rect.adjust(index.data(DirListModel::DepthRole).toInt() * 8, 0, 0, 0);
+    }
+};
+
+}  // namespace
+
+DirList::DirList(QWidget *parent) : QListView(parent)
+{
+    QListView::setModel(&model_);
+    setUniformItemSizes(true);
+    setItemDelegate(new FolderDelegate(this));
+    setEditTriggers(NoEditTriggers);
+    connect(&model_, &DirListModel::changed, this, &DirList::changed);
+    connect(&model_, &QAbstractItemModel::modelReset, this, &DirList::showHighlight);
+    connect(this, &QAbstractItemView::doubleClicked, this, &DirList::open);
+    connect(this, &QAbstractItemView::clicked, this,
+            [this](const QModelIndex &index) { model_.setHighlightedRow(index.row()); });
+}
+
+bool DirList::setPath(const QString &path, QString *error) { return model_.setPath(path, error); }
+
+void DirList::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        open(currentIndex());
+        return;
+    }
+    QListView::keyPressEvent(event);
+    if (currentIndex().isValid())
+        model_.setHighlightedRow(currentIndex().row());
+}
+
+void DirList::open(const QModelIndex &index)
+{
+    if (index.isValid())
+        model_.setPath(model_.pathAt(index.row()));
+}
+
+void DirList::showHighlight()
+{
+    const QModelIndex index = model_.index(model_.highlightedRow());
+    setCurrentIndex(index);
+    scrollTo(index);
+}

@@ -1,0 +1,33 @@
+#include "ui/controls/drivelist.h"
+
+#include "core/nativepath.h"
+
+DriveList::DriveList(QWidget *parent) : QComboBox(parent)
+{
+    connect(this, &QComboBox::activated, this, [this](int) { emit changed(drive()); });
+}
+
+void DriveList::setDrives(const QList<Drive> &drives)
+{
+    const QSignalBlocker blocker(this);
+    clear();
+    for (const Drive &d : drives) {
+        const QString shown = d.label.isEmpty() ? d.root : QStringLiteral("%1  [%2]").arg(d.root, d.label);
+        addItem(nativepath::displayName(shown), d.root);
+    }
+}
+
+QString DriveList::drive() const { return currentData().toString(); }
+
+void DriveList::setDrive(const QString &root)
+{
+    int index = findData(root);
+    if (index < 0) {
+        addItem(nativepath::displayName(root), root);
+        index = count() - 1;
+    }
+    if (index != currentIndex()) {
+        setCurrentIndex(index);
+        emit changed(root);
+    }
+}

@@ -1,0 +1,57 @@
+#include "ui/controls/filelist.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+FileList::FileList(QWidget *parent) : QListView(parent)
+{
+    QListView::setModel(&model_);
+    setUniformItemSizes(true);
+    setEditTriggers(NoEditTriggers);
+    setSelectionMode(SingleSelection);
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &current) {
+                if (current.isValid())
+                    emit click();
+            });
+}
+
+bool FileList::setPath(const QString &folder, QString *error) { return model_.setPath(folder, error); }
+
+QString FileList::fileName() const
+{
+    const QModelIndex index = currentIndex();
+    return index.isValid() && selectionModel()->isSelected(index) ? model_.fileName(index.row()) : QString();
+}
+
+int FileList::listIndex() const { return fileName().isEmpty() ? -1 : currentIndex().row(); }
+
+void FileList::setListIndex(int row)
+{
+    setCurrentIndex(model_.index(row));
+}
+
+void FileList::keyPressEvent(QKeyEvent *event)
+{
+    QListView::keyPressEvent(event);
+    int code = 0;
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        code = 13;
+    else if (!event->text().isEmpty())
+        code = event->text().at(0).unicode();
+    if (code != 0)
+        emit keyPress(code);
+}
+
+void FileList::mousePressEvent(QMouseEvent *event)
+{
+    QListView::mousePressEvent(event);
+    emit mouseDown(event->button(), event->globalPosition().toPoint());
+}
+
+void FileList::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    QListView::mouseDoubleClickEvent(event);
+    if (event->button() == Qt::LeftButton && indexAt(event->position().toPoint()).isValid())
+        emit dblClick();
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "core/filelistmodel.h"
+
+#include <QListView>
+
+// A file list. Raises click() at every change of the selected entry, by mouse
+// or keyboard; dblClick(); keyPress() with the key's character code (13 for
+// Enter); mouseDown() with the button pressed and where.
+class FileList : public QListView {
+    Q_OBJECT
+public:
+    explicit FileList(QWidget *parent = nullptr);
+
+    FileListModel &model() { return model_; }
+    QString path() const { return model_.path(); }
+    bool setPath(const QString &folder, QString *error = nullptr);
+    void setPattern(const QString &patterns) { model_.setPattern(patterns); }
+    // The selected entry's name; empty when none is selected.
+    QString fileName() const;
+    int listIndex() const;
+    void setListIndex(int row);
+
+signals:
+    void click();
+    void dblClick();
+    void keyPress(int characterCode);
+    void mouseDown(Qt::MouseButton button, const QPoint &globalPos);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+
+private:
+    FileListModel model_;
+};

@@ -1,0 +1,125 @@
+#include "ui/form1.h"
+
+#include "core/session.h"
+#include "ui/abouttab.h"
+#include "ui/browserpane.h"
+#include "ui/controls/backdrop.h"
+#include "ui/imagetab.h"
+#include "ui/mainmenus.h"
+#include "ui/maintoolbar.h"
+#include "ui/playertab.h"
+#include "ui/searchtab.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDir>
+#include <QMenuBar>
+#include <QTabBar>
+#include <QTabWidget>
+
+Form1::Form1(Session &session, Drives &drives, const TwipsGeometry &geometry, QWidget *parent)
+    : QMainWindow(parent), session_(session), g_(geometry)
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(Session::kMainCaption);
+    setWindowIcon(QIcon(QStringLiteral(":/icons/tarnivox.svg")));
+    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    QFont arial(QStringLiteral("Arial"));
+    arial.setPointSizeF(8.25);
+    setFont(arial);
+
+    menus = new MainMenus(menuBar(), this);
+    auto *central = new QWidget(this);
+    setCentralWidget(central);
+    (new Backdrop(Backdrop::Style::Panel, central))->setGeometry(g_.rect(3360, 720, 7815, 5175));
+    (new Backdrop(Backdrop::Style::Strip, central))->setGeometry(g_.rect(0, 840, 450, 6000));
+    toolbar = new MainToolbar(g_, central);
+    toolbar->setGeometry(0, 0, g_.px(MainWindowState::kDesignedWidth), g_.px(735));
+    SSTab1 = new QTabWidget(central);
+    SSTab1->setObjectName(QStringLiteral("SSTab1"));
+    SSTab1->setGeometry(g_.rect(480, 840, 5295, 5055));
+    buildTabs(drives);
+    connectCommands();
+
+    session_.setWindowHeight(g_.twips(menuBar()->sizeHint().height() + g_.px(MainWindowState::kDesignedHeight)));
+    connect(&session_, &Session::windowChanged, this, &Form1::showState);
+    showState();
+}
+
+void Form1::buildTabs(Drives &drives)
+{
+    imageTab = new ImageTab(g_, drives);
+    musicTab = new PlayerTab(MediaKind::Music, g_, drives);
+    soundTab = new PlayerTab(MediaKind::Sound, g_, drives);
+    mciTab = new PlayerTab(MediaKind::Video, g_, drives);
+    searchTab = new SearchTab(g_, drives);
+    aboutTab = new AboutTab(g_);
+    const QList<QWidget *> pages{imageTab, musicTab, soundTab, mciTab, searchTab, aboutTab};
+    for (int i = 0; i < pages.size(); ++i)
+        SSTab1->addTab(pages[i], tabCaption(i));
+    const QString cwd = QDir::toNativeSeparators(QDir::currentPath());
+    for (BrowserPane *pane : {imageTab->browser, musicTab->browser, soundTab->browser, mciTab->browser,
+                              searchTab->browser})
+        pane->start(cwd);
+    SSTab1->tabBar()->installEventFilter(this);
+}
+
+void Form1::connectCommands()
+{
+    connect(SSTab1, &QTabWidget::currentChanged, this, [this](int tab) {
+        if (!applying_)
+            session_.setCurrentTab(tab);
+    });
+    connect(toolbar, &MainToolbar::quitClicked, this, &Form1::exitRequested);
+    connect(menus->quit, &QAction::triggered, this, &Form1::exitRequested);
+    connect(menus->HRM, &QAction::triggered, this, [this] { session_.HRM_Click(); });
+    connect(menus->LRM, &QAction::triggered, this, [this] { session_.LRM_Click(); });
+    connect(menus->CenterWindow, &QAction::triggered, this, [this] { session_.centreWindow(); });
+    connect(menus->AboutTarnivox, &QAction::triggered, this, [this] { session_.setCurrentTab(MainWindowState::kAboutTab); });
+}
+
+void Form1::showState()
+{
+    const MainWindowState &w = session_.window();
+    applying_ = true;
+    // Width and place are the whole window's, frame included.
+    const int frameWidth = frameGeometry().width() - width();
+    setFixedSize(g_.px(w.width) - frameWidth, menuBar()->sizeHint().height() + g_.px(MainWindowState::kDesignedHeight));
+    move(g_.px(w.left), g_.px(w.top));
+    menus->HRM->setChecked(w.hrmChecked);
+    menus->LRM->setChecked(w.lrmChecked);
+    menus->LCM->setEnabled(w.lcmEnabled);
+    toolbar->setState(w.toolbar);
+    SSTab1->setCurrentIndex(w.currentTab);
+    applying_ = false;
+}
+
+void Form1::closeEvent(QCloseEvent *event)
+{
+    emit exitRequested();
+    event->accept();
+}
+
+void Form1::moveEvent(QMoveEvent *event)
+{
+    QMainWindow::moveEvent(event);
+    if (!applying_)
+        session_.windowMoved(g_.twips(x()), g_.twips(y()));
+}
+
+bool Form1::event(QEvent *event)
+{
+    // The first showing counts as the first activation: without a window
+    // manager the window may never be given the focus.
+    if (event->type() == QEvent::Show || event->type() == QEvent::WindowActivate)
+        QMetaObject::invokeMethod(&session_, &Session::activateMainWindow, Qt::QueuedConnection);
+    return QMainWindow::event(event);
+}
+
+bool Form1::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == SSTab1->tabBar() && event->type() == QEvent::FocusIn)
+        session_.tabFocused();
+    return QMainWindow::eventFilter(watched, event);
+}

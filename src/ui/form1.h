@@ -1,0 +1,54 @@
+#pragma once
+
+#include "ui/controls/twipsgeometry.h"
+
+#include <QMainWindow>
+
+class AboutTab;
+class Drives;
+class ImageTab;
+class MainMenus;
+class MainToolbar;
+class PlayerTab;
+class QTabWidget;
+class SearchTab;
+class Session;
+
+// The main window. It shows the session's window state and hands every
+// command to the session; it decides nothing itself.
+class Form1 : public QMainWindow {
+    Q_OBJECT
+public:
+    Form1(Session &session, Drives &drives, const TwipsGeometry &geometry, QWidget *parent = nullptr);
+
+    // Shows the state the session now holds.
+    void showState();
+
+    MainToolbar *toolbar;
+    MainMenus *menus;
+    QTabWidget *SSTab1;
+    ImageTab *imageTab;
+    PlayerTab *musicTab;
+    PlayerTab *soundTab;
+    PlayerTab *mciTab;
+    SearchTab *searchTab;
+    AboutTab *aboutTab;
+
+signals:
+    // Any of the window's closing commands.
+    void exitRequested();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildTabs(Drives &drives);
+    void connectCommands();
+
+    Session &session_;
+    TwipsGeometry g_;
+    bool applying_ = false;
+};

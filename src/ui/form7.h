@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QTimer>
+#include <QWidget>
+
+class TwipsGeometry;
+
+// The splash: on screen only while the main window loads. Its timer's first
+// tick (or Escape) asks for the main window.
+class Form7 : public QWidget {
+    Q_OBJECT
+public:
+    Form7(const TwipsGeometry &geometry, QWidget *parent = nullptr);
+
+    QTimer Timer1;
+
+signals:
+    void loadMainWindow();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+};

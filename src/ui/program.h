@@ -1,0 +1,39 @@
+#pragma once
+
+#include "core/exitsequence.h"
+#include "ui/controls/twipsgeometry.h"
+
+#include <QObject>
+#include <QPointer>
+
+class Drives;
+class Form1;
+class Form7;
+class Screen;
+class Session;
+
+// The program's windows from start to end: the start-up step, the splash,
+// the main window, and the one exit sequence every closing command runs.
+class Program : public QObject {
+    Q_OBJECT
+public:
+    Program(Session &session, Screen &screen, Drives &drives, QObject *parent = nullptr);
+    ~Program() override;
+
+    void start();
+    void exit() { exitSequence_.run(); }
+
+    Form1 *mainWindow() const;
+    Form7 *splash() const;
+
+private:
+    void loadMainWindow();
+
+    Session &session_;
+    Screen &screen_;
+    Drives &drives_;
+    TwipsGeometry geometry_;
+    QPointer<Form7> form7_;
+    QPointer<Form1> form1_;
+    ExitSequence exitSequence_;
+};

@@ -1,0 +1,40 @@
+#include "ui/searchtab.h"
+
+#include "ui/browserpane.h"
+#include "ui/controls/backdrop.h"
+#include "ui/controls/dirlist.h"
+#include "ui/controls/drivelist.h"
+#include "ui/controls/filelist.h"
+#include "ui/controls/listbox.h"
+#include "ui/controls/twipsgeometry.h"
+
+#include <QGroupBox>
+#include <QRadioButton>
+
+SearchTab::SearchTab(const TwipsGeometry &g, Drives &drives, QWidget *parent) : QWidget(parent)
+{
+    (new Backdrop(Backdrop::Style::Page, this))->setGeometry(g.rect(145, 120, 4815, 4875));
+    browser = new BrowserPane(this, g.rect(260, 240, 4455, 330), g.rect(260, 720, 4455, 1050),
+                              g.rect(380, 2280, 1575, 1140), drives);
+    browser->drive->setToolTip(QStringLiteral("Drive to search"));
+    browser->dir->setToolTip(QStringLiteral("Directory to start recursive search in"));
+    browser->file->setObjectName(QStringLiteral("Fillist"));
+    browser->file->hide();
+
+    lstFoundFiles = new ListBox(kFoundCapacity, this);
+    lstFoundFiles->setObjectName(QStringLiteral("lstFoundFiles"));
+    lstFoundFiles->setGeometry(g.rect(260, 2040, 4455, 1740));
+
+    Frame1 = new QGroupBox(QStringLiteral("Search For"), this);
+    Frame1->setGeometry(g.rect(260, 3960, 4455, 615));
+    const auto option = [&](const char *caption, double left) {
+        auto *button = new QRadioButton(QString::fromLatin1(caption), Frame1);
+        button->setGeometry(g.rect(left, 240, 855, 255));
+        return button;
+    };
+    Option6 = option("Images", 240);
+    Option7 = option("Music", 1200);
+    Option8 = option("Sound", 2160);
+    Option9 = option("Video", 3120);
+    Option6->setChecked(true);
+}
