@@ -23,8 +23,7 @@ char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? char(c + 32) : c; }
 PatternList::PatternList(const QString &patterns) : text_(patterns)
 {
     const QStringList parts = patterns.split(QLatin1Char(';'), Qt::SkipEmptyParts);
-    if (parts.isEmpty())
-        matchAll_ = true;
+    matchAll_ = parts.isEmpty();
     for (QString p : parts) {
         p = p.trimmed();
         if (p == QLatin1String("*") || p == QLatin1String("*.*")) {

@@ -20,7 +20,7 @@ public:
 
 private:
     QString text_;
-    bool matchAll_ = false;
+    bool matchAll_ = true;
     std::vector<QByteArray> suffixes_;  // lower case, ".ext"
     std::vector<QRegularExpression> wildcards_;
 };

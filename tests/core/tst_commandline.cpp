@@ -1,0 +1,57 @@
+#include "core/commandline.h"
+#include "core/session.h"
+#include "fakedrivec.h"
+#include "fakemessages.h"
+#include "fakescreen.h"
+#include "sandbox.h"
+
+#include <QTest>
+
+class TestCommandLine : public QObject {
+    Q_OBJECT
+private slots:
+    void argumentTextJoinsWithBlanks()
+    {
+        QCOMPARE(argumentText({}), QString());
+        QCOMPARE(argumentText({QStringLiteral("/my"), QStringLiteral("photo.jpg")}), QStringLiteral("/my photo.jpg"));
+    }
+
+    // LoadFile takes the path, and the first activation picks the tab by it.
+    void loadFile_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("openPath");
+        QTest::addColumn<int>("tab");
+        QTest::newRow("none") << "" << "" << 0;
+        QTest::newRow("plain") << "C:\\PICS\\CAT.JPG" << "C:\\PICS\\CAT.JPG" << 0;
+        QTest::newRow("quoted") << "\"C:\\PICS\\CAT.JPG\"" << "C:\\PICS\\CAT.JPG" << 0;
+        QTest::newRow("lone quote") << "\"" << "" << 0;
+        QTest::newRow("two quotes") << "\"\"" << "" << 0;
+        QTest::newRow("quoted then another argument") << "\"/m/a.mid\" -x" << "/m/a.mid\" -" << 0;
+        QTest::newRow("blanks without quotes") << "/my music/a song.mid" << "/my music/a song.mid" << 1;
+        QTest::newRow("sound") << "/s/tone.WAV" << "/s/tone.WAV" << 2;
+        QTest::newRow("video") << "/v/clip.avi" << "/v/clip.avi" << 3;
+        QTest::newRow("mpg not by the start-up table") << "/v/clip.mpg" << "/v/clip.mpg" << 0;
+        QTest::newRow("mixed case") << "/p/cat.Jpg" << "/p/cat.Jpg" << 0;
+    }
+    void loadFile()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, openPath);
+        QFETCH(int, tab);
+        Sandbox box;
+        FakeScreen screen;
+        FakeMessages messages;
+        FakeDriveC driveC(box.file(QStringLiteral("c")));
+        Session session(Ports{screen, messages, driveC}, text);
+        session.preload();
+        session.loadMainWindow();
+        QCOMPARE(session.state().openPath, openPath);
+        session.activateMainWindow();
+        QCOMPARE(session.window().currentTab, tab);
+        QVERIFY(messages.shown.isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCommandLine)
+#include "tst_commandline.moc"

@@ -1,0 +1,115 @@
+#include "core/directorylisting.h"
+#include "core/filelistmodel.h"
+#include "core/nativepath.h"
+#include "core/pathjoin.h"
+#include "sandbox.h"
+
+#include <QTest>
+
+class TestNativePath : public QObject {
+    Q_OBJECT
+private slots:
+    void roundTrip_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("ascii") << QByteArray("/a/b.jpg");
+        QTest::newRow("utf-8") << QByteArray("/caf\xc3\xa9/\xe6\x97\xa5.gif");
+        QTest::newRow("latin-1 byte") << QByteArray("/pics/caf\xe9.jpg");
+        QTest::newRow("lone continuation") << QByteArray("\x80\xbf");
+        QTest::newRow("truncated sequence") << QByteArray("a\xe6\x97");
+        QTest::newRow("overlong slash") << QByteArray("\xc0\xaf");
+        QTest::newRow("encoded surrogate") << QByteArray("\xed\xb3\xbf");
+        QTest::newRow("four-byte") << QByteArray("\xf0\x9f\x8e\xb5.mid");
+    }
+    void roundTrip()
+    {
+        QFETCH(QByteArray, bytes);
+        QCOMPARE(nativepath::toNative(nativepath::fromNative(bytes)), bytes);
+    }
+
+    void everyByteSurvives()
+    {
+        QByteArray all;
+        for (int i = 1; i < 256; ++i)
+            all += char(i);
+        QCOMPARE(nativepath::toNative(nativepath::fromNative(all)), all);
+    }
+
+    void displayShowsReplacementCharacter()
+    {
+        const QString name = nativepath::fromNative("caf\xe9.jpg");
+        QCOMPARE(nativepath::displayName(name), QStringLiteral("caf") + QChar(QChar::ReplacementCharacter) + QStringLiteral(".jpg"));
+    }
+
+    // A name that is not UTF-8 is listed, and the listed name opens that very file.
+    void nonUtf8NameListedAndFoundAgain()
+    {
+        Sandbox box;
+        QVERIFY(box.writeBytes("caf\xe9.jpg", "latin-1 named"));
+        QVERIFY(box.writeBytes("caf\xc3\xa9.jpg", "utf-8 named"));  // what a lossy decode would reach
+        FileListModel list;
+        list.setPattern(QStringLiteral("*.JPG"));
+        QVERIFY(list.setPath(box.path()));
+        QCOMPARE(list.count(), 2);
+        for (int row = 0; row < list.count(); ++row) {
+            const QString path = joinPath(list.path(), list.fileName(row));
+            QVERIFY(nativepath::exists(path));
+            auto file = nativepath::open(path, QIODevice::ReadOnly);
+            QVERIFY(file);
+            const QByteArray content = file->readAll();
+            const bool latin = nativepath::toNative(list.fileName(row)).endsWith("\xe9.jpg");
+            QCOMPARE(content, QByteArray(latin ? "latin-1 named" : "utf-8 named"));
+        }
+    }
+
+    void listingFiltersSortsAndSkips()
+    {
+        Sandbox box;
+        for (const char *name : {"b.JPG", "A.jpg", "c.Gif", "notes.txt", ".hidden.jpg", "x.jpeg", "a.jpg.txt"})
+            QVERIFY(box.writeBytes(name, "x"));
+        QVERIFY(box.makeFolder(QStringLiteral("sub.jpg")));
+        QVERIFY(box.makeFolder(QStringLiteral("Alpha")));
+        QVERIFY(box.makeFolder(QStringLiteral(".git")));
+        QVERIFY(QFile::link(box.file(QStringLiteral("b.JPG")), box.file(QStringLiteral("link.jpg"))));
+        QVERIFY(QFile::link(box.file(QStringLiteral("gone.jpg")), box.file(QStringLiteral("dangling.jpg"))));
+
+        const DirectoryListing listing =
+            listDirectory(box.path(), PatternList(QStringLiteral("*.JPG;*.GIF;*.BMP")));
+        QVERIFY(listing.ok);
+        QCOMPARE(listing.files, (QStringList{"A.jpg", "b.JPG", "c.Gif", "link.jpg"}));
+        QCOMPARE(listing.folders, (QStringList{"Alpha", "sub.jpg"}));
+
+        const DirectoryListing everything = listDirectory(box.path(), PatternList(), ListWhat::Files);
+        QCOMPARE(everything.files.size(), 7);
+        QVERIFY(everything.folders.isEmpty());
+    }
+
+    void unreadableFolderKeepsTheListAsItWas()
+    {
+        Sandbox box;
+        QVERIFY(box.writeBytes("one.wav", "x"));
+        FileListModel list;
+        list.setPattern(QStringLiteral("*.WAV"));
+        QVERIFY(list.setPath(box.path()));
+        QString error;
+        QVERIFY(!list.setPath(box.file(QStringLiteral("missing")), &error));
+        QVERIFY(!error.isEmpty());
+        QCOMPARE(list.count(), 1);
+        QCOMPARE(list.path(), box.path());
+    }
+
+    void wildcardPatterns()
+    {
+        const PatternList p(QStringLiteral("*.JPG;photo??.*;*.*z"));
+        QVERIFY(p.matches(QStringLiteral("x.jpg")));
+        QVERIFY(p.matches(QStringLiteral("PHOTO12.png")));
+        QVERIFY(!p.matches(QStringLiteral("photo1.png")));
+        QVERIFY(p.matches(QStringLiteral("a.gz")));
+        QVERIFY(!p.matches(QStringLiteral("a.gzip")));
+        const QByteArray raw("\xe9.JpG");
+        QVERIFY(p.matchesNative(raw.constData(), raw.size()));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestNativePath)
+#include "tst_nativepath.moc"

@@ -1,0 +1,207 @@
+#include "core/pathjoin.h"
+#include "core/session.h"
+#include "fakedrivec.h"
+#include "fakemessages.h"
+#include "fakescreen.h"
+#include "sandbox.h"
+
+#include <QFile>
+#include <QTest>
+
+namespace {
+
+QByteArray contentOf(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+}  // namespace
+
+class TestSession : public QObject {
+    Q_OBJECT
+private slots:
+    void firstRunWritesTheWindowsDirectory()
+    {
+        Sandbox box;
+        FakeScreen screen;
+        FakeMessages messages;
+        FakeDriveC driveC(box.file(QStringLiteral("drive_c")));
+        driveC.systemWindowsDirectory = QStringLiteral("/x/drive_c/windows");
+        Session session(Ports{screen, messages, driveC}, QString());
+        session.preload();
+        session.loadSplash();
+        QCOMPARE(contentOf(box.file(QStringLiteral("drive_c/windir.cfg"))), QByteArray("/x/drive_c/windows/\r\n"));
+        QCOMPARE(session.state().windowsDir, QStringLiteral("/x/drive_c/windows/"));
+        QVERIFY(messages.shown.isEmpty());
+    }
+
+    void windowsDirectoryFile_data()
+    {
+        QTest::addColumn<QByteArray>("existing");
+        QTest::addColumn<QString>("system");
+        QTest::addColumn<QByteArray>("after");
+        QTest::addColumn<QString>("windowsDir");
+        QTest::newRow("used unchanged") << QByteArray("D:\\OS\\,junk\r\n") << "/w" << QByteArray("D:\\OS\\,junk\r\n") << "D:\\OS\\";
+        QTest::newRow("empty rewritten") << QByteArray() << "/w" << QByteArray("/w/\r\n") << "/w/";
+        QTest::newRow("root gets a second separator") << QByteArray() << "/" << QByteArray("//\r\n") << "//";
+        QTest::newRow("no answer gives the separator alone") << QByteArray() << "" << QByteArray("/\r\n") << "/";
+    }
+    void windowsDirectoryFile()
+    {
+        QFETCH(QByteArray, existing);
+        QFETCH(QString, system);
+        QFETCH(QByteArray, after);
+        QFETCH(QString, windowsDir);
+        Sandbox box;
+        QVERIFY(box.makeFolder(QStringLiteral("c")));
+        QVERIFY(box.writeBytes("c/windir.cfg", existing));
+        FakeScreen screen;
+        FakeMessages messages;
+        FakeDriveC driveC(box.file(QStringLiteral("c")));
+        driveC.systemWindowsDirectory = system;
+        Session session(Ports{screen, messages, driveC}, QString());
+        session.preload();
+        session.loadSplash();
+        QCOMPARE(contentOf(box.file(QStringLiteral("c/windir.cfg"))), after);
+        QCOMPARE(session.state().windowsDir, windowsDir);
+        QCOMPARE(driveC.windowsDirectoryCalls, existing.isEmpty() ? 1 : 0);
+    }
+
+    void unusableDriveCIsSaidOnceAndStartGoesOn()
+    {
+        Sandbox box;
+        FakeScreen screen;
+        FakeMessages messages;
+        FakeDriveC driveC(box.file(QStringLiteral("c")));
+        driveC.failPrepare = true;
+        Session session(Ports{screen, messages, driveC}, QStringLiteral("/p/a.jpg"));
+        session.preload();
+        session.loadSplash();
+        session.loadMainWindow();
+        QCOMPARE(messages.shown.size(), 1);
+        QVERIFY(messages.shown[0].text.contains(box.file(QStringLiteral("c"))));
+        QVERIFY(messages.shown[0].text.contains(QStringLiteral("permission denied")));
+        QCOMPARE(messages.shown[0].title, Session::kAppTitle);
+        QVERIFY(session.state().windowsDir.isEmpty());
+        QCOMPARE(session.state().openPath, QStringLiteral("/p/a.jpg"));
+    }
+
+    void unwritableSettingsFileIsSaid()
+    {
+        Sandbox box;
+        QVERIFY(box.makeFolder(QStringLiteral("c/windir.cfg")));  // a folder where the file should be
+        FakeScreen screen;
+        FakeMessages messages;
+        FakeDriveC driveC(box.file(QStringLiteral("c")));
+        Session session(Ports{screen, messages, driveC}, QString());
+        session.preload();
+        QCOMPARE(messages.shown.size(), 1);
+        QCOMPARE(messages.shown[0].icon, MessageIcon::Warning);
+    }
+
+    void mainWindowLoadIsNarrowAndCentred()
+    {
+        Sandbox box;
+        FakeScreen screen(1024, 768);
+        FakeMessages messages;
+        FakeDriveC driveC(box.file(QStringLiteral("c")));
+        Session session(Ports{screen, messages, driveC}, QString());
+        session.setWindowHeight(6315);
+        session.preload();
+        session.loadMainWindow();
+        QCOMPARE(session.window().width, 5940.0);
+        QCOMPARE(session.window().left, 4710.0);
+        QCOMPARE(session.window().top, 2602.0);  // (11520 - 6315) \ 2
+    }
+
+    void rescfg_data()
+    {
+        QTest::addColumn<QByteArray>("content");  // "<none>": no file
+        QTest::addColumn<int>("screenWidth");
+        QTest::addColumn<bool>("hrm");
+        QTest::addColumn<bool>("lrm");
+        QTest::addColumn<QByteArray>("after");
+        QTest::newRow("no file") << QByteArray("<none>") << 1024 << true << false << QByteArray("1\r\n");
+        QTest::newRow("empty file") << QByteArray() << 1024 << true << false << QByteArray("1\r\n");
+        QTest::newRow("high") << QByteArray("1\r\n") << 1024 << true << false << QByteArray("1\r\n");
+        QTest::newRow("low") << QByteArray("0\r\n") << 1024 << false << true << QByteArray("0\r\n");
+        QTest::newRow("other text") << QByteArray("yes\r\n") << 1024 << false << false << QByteArray("yes\r\n");
+        QTest::newRow("narrow screen and high") << QByteArray("1\r\n") << 590 << true << true << QByteArray("1\r\n");
+    }
+    void rescfg()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(int, screenWidth);
+        QFETCH(bool, hrm);
+        QFETCH(bool, lrm);
+        QFETCH(QByteArray, after);
+        Sandbox box;
+        QVERIFY(box.makeFolder(QStringLiteral("c")));
+        if (content != "<none>")
+            QVERIFY(box.writeBytes("c/res.cfg", content));
+        FakeScreen screen(screenWidth, 768);
+        FakeMessages messages;
+        FakeDriveC driveC(box.file(QStringLiteral("c")));
+        Session session(Ports{screen, messages, driveC}, QString());
+        session.preload();
+        session.loadMainWindow();
+        QCOMPARE(session.window().hrmChecked, hrm);
+        QCOMPARE(session.window().lrmChecked, lrm);
+        QCOMPARE(contentOf(box.file(QStringLiteral("c/res.cfg"))), after);
+    }
+
+    void layoutCommandsLeaveOneMarkAndStoreIt()
+    {
+        Sandbox box;
+        FakeScreen screen;
+        FakeMessages messages;
+        FakeDriveC driveC(box.file(QStringLiteral("c")));
+        Session session(Ports{screen, messages, driveC}, QString());
+        session.preload();
+        session.loadMainWindow();
+        session.LRM_Click();
+        QVERIFY(!session.window().hrmChecked);
+        QVERIFY(session.window().lrmChecked);
+        QCOMPARE(contentOf(box.file(QStringLiteral("c/res.cfg"))), QByteArray("0\r\n"));
+        session.HRM_Click();
+        QVERIFY(session.window().hrmChecked);
+        QVERIFY(!session.window().lrmChecked);
+        QCOMPARE(session.window().frame17Top, 6000);
+        QCOMPARE(session.window().width, 5940.0);
+        QCOMPARE(contentOf(box.file(QStringLiteral("c/res.cfg"))), QByteArray("1\r\n"));
+    }
+
+    void secondActivationChangesNothing()
+    {
+        Sandbox box;
+        FakeScreen screen;
+        FakeMessages messages;
+        FakeDriveC driveC(box.file(QStringLiteral("c")));
+        Session session(Ports{screen, messages, driveC}, QStringLiteral("/m/song.mid"));
+        session.preload();
+        session.loadMainWindow();
+        session.activateMainWindow();
+        QCOMPARE(session.window().currentTab, 1);
+        QVERIFY(!session.window().toolbar.zoomInEnabled);
+        session.setCurrentTab(3);
+        session.activateMainWindow();
+        QCOMPARE(session.window().currentTab, 3);
+        QCOMPARE(session.window().toolbar.openTip, QStringLiteral("Open MCI"));
+    }
+
+    void tabFocusAsksOpenRoutinesToSelectTheirTab()
+    {
+        Sandbox box;
+        FakeScreen screen;
+        FakeMessages messages;
+        FakeDriveC driveC(box.file(QStringLiteral("c")));
+        Session session(Ports{screen, messages, driveC}, QString());
+        QCOMPARE(session.state().selectKindTab, 0);
+        session.tabFocused();
+        QCOMPARE(session.state().selectKindTab, 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSession)
+#include "tst_session.moc"

@@ -1,0 +1,93 @@
+#include "sandbox.h"
+#include "ui/controls/dirlist.h"
+#include "ui/controls/filelist.h"
+#include "ui/controls/progressbar.h"
+#include "ui/controls/scrollbar.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+class TestControls : public QObject {
+    Q_OBJECT
+private slots:
+    void fileListRaisesClickAtEveryKeyboardMove()
+    {
+        Sandbox box;
+        for (const char *name : {"a.jpg", "b.JPG", "c.jpg", "d.txt"})
+            QVERIFY(box.writeBytes(name, "x"));
+        FileList list;
+        list.setPattern(QStringLiteral("*.JPG"));
+        QVERIFY(list.setPath(box.path()));
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        QSignalSpy clicks(&list, &FileList::click);
+        QSignalSpy keys(&list, &FileList::keyPress);
+        list.setListIndex(2);
+        QCOMPARE(list.fileName(), QStringLiteral("c.jpg"));
+        QTest::keyClick(&list, Qt::Key_Up);
+        QTest::keyClick(&list, Qt::Key_Up);
+        QCOMPARE(list.fileName(), QStringLiteral("a.jpg"));
+        QCOMPARE(clicks.size(), 3);
+        QTest::keyClick(&list, Qt::Key_Return);
+        QTest::keyClick(&list, Qt::Key_Space);
+        QCOMPARE(keys.size(), 2);
+        QCOMPARE(keys.at(0).at(0).toInt(), 13);
+        QCOMPARE(keys.at(1).at(0).toInt(), 32);
+    }
+
+    void dirListRaisesChangeAndKeepsItsHighlight()
+    {
+        Sandbox box;
+        QVERIFY(box.makeFolder(QStringLiteral("b")));
+        QVERIFY(box.makeFolder(QStringLiteral("A")));
+        DirList dirs;
+        QSignalSpy changes(&dirs, &DirList::changed);
+        QVERIFY(dirs.setPath(box.path() + QStringLiteral("/")));
+        QCOMPARE(changes.size(), 1);
+        QCOMPARE(dirs.path(), box.path());
+        const DirListModel &m = dirs.model();
+        QCOMPARE(m.subfolderCount(), 2);
+        QCOMPARE(m.subfolder(0), box.path() + QStringLiteral("/A"));
+        QCOMPARE(m.highlightedPath(), box.path());
+        dirs.model().setHighlightedRow(m.ancestorCount() + 1);
+        QCOMPARE(m.highlightedPath(), box.path() + QStringLiteral("/b"));
+        QCOMPARE(dirs.path(), box.path());  // highlighting opens nothing
+        QVERIFY(!dirs.setPath(box.file(QStringLiteral("missing"))));
+        QCOMPARE(changes.size(), 1);
+        QCOMPARE(ancestorChain(QStringLiteral("C:\\PICS\\X"), QLatin1Char('\\')),
+                 (QStringList{"C:\\", "C:\\PICS", "C:\\PICS\\X"}));
+    }
+
+    void scrollBarKeepsMinAtItsEnd()
+    {
+        ScrollBar bar(Qt::Horizontal);
+        QSignalSpy changes(&bar, &ScrollBar::change);
+        bar.setMin(3015);
+        QVERIFY(bar.invertedAppearance());
+        QCOMPARE(bar.minimum(), 0);
+        QCOMPARE(bar.maximum(), 3015);
+        QCOMPARE(changes.size(), 0);
+        bar.QScrollBar::setValue(2000);  // the user moves the thumb
+        QCOMPARE(bar.range().value(), 2000);
+        bar.setMin(1000);  // a smaller picture pulls the value in
+        QCOMPARE(bar.range().value(), 1000);
+        QCOMPARE(changes.size(), 2);
+        QCOMPARE(changes.last().at(0).toInt(), 1000);
+        bar.setMin(-40000);
+        QVERIFY(!bar.invertedAppearance());
+        QCOMPARE(bar.minimum(), -40000);
+    }
+
+    void progressBarShowsTheFraction()
+    {
+        ProgressBar bar;
+        QVERIFY(bar.setMax(2000));
+        QVERIFY(bar.setValue(500));
+        QCOMPARE(bar.value(), 2500);  // of 10000 steps
+        QVERIFY(!bar.setValue(2001));
+        QCOMPARE(bar.range().value(), 500.0);
+    }
+};
+
+QTEST_MAIN(TestControls)
+#include "tst_controls.moc"
