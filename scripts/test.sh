@@ -18,7 +18,7 @@ trap cleanup EXIT
 # A display number nobody uses.
 display=90
 while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
-Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp > "$XDG_RUNTIME_DIR/xvfb.log" 2>&1 &
+Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp -noreset > "$XDG_RUNTIME_DIR/xvfb.log" 2>&1 &
 pids+=($!)
 for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
 export TARNIVOX_TEST_DISPLAY=":$display"

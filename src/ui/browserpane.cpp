@@ -22,12 +22,12 @@ BrowserPane::BrowserPane(QWidget *page, const QRect &driveRect, const QRect &dir
     connect(dir, &DirList::changed, this, [this](const QString &path) { file->setPath(path); });
 }
 
-void BrowserPane::start(const QString &folder)
+void BrowserPane::start(const QList<Drive> &volumes, const QString &volume, const QString &folder)
 {
-    drive->setDrives(drives_.drives());
+    drive->setDrives(volumes);
     {
         const QSignalBlocker blocker(drive);
-        drive->setDrive(drives_.driveOf(folder));
+        drive->setDrive(volume);
     }
     dir->setPath(folder);
 }

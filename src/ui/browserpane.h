@@ -6,6 +6,7 @@
 class DirList;
 class DriveList;
 class Drives;
+struct Drive;
 class FileList;
 class QWidget;
 
@@ -17,8 +18,8 @@ class BrowserPane : public QObject {
 public:
     BrowserPane(QWidget *page, const QRect &drive, const QRect &dir, const QRect &file, Drives &drives);
 
-    // Shows the volumes and opens the given folder.
-    void start(const QString &folder);
+    // Shows the volumes, picks the one holding the folder and opens the folder.
+    void start(const QList<Drive> &volumes, const QString &volume, const QString &folder);
 
     DriveList *drive;
     DirList *dir;

@@ -1,9 +1,11 @@
 #include "ui/form1.h"
 
 #include "core/session.h"
+#include "platform/drives.h"
 #include "ui/abouttab.h"
 #include "ui/browserpane.h"
 #include "ui/controls/backdrop.h"
+#include "ui/controls/svgicon.h"
 #include "ui/imagetab.h"
 #include "ui/mainmenus.h"
 #include "ui/maintoolbar.h"
@@ -22,7 +24,7 @@ Form1::Form1(Session &session, Drives &drives, const TwipsGeometry &geometry, QW
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(Session::kMainCaption);
-    setWindowIcon(QIcon(QStringLiteral(":/icons/tarnivox.svg")));
+    setWindowIcon(svgIcon(QStringLiteral(":/icons/tarnivox.svg"), 64));
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     QFont arial(QStringLiteral("Arial"));
@@ -59,9 +61,11 @@ void Form1::buildTabs(Drives &drives)
     for (int i = 0; i < pages.size(); ++i)
         SSTab1->addTab(pages[i], tabCaption(i));
     const QString cwd = QDir::toNativeSeparators(QDir::currentPath());
+    const QList<Drive> volumes = drives.drives();
+    const QString volume = drives.driveOf(cwd);
     for (BrowserPane *pane : {imageTab->browser, musicTab->browser, soundTab->browser, mciTab->browser,
                               searchTab->browser})
-        pane->start(cwd);
+        pane->start(volumes, volume, cwd);
     SSTab1->tabBar()->installEventFilter(this);
 }
 

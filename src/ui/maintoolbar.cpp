@@ -1,6 +1,7 @@
 #include "ui/maintoolbar.h"
 
 #include "ui/controls/flatbutton.h"
+#include "ui/controls/svgicon.h"
 #include "ui/controls/twipsgeometry.h"
 
 #include <QPainter>
@@ -10,7 +11,7 @@ MainToolbar::MainToolbar(const TwipsGeometry &geometry, QWidget *parent) : QWidg
     setObjectName(QStringLiteral("VexlorOff97Toolbar1"));
     setFixedHeight(geometry.px(735));
     const auto make = [&](const char *icon, const char *tip, double left, double width, void (MainToolbar::*signal)()) {
-        auto *button = new FlatButton(QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(icon))),
+        auto *button = new FlatButton(svgIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(icon)), 24),
                                       QString::fromLatin1(tip), this);
         button->setGeometry(geometry.rect(left, 120, width, 570));
         connect(button, &QToolButton::clicked, this, signal);

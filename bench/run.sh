@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Runs the benchmarks and prints each figure beside its baseline.
+# Fixtures are made once by ../shared/bench/make-fixtures.sh into $BENCH_DATA.
+set -euo pipefail
+build=${1:-build}
+here=$(cd "$(dirname "$0")/.." && pwd)
+data=${BENCH_DATA:-$here/$build/bench-data}
+fixtures="$here/../shared/bench/make-fixtures.sh"
+mkdir -p "$data"
+
+if [ ! -d "$data/flat" ]; then
+  echo "making the 100,000-file folder (once)..."
+  bash "$fixtures" --only flat "$data" > /dev/null
+fi
+
+echo "== file list of a 100,000-file folder"
+"$here/$build/bench/bench_listing" "$data/flat"
+
+echo
+echo "== start-up to the first shown main window"
+bash "$here/bench/startup.sh" "$here/$build"

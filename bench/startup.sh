@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Start-up time: from starting a program to its window being shown on an X
+# display, for Tarnivox and for a bare Qt window of the same shape, in turn.
+set -euo pipefail
+build=$1
+runs=${RUNS:-15}
+export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
+chmod 700 "$XDG_RUNTIME_DIR"
+display=95
+while [ -e "/tmp/.X11-unix/X$display" ]; do display=$((display + 1)); done
+Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp -noreset > /dev/null 2>&1 &
+xvfb=$!
+trap 'kill $xvfb 2>/dev/null || true' EXIT
+for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
+export DISPLAY=":$display" QT_XCB_GL_INTEGRATION=none
+drive_c=$(mktemp -d)
+export TARNIVOX_DRIVE_C=$drive_c
+
+# Milliseconds from start until a visible window has the title.
+time_to_window() {
+  local title=$1; shift
+  local start end
+  start=$(date +%s%N)
+  "$@" > /dev/null 2>&1 &
+  local pid=$!
+  # xdotool's own --sync polls only twice a second: poll here instead.
+  until xdotool search --onlyvisible --name "$title" > /dev/null 2>&1; do sleep 0.005; done
+  end=$(date +%s%N)
+  kill "$pid"; wait "$pid" 2>/dev/null || true
+  echo $(( (end - start) / 1000000 ))
+}
+
+median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
+
+ours=(); bare=()
+for _ in $(seq "$runs"); do
+  ours+=("$(time_to_window '^Tarnivox 98 1.0 Beta 1$' "$build/src/app/tarnivox")")
+  bare+=("$(time_to_window '^Bare baseline window$' "$build/bench/bench_bare_window")")
+done
+o=$(printf '%s\n' "${ours[@]}" | median)
+b=$(printf '%s\n' "${bare[@]}" | median)
+echo "  bare Qt window   $b ms (median of $runs)"
+echo "  Tarnivox         $o ms"
+awk -v o="$o" -v b="$b" 'BEGIN { printf "  ratio            %.2fx (goal: at most 1.3x)\n", o / b }'
+rm -rf "$drive_c"

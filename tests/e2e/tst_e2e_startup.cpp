@@ -1,0 +1,79 @@
+#include "desktop.h"
+#include "sandbox.h"
+
+#include <QFile>
+#include <QTest>
+
+namespace {
+
+const QString kTitle = QStringLiteral("^Tarnivox 98 1.0 Beta 1$");
+
+QByteArray contentOf(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+}  // namespace
+
+class TestStartup : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        if (Desktop::display().isEmpty())
+            QSKIP("no test display: run the tests through scripts/test.sh");
+    }
+
+    void startsNarrowCentredAndClosesFromTheFileMenu_data()
+    {
+        QTest::addColumn<QByteArray>("windirBefore");  // "<none>": no file
+        QTest::addColumn<bool>("rewritten");
+        QTest::newRow("first run") << QByteArray("<none>") << true;
+        QTest::newRow("existing used unchanged") << QByteArray("/elsewhere/win/\r\n") << false;
+        QTest::newRow("empty rewritten") << QByteArray() << true;
+    }
+    void startsNarrowCentredAndClosesFromTheFileMenu()
+    {
+        QFETCH(QByteArray, windirBefore);
+        QFETCH(bool, rewritten);
+        Sandbox box;
+        const QString driveC = box.file(QStringLiteral("drive_c"));
+        if (windirBefore != "<none>") {
+            QVERIFY(box.makeFolder(QStringLiteral("drive_c")));
+            QVERIFY(box.writeBytes("drive_c/windir.cfg", windirBefore));
+        }
+        RunningProgram program(driveC, {}, box.path());
+        QVERIFY(program.process.waitForStarted());
+        const QString window = Desktop::waitForWindow(kTitle);
+        QVERIFY2(!window.isEmpty(), "the main window did not appear");
+
+        const QByteArray expected = rewritten ? QFile::encodeName(driveC) + "/windows/\r\n" : windirBefore;
+        QCOMPARE(contentOf(driveC + QStringLiteral("/windir.cfg")), expected);
+        const QRect r = Desktop::geometry(window);
+        QCOMPARE(r.width(), 396);             // 5940 twips
+        QCOMPARE(r.x(), (15360 - 5940) / 2 / 15);  // centred on the 1024-pixel screen
+
+        Desktop::click(window, 12, 8);  // the File menu
+        QTest::qWait(300);
+        Desktop::key(QStringLiteral("c"));  // "&Close"
+        QVERIFY2(program.process.waitForFinished(10000), "the program did not end");
+        QCOMPARE(program.process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.process.exitCode(), 0);
+    }
+
+    void toolbarButtonClosesTheProgram()
+    {
+        Sandbox box;
+        RunningProgram program(box.file(QStringLiteral("drive_c")), {}, box.path());
+        const QString window = Desktop::waitForWindow(kTitle);
+        QVERIFY(!window.isEmpty());
+        const int menuBarHeight = Desktop::geometry(window).height() - 399;
+        Desktop::click(window, 4320 / 15 + 19, menuBarHeight + 120 / 15 + 19);  // "Close Tarnivox"
+        QVERIFY2(program.process.waitForFinished(10000), "the program did not end");
+        QCOMPARE(program.process.exitCode(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestStartup)
+#include "tst_e2e_startup.moc"

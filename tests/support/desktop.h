@@ -1,0 +1,99 @@
+#pragma once
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <QTest>
+#include <QThread>
+
+// Drives the real program on the X display that the test script started:
+// starts it, finds its windows with xdotool, clicks and types.
+class Desktop {
+public:
+    // Empty when there is no display to test on.
+    static QString display() { return qEnvironmentVariable("TARNIVOX_TEST_DISPLAY"); }
+
+    static QString xdotool(const QStringList &arguments, int timeoutMs = 10000)
+    {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), display());
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral("xdotool"), arguments);
+        if (!p.waitForFinished(timeoutMs)) {
+            p.kill();
+            p.waitForFinished();
+            return {};
+        }
+        return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    }
+
+    // The id of the first visible window whose title matches, waiting for it.
+    static QString waitForWindow(const QString &titlePattern, int timeoutMs = 20000)
+    {
+        for (int waited = 0; waited < timeoutMs; waited += 100) {
+            const QString ids = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                         QStringLiteral("--name"), titlePattern});
+            if (!ids.isEmpty())
+                return ids.split(QLatin1Char('\n')).first();
+            QThread::msleep(100);
+        }
+        return {};
+    }
+
+    static QRect geometry(const QString &window)
+    {
+        const QStringList lines =
+            xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window}).split(QLatin1Char('\n'));
+        QRect r;
+        for (const QString &line : lines) {
+            const QString value = line.section(QLatin1Char('='), 1);
+            if (line.startsWith(QLatin1String("X=")))
+                r.moveLeft(value.toInt());
+            else if (line.startsWith(QLatin1String("Y=")))
+                r.moveTop(value.toInt());
+            else if (line.startsWith(QLatin1String("WIDTH=")))
+                r.setWidth(value.toInt());
+            else if (line.startsWith(QLatin1String("HEIGHT=")))
+                r.setHeight(value.toInt());
+        }
+        return r;
+    }
+
+    static void click(const QString &window, int x, int y)
+    {
+        xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(x),
+                 QString::number(y), QStringLiteral("click"), QStringLiteral("1")});
+    }
+
+    static void key(const QString &keys) { xdotool({QStringLiteral("key"), keys}); }
+};
+
+// The program under test, started with a drive C of the test's own.
+class RunningProgram {
+public:
+    RunningProgram(const QString &driveC, const QStringList &arguments, const QString &workingFolder = {})
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), Desktop::display());
+        env.insert(QStringLiteral("TARNIVOX_DRIVE_C"), driveC);
+        env.insert(QStringLiteral("QT_XCB_GL_INTEGRATION"), QStringLiteral("none"));
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        process.setProcessEnvironment(env);
+        if (!workingFolder.isEmpty())
+            process.setWorkingDirectory(workingFolder);
+        process.setProcessChannelMode(QProcess::ForwardedChannels);
+        process.start(QStringLiteral(TARNIVOX_BINARY), arguments);
+    }
+    ~RunningProgram()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished();
+        }
+    }
+
+    QProcess process;
+};
