@@ -1,19 +1,27 @@
 #pragma once
 
 #include <QImage>
+#include <QList>
 #include <QSize>
+#include <QSizeF>
 #include <QString>
 
 struct PictureRequest {
     QString path;
-    QSize targetPixels;  // empty: the picture's natural size
+    QSize targetPixels;         // empty: the picture's natural size
+    double twipsPerPixel = 15;  // the screen's, to size metafiles and report twips
 };
 
 struct Picture {
     bool ok = false;
     QString error;        // why it failed, for the log
     QImage image;         // null for an empty path
-    QSize naturalPixels;  // the picture's own size in pixels
+    QSize naturalPixels;  // the picture's own size on this screen
+    QSizeF naturalTwips;  // and in twips
+    // An animated picture's frames, the first equal to image, and how long
+    // each shows; empty for a still picture.
+    QList<QImage> frames;
+    QList<int> frameDelaysMs;
 };
 
 // Reads a picture by its content, whatever the file's name says.

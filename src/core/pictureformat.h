@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QSize>
+#include <QSizeF>
+#include <optional>
+
+// The kinds of picture the program reads, told apart by their first bytes,
+// whatever the file's name says.
+enum class PictureFormat { Unknown, Bmp, PackedDib, Gif, Jpeg, Wmf, PlaceableWmf, Emf, Icon, Cursor };
+
+PictureFormat detectPictureFormat(QByteArrayView head);
+
+// The largest picture the program decodes, in pixels. Checked on the size a
+// file's header declares, before anything is allocated for it.
+constexpr qint64 kMaxPicturePixels = qint64(256) * 1024 * 1024;
+bool withinPixelLimit(const QSize &size);
+
+// The size a bitmap's or GIF's header declares, to check before decoding.
+std::optional<QSize> declaredPictureSize(QByteArrayView bytes);
+
+// A metafile's own size in twips from its header: a placeable WMF's bounding
+// box at its units per inch, an EMF's frame in hundredths of a millimetre.
+// Nothing for other files, or for a plain WMF, whose header has no size.
+std::optional<QSizeF> metafileHeaderTwips(QByteArrayView bytes);
+
+// A device-independent bitmap without its file header, given the 14-byte
+// header a .bmp file starts with, so a bitmap reader takes it.
+std::optional<QByteArray> packedDibAsBmp(QByteArrayView bytes);
+
+// The position of the largest image in an icon or cursor file's directory,
+// by area (an entry's 0 means 256 pixels), the first of equals.
+std::optional<int> largestIconEntry(QByteArrayView bytes);

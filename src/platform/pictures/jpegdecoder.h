@@ -1,0 +1,8 @@
+#pragma once
+
+#include "platform/pictureloader.h"
+
+// JPEG through libjpeg-turbo, straight into 32-bit pixels, scaled in the
+// decoder (DCT scaling) when a smaller size is asked for. The EXIF
+// orientation is applied. What a truncated file holds is shown.
+Picture decodeJpeg(const QByteArray &bytes, const PictureRequest &request);

@@ -1,0 +1,48 @@
+#include "platform/pictures/picturedecoder.h"
+
+#include "core/pictureformat.h"
+#include "platform/pictures/emfrenderer.h"
+#include "platform/pictures/jpegdecoder.h"
+#include "platform/pictures/rasterdecoder.h"
+#include "platform/pictures/wmfrenderer.h"
+
+
+Picture decodePicture(const QByteArray &bytes, const PictureRequest &request)
+{
+    Picture picture;
+    if (const std::optional<QSize> declared = declaredPictureSize(bytes); 
+        declared && qint64(declared->width()) * declared->height() > kMaxPicturePixels) {
+        picture.error = QStringLiteral("The picture is too large (%1 x %2 pixels).").arg(declared->width()).arg(declared->height());
+        return picture;
+    }
+    switch (detectPictureFormat(bytes)) {
+    case PictureFormat::Jpeg: picture = decodeJpeg(bytes, request); break;
+    case PictureFormat::Bmp: picture = decodeRaster(bytes, "bmp"); break;
+    case PictureFormat::PackedDib:
+        if (auto bmp = packedDibAsBmp(bytes))
+            picture = decodeRaster(*bmp, "bmp");
+        else
+            picture.error = QStringLiteral("The bitmap's header is damaged.");
+        break;
+    case PictureFormat::Gif: picture = decodeRaster(bytes, "gif"); break;
+    case PictureFormat::Icon:
+    case PictureFormat::Cursor: picture = decodeIcon(bytes); break;
+    case PictureFormat::Wmf:
+    case PictureFormat::PlaceableWmf: picture = renderWmf(bytes, request); break;
+    case PictureFormat::Emf: picture = renderEmf(bytes, request); break;
+    case PictureFormat::Unknown: picture.error = QStringLiteral("This is not a picture Tarnivox can read."); break;
+    }
+    if (!picture.ok)
+        return picture;
+    if (picture.naturalTwips.isEmpty())
+        picture.naturalTwips = QSizeF(picture.naturalPixels) * request.twipsPerPixel;
+    // Decoders come close to the target (a JPEG within its DCT scaling); the
+    // last step to the exact size is a smooth one.
+    const QSize target = request.targetPixels;
+    if (!target.isEmpty() && picture.image.size() != target) {
+        picture.image = picture.image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        for (QImage &frame : picture.frames)
+            frame = frame.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    return picture;
+}

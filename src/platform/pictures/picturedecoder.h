@@ -1,0 +1,9 @@
+#pragma once
+
+#include "platform/pictureloader.h"
+
+#include <QByteArray>
+
+// Decodes a picture held in memory: the request's target size and density,
+// the file's bytes. Pure: no file system, no display, safe on any thread.
+Picture decodePicture(const QByteArray &bytes, const PictureRequest &request);

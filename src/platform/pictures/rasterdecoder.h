@@ -1,0 +1,11 @@
+#pragma once
+
+#include "platform/pictureloader.h"
+
+#include <QByteArray>
+
+// Bitmaps and GIFs (every frame of an animated one) through Qt's readers.
+Picture decodeRaster(const QByteArray &bytes, const char *format);
+
+// Icons and cursors: the largest image the file holds.
+Picture decodeIcon(const QByteArray &bytes);

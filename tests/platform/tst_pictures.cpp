@@ -1,0 +1,184 @@
+#include "platform/filepictureloader.h"
+#include "picturefixtures.h"
+#include "sandbox.h"
+
+#include <QTest>
+
+namespace {
+
+Picture loadBytes(const QByteArray &bytes, const char *name, QSize target = {})
+{
+    Sandbox box;
+    if (!box.writeBytes(name, bytes))
+        return {};
+    return FilePictureLoader().load({box.file(QString::fromLatin1(name)), target, 15});
+}
+
+bool isRed(QRgb c) { return qRed(c) > 200 && qGreen(c) < 60 && qBlue(c) < 60 && qAlpha(c) > 200; }
+
+}  // namespace
+
+class TestPictures : public QObject {
+    Q_OBJECT
+private slots:
+    // Every kind loads at its natural size, under its own name and under a wrong one.
+    void everyKindByContent_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QSize>("pixels");
+        QTest::addColumn<QSizeF>("twips");
+        QTest::newRow("bmp") << fixtures::bmp(100, 50) << QSize(100, 50) << QSizeF(1500, 750);
+        QTest::newRow("dib") << fixtures::packedDib(60, 30) << QSize(60, 30) << QSizeF(900, 450);
+        QTest::newRow("jpeg") << fixtures::jpeg(300, 220) << QSize(300, 220) << QSizeF(4500, 3300);
+        QTest::newRow("gif") << fixtures::gif(40, 20, {Qt::red}) << QSize(40, 20) << QSizeF(600, 300);
+        QTest::newRow("ico: the largest") << fixtures::icon({16, 48, 32}) << QSize(48, 48) << QSizeF(720, 720);
+        QTest::newRow("cur") << fixtures::icon({32}, true) << QSize(32, 32) << QSizeF(480, 480);
+        QTest::newRow("placeable wmf") << fixtures::placeableWmf() << QSize(96, 48) << QSizeF(1440, 720);
+        QTest::newRow("emf") << fixtures::emf() << QSize(96, 48) << QSizeF(1440, 720);
+    }
+    void everyKindByContent()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QSize, pixels);
+        QFETCH(QSizeF, twips);
+        for (const char *name : {"picture.jpg", "picture.gif", "no-extension"}) {
+            const Picture p = loadBytes(bytes, name);
+            QVERIFY2(p.ok, qPrintable(p.error));
+            QCOMPARE(p.naturalPixels, pixels);
+            QCOMPARE(p.image.size(), pixels);
+            QCOMPARE(p.naturalTwips, twips);
+        }
+    }
+
+    void plainWmfHasASize()
+    {
+        const Picture p = loadBytes(fixtures::plainWmf(), "a.wmf");
+        QVERIFY2(p.ok, qPrintable(p.error));
+        QVERIFY(!p.image.isNull());
+        QVERIFY(p.naturalTwips.width() > p.naturalTwips.height());
+    }
+
+    void metafilesFillTheirShapes_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("placeable wmf") << fixtures::placeableWmf();
+        QTest::newRow("plain wmf") << fixtures::plainWmf();
+        QTest::newRow("emf") << fixtures::emf();
+    }
+    void metafilesFillTheirShapes()
+    {
+        QFETCH(QByteArray, bytes);
+        const Picture p = loadBytes(bytes, "shape", QSize(200, 100));
+        QVERIFY2(p.ok, qPrintable(p.error));
+        QCOMPARE(p.image.size(), QSize(200, 100));
+        QVERIFY2(isRed(p.image.pixel(100, 50)), qPrintable(QString::number(p.image.pixel(100, 50), 16)));
+        QVERIFY(isRed(p.image.pixel(70, 40)));
+        QVERIFY(!isRed(p.image.pixel(10, 10)));
+        QVERIFY(!isRed(p.image.pixel(190, 90)));
+    }
+
+    void targetSizeIsExact_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("jpeg, scaled in the decoder") << fixtures::jpeg(800, 600);
+        QTest::newRow("bmp") << fixtures::bmp(100, 50);
+        QTest::newRow("gif") << fixtures::gif(40, 20, {Qt::red, Qt::blue});
+    }
+    void targetSizeIsExact()
+    {
+        QFETCH(QByteArray, bytes);
+        const Picture p = loadBytes(bytes, "x", QSize(87, 87));
+        QVERIFY2(p.ok, qPrintable(p.error));
+        QCOMPARE(p.image.size(), QSize(87, 87));
+        for (const QImage &frame : p.frames)
+            QCOMPARE(frame.size(), QSize(87, 87));
+        QVERIFY(p.naturalPixels.width() > 0);
+    }
+
+    void jpegTurnsByItsOrientationOnce()
+    {
+        const Picture natural = loadBytes(fixtures::jpegRotated90(100, 50), "r.jpg");
+        QVERIFY2(natural.ok, qPrintable(natural.error));
+        QCOMPARE(natural.naturalPixels, QSize(50, 100));
+        QCOMPARE(natural.image.size(), QSize(50, 100));
+        // The left half was red: turned clockwise, it is the top half.
+        QVERIFY(isRed(natural.image.pixel(25, 10)));
+        QVERIFY(!isRed(natural.image.pixel(25, 90)));
+        const Picture preview = loadBytes(fixtures::jpegRotated90(800, 400), "r.jpg", QSize(40, 80));
+        QVERIFY(isRed(preview.image.pixel(20, 5)));
+        QVERIFY(!isRed(preview.image.pixel(20, 75)));
+    }
+
+    void animatedGifExposesFramesAndDelays()
+    {
+        const Picture p = loadBytes(fixtures::gif(10, 10, {Qt::red, Qt::green, Qt::blue}, 25), "a.gif");
+        QVERIFY2(p.ok, qPrintable(p.error));
+        QCOMPARE(p.frames.size(), 3);
+        QCOMPARE(p.frameDelaysMs, (QList<int>{250, 250, 250}));
+        QCOMPARE(p.frames[2].pixelColor(5, 5), QColor(Qt::blue));
+        QCOMPARE(p.image.pixelColor(5, 5), QColor(Qt::red));
+        QVERIFY(loadBytes(fixtures::gif(10, 10, {Qt::red}), "still.gif").frames.isEmpty());
+    }
+
+    void failures_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("garbage") << QByteArray("this is a text file, not a picture\n");
+        QTest::newRow("empty file") << QByteArray();
+        QTest::newRow("png is not one of ours") << QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(100, 'x');
+        QTest::newRow("jpeg header only") << fixtures::jpeg(100, 50).left(20);
+        QTest::newRow("wmf header only") << fixtures::placeableWmf().left(40);
+        QTest::newRow("emf header only") << fixtures::emf().left(88);
+    }
+    void failures()
+    {
+        QFETCH(QByteArray, bytes);
+        const Picture p = loadBytes(bytes, "bad.jpg");
+        QVERIFY(!p.ok);
+        QVERIFY(!p.error.isEmpty());
+        QVERIFY(p.image.isNull());
+    }
+
+    void truncatedJpegShowsWhatItHolds()
+    {
+        const QByteArray whole = fixtures::jpeg(400, 300);
+        const Picture p = loadBytes(whole.left(whole.size() * 2 / 3), "cut.jpg");
+        QVERIFY2(p.ok, qPrintable(p.error));
+        QCOMPARE(p.image.size(), QSize(400, 300));
+        QVERIFY(isRed(p.image.pixel(10, 10)));  // the top rows arrived
+    }
+
+    void emptyPathAndMissingFile()
+    {
+        const Picture empty = FilePictureLoader().load({});
+        QVERIFY(empty.ok);
+        QVERIFY(empty.image.isNull());
+        Sandbox box;
+        const Picture missing = FilePictureLoader().load({box.file(QStringLiteral("nothing.jpg")), {}, 15});
+        QVERIFY(!missing.ok);
+        QVERIFY(!missing.error.isEmpty());
+        const Picture folder = FilePictureLoader().load({box.path() + QLatin1Char('/'), {}, 15});
+        QVERIFY(!folder.ok);
+    }
+
+    // A header that claims 30000 x 30000 pixels is refused before anything is allocated.
+    void bombsAreRefusedOnTheirHeader_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("bmp") << fixtures::bmpClaiming(30000, 30000);
+        QTest::newRow("jpeg") << fixtures::jpegClaiming(30000, 30000);
+        QTest::newRow("gif") << fixtures::gif(4, 4, {Qt::red}).replace(6, 4, QByteArray("\xff\xff\xff\xff", 4));
+    }
+    void bombsAreRefusedOnTheirHeader()
+    {
+        QFETCH(QByteArray, bytes);
+        for (QSize target : {QSize(), QSize(87, 87)}) {
+            const Picture p = loadBytes(bytes, "bomb.jpg", target);
+            QVERIFY(!p.ok);
+            QVERIFY2(p.error.contains(QStringLiteral("too large")), qPrintable(p.error));
+        }
+    }
+};
+
+QTEST_MAIN(TestPictures)
+#include "tst_pictures.moc"

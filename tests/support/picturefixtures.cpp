@@ -1,0 +1,295 @@
+#include "picturefixtures.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QPainter>
+
+namespace fixtures {
+namespace {
+
+void le16(QByteArray &out, int v)
+{
+    out.append(char(v & 0xFF));
+    out.append(char((v >> 8) & 0xFF));
+}
+
+void le32(QByteArray &out, qint64 v)
+{
+    le16(out, int(v & 0xFFFF));
+    le16(out, int((v >> 16) & 0xFFFF));
+}
+
+QImage halves(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    QPainter p(&image);
+    p.fillRect(0, 0, width / 2, height, Qt::red);
+    return image;
+}
+
+QByteArray encoded(const QImage &image, const char *format, int quality = -1)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format, quality);
+    return bytes;
+}
+
+// Packs 3-bit codes, least significant bit first, as GIF's LZW stream wants.
+QByteArray packCodes(const QList<int> &codes)
+{
+    QByteArray out;
+    quint32 acc = 0;
+    int bits = 0;
+    for (int code : codes) {
+        acc |= quint32(code) << bits;
+        bits += 3;
+        while (bits >= 8) {
+            out.append(char(acc & 0xFF));
+            acc >>= 8;
+            bits -= 8;
+        }
+    }
+    if (bits > 0)
+        out.append(char(acc & 0xFF));
+    return out;
+}
+
+}  // namespace
+
+QByteArray bmp(int width, int height) { return encoded(halves(width, height), "bmp"); }
+
+QByteArray packedDib(int width, int height) { return bmp(width, height).mid(14); }
+
+QByteArray jpeg(int width, int height, int quality) { return encoded(halves(width, height), "jpeg", quality); }
+
+QByteArray jpegRotated90(int width, int height)
+{
+    const QByteArray plain = jpeg(width, height);
+    QByteArray tiff("II*\0", 4);
+    le32(tiff, 8);   // the first directory follows the header
+    le16(tiff, 1);   // one entry:
+    le16(tiff, 0x0112);  // Orientation
+    le16(tiff, 3);       // SHORT
+    le32(tiff, 1);
+    le16(tiff, 6);  // 6: turn 90 degrees clockwise to show
+    le16(tiff, 0);
+    le32(tiff, 0);  // no next directory
+    const QByteArray exif = QByteArray("Exif\0\0", 6) + tiff;
+    QByteArray segment("\xFF\xE1", 2);
+    segment.append(char(((exif.size() + 2) >> 8) & 0xFF));
+    segment.append(char((exif.size() + 2) & 0xFF));
+    segment += exif;
+    return plain.left(2) + segment + plain.mid(2);
+}
+
+QByteArray gif(int width, int height, const QList<QColor> &frames, int delayCentiseconds)
+{
+    QByteArray out("GIF89a");
+    le16(out, width);
+    le16(out, height);
+    out.append(char(0xF1));  // a global table of 4 colours
+    out.append(char(0));
+    out.append(char(0));
+    for (int i = 0; i < 4; ++i) {
+        const QColor c = i < frames.size() ? frames[i] : QColor(Qt::black);
+        out.append(char(c.red()));
+        out.append(char(c.green()));
+        out.append(char(c.blue()));
+    }
+    if (frames.size() > 1)
+        out.append(QByteArray("\x21\xFF\x0BNETSCAPE2.0\x03\x01\x00\x00\x00", 19));
+    for (int f = 0; f < frames.size(); ++f) {
+        out.append(QByteArray("\x21\xF9\x04\x00", 4));
+        le16(out, delayCentiseconds);
+        out.append(QByteArray("\x00\x00", 2));
+        out.append(char(0x2C));
+        le16(out, 0);
+        le16(out, 0);
+        le16(out, width);
+        le16(out, height);
+        out.append(char(0));
+        out.append(char(2));  // minimum code size: codes 0-3 colours, 4 clear, 5 end
+        // A clear code before every pair of pixels keeps every code 3 bits wide.
+        QList<int> codes;
+        const int pixels = width * height;
+        for (int i = 0; i < pixels; i += 2) {
+            codes << 4 << (f % 4);
+            if (i + 1 < pixels)
+                codes << (f % 4);
+        }
+        codes << 5;
+        const QByteArray data = packCodes(codes);
+        for (qsizetype at = 0; at < data.size(); at += 255) {
+            const QByteArray block = data.mid(at, 255);
+            out.append(char(block.size()));
+            out.append(block);
+        }
+        out.append(char(0));
+    }
+    out.append(char(0x3B));
+    return out;
+}
+
+QByteArray icon(const QList<int> &sizes, bool cursor)
+{
+    // Qt writes one image an icon file; their images are put under one directory.
+    QList<QByteArray> images;
+    for (int size : sizes) {
+        QImage image(size, size, QImage::Format_ARGB32);
+        image.fill(size == sizes.first() ? Qt::green : Qt::red);
+        images.append(encoded(image, "ico").mid(6 + 16));
+    }
+    QByteArray out;
+    le16(out, 0);
+    le16(out, cursor ? 2 : 1);
+    le16(out, int(sizes.size()));
+    qint64 offset = 6 + 16 * sizes.size();
+    for (int i = 0; i < sizes.size(); ++i) {
+        out.append(char(sizes[i] >= 256 ? 0 : sizes[i]));
+        out.append(char(sizes[i] >= 256 ? 0 : sizes[i]));
+        out.append(char(0));
+        out.append(char(0));
+        le16(out, cursor ? 0 : 1);   // planes, or the hot spot's x
+        le16(out, cursor ? 0 : 32);  // bits, or the hot spot's y
+        le32(out, images[i].size());
+        le32(out, offset);
+        offset += images[i].size();
+    }
+    for (const QByteArray &image : images)
+        out += image;
+    return out;
+}
+
+namespace {
+
+QByteArray wmfRecords()
+{
+    QByteArray r;
+    const auto record = [&r](int function, const QList<int> &words, qint64 colour = -1) {
+        const int size = 3 + int(words.size()) + (colour >= 0 ? 2 : 0);
+        le32(r, size);
+        le16(r, function);
+        for (int w : words)
+            le16(r, w);
+        if (colour >= 0)
+            le32(r, colour);
+    };
+    record(0x0103, {8});           // SetMapMode: anisotropic
+    record(0x020B, {0, 0});        // SetWindowOrg
+    record(0x020C, {500, 1000});   // SetWindowExt: 1000 wide, 500 high
+    le32(r, 7);                    // CreateBrushIndirect: solid red
+    le16(r, 0x02FC);
+    le16(r, 0);
+    le32(r, 0x000000FF);
+    le16(r, 0);
+    record(0x012D, {0});           // SelectObject: the brush
+    le32(r, 8);                    // CreatePenIndirect: no outline
+    le16(r, 0x02FA);
+    le16(r, 5);
+    le32(r, 0);
+    le32(r, 0);
+    record(0x012D, {1});           // SelectObject: the pen
+    record(0x041B, {375, 750, 125, 250});  // Rectangle: bottom, right, top, left
+    record(0x0000, {});            // EOF
+    return r;
+}
+
+QByteArray wmfHeader(int recordBytes)
+{
+    QByteArray h;
+    le16(h, 1);       // in memory
+    le16(h, 9);       // header words
+    le16(h, 0x0300);  // version
+    le32(h, (18 + recordBytes) / 2);
+    le16(h, 2);  // objects
+    le32(h, 8);  // largest record, in words
+    le16(h, 0);
+    return h;
+}
+
+}  // namespace
+
+QByteArray plainWmf()
+{
+    const QByteArray records = wmfRecords();
+    return wmfHeader(int(records.size())) + records;
+}
+
+QByteArray placeableWmf()
+{
+    QByteArray p;
+    le32(p, 0x9AC6CDD7);
+    le16(p, 0);
+    for (int v : {0, 0, 1000, 500})  // the bounding box
+        le16(p, v);
+    le16(p, 1000);  // units per inch: 1440 x 720 twips
+    le32(p, 0);
+    quint16 checksum = 0;
+    for (int i = 0; i < 20; i += 2)
+        checksum ^= quint16(quint8(p[i]) | quint8(p[i + 1]) << 8);
+    le16(p, checksum);
+    return p + plainWmf();
+}
+
+QByteArray emf()
+{
+    QByteArray records;
+    const auto record = [&records](int type, const QList<qint64> &values) {
+        le32(records, type);
+        le32(records, 8 + 4 * values.size());
+        for (qint64 v : values)
+            le32(records, v);
+    };
+    record(39, {1, 0, 0x000000FF, 0});  // CreateBrushIndirect: solid red
+    record(37, {1});                    // SelectObject: the brush
+    record(37, {0x80000008});           // SelectObject: the stock null pen
+    record(43, {24, 12, 72, 36});       // Rectangle
+    record(14, {0, 16, 20});            // EOF
+
+    QByteArray h;
+    le32(h, 1);
+    le32(h, 88);
+    for (int v : {0, 0, 95, 47})  // bounds, device pixels
+        le32(h, v);
+    for (int v : {0, 0, 2540, 1270})  // frame, 0.01 mm: one inch by half an inch
+        le32(h, v);
+    le32(h, 0x464D4520);
+    le32(h, 0x10000);
+    le32(h, 88 + records.size());
+    le32(h, 6);  // records, the header among them
+    le16(h, 2);  // handles
+    le16(h, 0);
+    le32(h, 0);
+    le32(h, 0);
+    le32(h, 0);
+    for (int v : {1024, 768, 271, 203})  // a 96 dpi screen and its millimetres
+        le32(h, v);
+    return h + records;
+}
+
+QByteArray bmpClaiming(int width, int height)
+{
+    QByteArray b = bmp(4, 4);
+    QByteArray w, h;
+    le32(w, width);
+    le32(h, height);
+    b.replace(18, 4, w);
+    b.replace(22, 4, h);
+    return b;
+}
+
+QByteArray jpegClaiming(int width, int height)
+{
+    QByteArray j = jpeg(8, 8);
+    const qsizetype sof = j.indexOf(QByteArray("\xFF\xC0", 2));
+    j[sof + 5] = char((height >> 8) & 0xFF);
+    j[sof + 6] = char(height & 0xFF);
+    j[sof + 7] = char((width >> 8) & 0xFF);
+    j[sof + 8] = char(width & 0xFF);
+    return j;
+}
+
+}  // namespace fixtures
