@@ -2,6 +2,7 @@
 BUILD ?= build
 BUILD_TYPE ?= RelWithDebInfo
 ARGS ?=
+FUZZ_SECONDS ?= 600
 
 .PHONY: deps configure build run test bench fuzz clean
 
@@ -19,6 +20,9 @@ run: build
 
 test: build
 	@bash scripts/test.sh $(BUILD)
+
+fuzz: build
+	@bash scripts/fuzz.sh $(FUZZ_SECONDS) $(BUILD)
 
 bench: build
 	@bash bench/run.sh $(BUILD)

@@ -13,6 +13,15 @@ if [ ! -d "$data/flat" ]; then
   bash "$fixtures" --only flat "$data" > /dev/null
 fi
 
+if [ ! -f "$data/images/big.jpg" ]; then
+  echo "making the large pictures (once)..."
+  bash "$fixtures" --only images "$data" > /dev/null
+fi
+
+echo "== a 6000 x 4000 JPEG"
+bash "$here/bench/pictures.sh" "$here/$build" "$data/images/big.jpg"
+
+echo
 echo "== file list of a 100,000-file folder"
 "$here/$build/bench/bench_listing" "$data/flat"
 

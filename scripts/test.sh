@@ -23,5 +23,8 @@ pids+=($!)
 for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
 export TARNIVOX_TEST_DISPLAY=":$display"
 
+# A short fuzzing run of the picture decoder; `make fuzz` runs it longer.
+bash "$here/scripts/fuzz.sh" "${FUZZ_SECONDS:-45}" "$build"
+
 cd "$here/$build"
 ctest --output-on-failure --parallel 2 --timeout 300

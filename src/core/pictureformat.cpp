@@ -16,6 +16,9 @@ std::uint32_t u32(QByteArrayView b, qsizetype at) { return u16(b, at) | std::uin
 
 std::int32_t s32(QByteArrayView b, qsizetype at) { return static_cast<std::int32_t>(u32(b, at)); }
 
+// |v| that cannot overflow.
+int magnitude(std::int32_t v) { return v == INT32_MIN ? INT32_MAX : std::abs(v); }
+
 bool isInfoHeaderSize(std::uint32_t size) { return size == 40 || size == 52 || size == 56 || size == 108 || size == 124; }
 
 bool looksLikePackedDib(QByteArrayView b)
@@ -78,9 +81,15 @@ bool withinPixelLimit(const QSize &size)
 std::optional<QSize> declaredPictureSize(QByteArrayView b)
 {
     switch (detectPictureFormat(b)) {
-    case PictureFormat::Bmp: return QSize(std::abs(s32(b, 18)), std::abs(s32(b, 22)));
-    case PictureFormat::PackedDib: return QSize(std::abs(s32(b, 4)), std::abs(s32(b, 8)));
-    case PictureFormat::Gif: return QSize(u16(b, 6), u16(b, 8));
+    case PictureFormat::Bmp:
+        if (b.size() < 26)
+            return std::nullopt;
+        return QSize(magnitude(s32(b, 18)), magnitude(s32(b, 22)));
+    case PictureFormat::PackedDib: return QSize(magnitude(s32(b, 4)), magnitude(s32(b, 8)));
+    case PictureFormat::Gif:
+        if (b.size() < 10)
+            return std::nullopt;
+        return QSize(u16(b, 6), u16(b, 8));
     default: return std::nullopt;
     }
 }

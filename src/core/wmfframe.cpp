@@ -39,7 +39,7 @@ Mapping readMapping(QByteArrayView b, qsizetype at)
         const bool hasTwo = words >= 5;
         const auto point = [&] { return QPointF(s16(b, at + 8), s16(b, at + 6)); };  // stored y, then x
         switch (function) {
-        case 0x0103: m.mapMode = u16(b, at + 6); break;
+        case 0x0103: if (words >= 4) m.mapMode = u16(b, at + 6); break;
         case 0x020B: if (hasTwo && !m.windowOrg) m.windowOrg = point(); break;
         case 0x020C: if (hasTwo && !m.windowExt) m.windowExt = point(); break;
         case 0x020D: if (hasTwo && !m.viewportOrg) m.viewportOrg = point(); break;

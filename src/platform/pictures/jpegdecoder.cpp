@@ -1,6 +1,7 @@
 #include "platform/pictures/jpegdecoder.h"
 
 #include "core/pictureformat.h"
+#include "platform/pictures/imagememory.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -105,7 +106,7 @@ Picture decodeJpeg(const QByteArray &bytes, const PictureRequest &request)
         }
     } else {
         const tjscalingfactor f = scalingFor(stored, target);
-        image = QImage(TJSCALED(width, f), TJSCALED(height, f), QImage::Format_RGB32);
+        image = allocateImage(QSize(TJSCALED(width, f), TJSCALED(height, f)), QImage::Format_RGB32);
         if (image.isNull()) {
             picture.error = QStringLiteral("Not enough memory for the picture.");
             return picture;

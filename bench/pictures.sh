@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# JPEG decoding against libjpeg-turbo's djpeg, in the same run: the preview
+# against `djpeg -scale 1/8`, natural size against a full djpeg.
+set -euo pipefail
+build=$1
+jpeg=$2
+runs=${RUNS:-9}
+
+median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
+djpeg_ms() {
+  for _ in $(seq "$runs"); do
+    local s e
+    s=$(date +%s%N)
+    djpeg "$@" "$jpeg" > /dev/null
+    e=$(date +%s%N)
+    awk -v d=$((e - s)) 'BEGIN { printf "%.2f\n", d / 1e6 }'
+  done | median
+}
+
+full=$(djpeg_ms)
+eighth=$(djpeg_ms -scale 1/8)
+ours=$(QT_QPA_PLATFORM=offscreen "$build/bench/bench_pictures" "$jpeg" "$runs")
+natural=$(echo "$ours" | awk '/natural/ {print $2}')
+preview=$(echo "$ours" | awk '/preview/ {print $2}')
+echo "  djpeg full             $full ms"
+echo "  Tarnivox natural size  $natural ms"
+awk -v a="$natural" -v b="$full" 'BEGIN { printf "  ratio                  %.2fx (goal: at most 1.5x)\n", a / b }'
+echo "  djpeg -scale 1/8       $eighth ms"
+echo "  Tarnivox preview       $preview ms"
+awk -v a="$preview" -v b="$eighth" 'BEGIN { printf "  ratio                  %.2fx (goal: at most 1.2x)\n", a / b }'

@@ -1,0 +1,3 @@
+#include "platform/pictures/imagememory.h"
+
+QImage allocateImage(const QSize &size, QImage::Format format) { return QImage(size, format); }
