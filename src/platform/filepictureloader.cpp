@@ -3,6 +3,28 @@
 #include "core/nativepath.h"
 #include "platform/pictures/picturedecoder.h"
 
+namespace {
+
+// The file's first `limit` bytes, or its reason for failing.
+std::optional<QByteArray> readHead(const QString &path, qint64 limit, QString *error)
+{
+    auto file = nativepath::open(path, QIODevice::ReadOnly, error);
+    if (!file)
+        return std::nullopt;
+    if (file->size() > FilePictureLoader::kMaxFileBytes) {
+        *error = QStringLiteral("The file is too large to be a picture Tarnivox shows.");
+        return std::nullopt;
+    }
+    QByteArray bytes = file->read(limit);
+    if (file->error() != QFileDevice::NoError) {
+        *error = file->errorString();
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+}  // namespace
+
 Picture FilePictureLoader::load(const PictureRequest &request) const
 {
     Picture picture;
@@ -10,17 +32,26 @@ Picture FilePictureLoader::load(const PictureRequest &request) const
         picture.ok = true;  // nothing asked for, nothing shown
         return picture;
     }
-    auto file = nativepath::open(request.path, QIODevice::ReadOnly, &picture.error);
-    if (!file)
-        return picture;
-    if (file->size() > kMaxFileBytes) {
-        picture.error = QStringLiteral("The file is too large to be a picture Tarnivox shows.");
+    const std::optional<QByteArray> bytes = readHead(request.path, kMaxFileBytes, &picture.error);
+    return bytes ? decodePicture(*bytes, request) : picture;
+}
+
+Picture FilePictureLoader::probe(const PictureRequest &request) const
+{
+    Picture picture;
+    if (request.path.isEmpty()) {
+        picture.error = QStringLiteral("No file is selected.");
         return picture;
     }
-    const QByteArray bytes = file->readAll();
-    if (file->error() != QFileDevice::NoError) {
-        picture.error = file->errorString();
+    // Headers come first; a JPEG's thumbnails may push its size a little way in.
+    std::optional<QByteArray> bytes = readHead(request.path, kProbeBytes, &picture.error);
+    if (!bytes)
         return picture;
+    picture = probePicture(*bytes, request);
+    if (!picture.ok && bytes->size() == kProbeBytes) {
+        bytes = readHead(request.path, kMaxFileBytes, &picture.error);
+        if (bytes)
+            picture = probePicture(*bytes, request);
     }
-    return decodePicture(bytes, request);
+    return picture;
 }

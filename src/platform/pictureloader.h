@@ -29,4 +29,7 @@ class PictureLoader {
 public:
     virtual ~PictureLoader() = default;
     virtual Picture load(const PictureRequest &request) const = 0;
+    // The picture's natural size from its header alone, without its pixels:
+    // quick enough for the user-interface thread.
+    virtual Picture probe(const PictureRequest &request) const = 0;
 };

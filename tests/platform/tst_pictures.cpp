@@ -48,6 +48,14 @@ private slots:
             QCOMPARE(p.image.size(), pixels);
             QCOMPARE(p.naturalTwips, twips);
         }
+        // The header alone tells the same size.
+        Sandbox box;
+        QVERIFY(box.writeBytes("probed", bytes));
+        const Picture probed = FilePictureLoader().probe({box.file(QStringLiteral("probed")), {}, 15});
+        QVERIFY2(probed.ok, qPrintable(probed.error));
+        QCOMPARE(probed.naturalPixels, pixels);
+        QCOMPARE(probed.naturalTwips, twips);
+        QVERIFY(probed.image.isNull());
     }
 
     void plainWmfHasASize()
@@ -97,6 +105,9 @@ private slots:
 
     void jpegTurnsByItsOrientationOnce()
     {
+        Sandbox box;
+        QVERIFY(box.writeBytes("r.jpg", fixtures::jpegRotated90(100, 50)));
+        QCOMPARE(FilePictureLoader().probe({box.file(QStringLiteral("r.jpg")), {}, 15}).naturalPixels, QSize(50, 100));
         const Picture natural = loadBytes(fixtures::jpegRotated90(100, 50), "r.jpg");
         QVERIFY2(natural.ok, qPrintable(natural.error));
         QCOMPARE(natural.naturalPixels, QSize(50, 100));
@@ -177,6 +188,9 @@ private slots:
             QVERIFY(!p.ok);
             QVERIFY2(p.error.contains(QStringLiteral("too large")), qPrintable(p.error));
         }
+        Sandbox box;
+        QVERIFY(box.writeBytes("bomb", bytes));
+        QVERIFY(!FilePictureLoader().probe({box.file(QStringLiteral("bomb")), {}, 15}).ok);
     }
 };
 

@@ -21,6 +21,7 @@ public:
         p.error = request.path;
         return p;
     }
+    Picture probe(const PictureRequest &) const override { return {}; }
     mutable QSemaphore gate;
     mutable QMutex mutex;
     mutable QStringList loadedPaths;

@@ -124,3 +124,15 @@ Picture decodeJpeg(const QByteArray &bytes, const PictureRequest &request)
     picture.ok = true;
     return picture;
 }
+
+std::optional<QSize> jpegNaturalSize(const QByteArray &bytes)
+{
+    Decompressor tj;
+    int width = 0, height = 0, subsampling = 0, colourspace = 0;
+    if (!tj.handle
+        || tjDecompressHeader3(tj.handle, reinterpret_cast<const unsigned char *>(bytes.constData()), bytes.size(),
+                               &width, &height, &subsampling, &colourspace) != 0)
+        return std::nullopt;
+    const QSize stored(width, height);
+    return swapsAxes(orientationOf(bytes)) ? stored.transposed() : stored;
+}

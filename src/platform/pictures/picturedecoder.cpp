@@ -1,6 +1,7 @@
 #include "platform/pictures/picturedecoder.h"
 
 #include "core/pictureformat.h"
+#include "core/wmfframe.h"
 #include "platform/pictures/emfrenderer.h"
 #include "platform/pictures/jpegdecoder.h"
 #include "platform/pictures/rasterdecoder.h"
@@ -45,4 +46,44 @@ Picture decodePicture(const QByteArray &bytes, const PictureRequest &request)
             frame = frame.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
     return picture;
+}
+
+Picture probePicture(const QByteArray &bytes, const PictureRequest &request)
+{
+    Picture info;
+    std::optional<QSize> pixels;
+    std::optional<QSizeF> twips;
+    switch (detectPictureFormat(bytes)) {
+    case PictureFormat::Jpeg: pixels = jpegNaturalSize(bytes); break;
+    case PictureFormat::Bmp:
+    case PictureFormat::PackedDib:
+    case PictureFormat::Gif: pixels = declaredPictureSize(bytes); break;
+    case PictureFormat::Icon:
+    case PictureFormat::Cursor: pixels = largestIconSize(bytes); break;
+    case PictureFormat::PlaceableWmf:
+    case PictureFormat::Emf: twips = metafileHeaderTwips(bytes); break;
+    case PictureFormat::Wmf:
+        if (const std::optional<WmfFrame> frame = wmfFrame(bytes))
+            twips = frame->twips;
+        else
+            return decodePicture(bytes, request);
+        break;
+    case PictureFormat::Unknown: info.error = QStringLiteral("This is not a picture Tarnivox can read."); return info;
+    }
+    if (twips && !twips->isEmpty()) {
+        info.naturalTwips = *twips;
+        info.naturalPixels = (*twips / request.twipsPerPixel).toSize();
+    } else if (pixels && !pixels->isEmpty()) {
+        if (qint64(pixels->width()) * pixels->height() > kMaxPicturePixels) {
+            info.error = QStringLiteral("The picture is too large (%1 x %2 pixels).").arg(pixels->width()).arg(pixels->height());
+            return info;
+        }
+        info.naturalPixels = *pixels;
+        info.naturalTwips = QSizeF(*pixels) * request.twipsPerPixel;
+    } else {
+        info.error = QStringLiteral("The picture's header is damaged.");
+        return info;
+    }
+    info.ok = true;
+    return info;
 }

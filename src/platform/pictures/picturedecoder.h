@@ -7,3 +7,7 @@
 // Decodes a picture held in memory: the request's target size and density,
 // the file's bytes. Pure: no file system, no display, safe on any thread.
 Picture decodePicture(const QByteArray &bytes, const PictureRequest &request);
+
+// The natural size from the header alone; no image. A plain metafile that
+// sets up no window of its own is drawn to find its size.
+Picture probePicture(const QByteArray &bytes, const PictureRequest &request);

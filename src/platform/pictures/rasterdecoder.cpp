@@ -78,3 +78,13 @@ Picture decodeIcon(const QByteArray &bytes)
     picture.frameDelaysMs.clear();
     return picture;
 }
+
+std::optional<QSize> largestIconSize(const QByteArray &bytes)
+{
+    const std::optional<int> largest = largestIconEntry(bytes);
+    if (!largest)
+        return std::nullopt;
+    const qsizetype at = 6 + 16 * qsizetype(*largest);
+    const auto side = [&](qsizetype i) { const int v = static_cast<unsigned char>(bytes[i]); return v ? v : 256; };
+    return QSize(side(at), side(at + 1));
+}
