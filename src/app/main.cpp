@@ -2,6 +2,7 @@
 #include "core/nativepath.h"
 #include "core/session.h"
 #include "platform/envdrivec.h"
+#include "platform/filepictureloader.h"
 #include "platform/qtmessages.h"
 #include "platform/qtscreen.h"
 #include "platform/storagedrives.h"
@@ -25,7 +26,8 @@ int main(int argc, char *argv[])
     QtMessages messages;
     EnvDriveC driveC;
     StorageDrives drives;
-    Session session(Ports{screen, messages, driveC}, argumentText(arguments));
+    FilePictureLoader pictures;
+    Session session(Ports{screen, messages, driveC, pictures}, argumentText(arguments));
     Program program(session, screen, drives);
     program.start();
     return QApplication::exec();

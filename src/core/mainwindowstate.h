@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/scrollmodel.h"
+
+#include <QSizeF>
 #include <QString>
 
 // What the toolbar shows: five buttons' enabled states and three tool tips.
@@ -14,6 +17,29 @@ struct ToolbarState {
     QString findTip = QStringLiteral("Find");
 
     bool operator==(const ToolbarState &) const = default;
+};
+
+// One image area of a viewer panel: the picture it holds, its size in twips
+// (the picture's own, the area's when stretched, or zoomed), and the two
+// scroll bars whose values are the picture's offsets.
+struct ImageAreaState {
+    static constexpr double kAreaWidth = 4515;
+    static constexpr double kAreaHeight = 3315;
+
+    QString picturePath;  // empty: nothing shown yet
+    QSizeF naturalTwips;
+    float width = 0;  // twips, kept in single precision
+    float height = 0;
+    bool stretch = false;
+    ScrollModel horizontal;
+    ScrollModel vertical;
+};
+
+// The full-screen window: open or not, and what it took when it opened.
+struct FullScreenState {
+    bool open = false;
+    QString path;
+    bool stretch = false;
 };
 
 // The main window as the program's rules see it: geometry in twips, the two
@@ -38,6 +64,20 @@ struct MainWindowState {
     int frame17Top = 6000;  // the in-tab viewer waits below the page
     bool lcmEnabled = false;
     ToolbarState toolbar;
+
+    // The Image tab: what its file list shows and has selected, the preview.
+    QString file1Folder;
+    QString file1Name;
+    QString file1Tip;
+    QString previewPath;
+
+    // The viewer panels: the side panel (Image3) and the in-tab one (Image1),
+    // their "Stretch to Window" boxes, and the full-screen window.
+    ImageAreaState side{{}, {}, 4395, 3315};
+    ImageAreaState inTab{{}, {}, 4155, 3315};
+    bool check1 = false;
+    bool check2 = false;
+    FullScreenState fullScreen;
 };
 
 // The caption of each tab of the main window, by index.

@@ -134,7 +134,7 @@ void Session::chooseTabForOpenPath()
         setCurrentTab(mediaKindInfo(*kind).tabIndex);
 }
 
-void Session::LoadFileIMG() {}
+void Session::LoadFileIMG() { image_.LoadFileIMG(); }
 void Session::LoadFileMUS() {}
 void Session::LoadFileSND() {}
 void Session::LoadFileMCI() {}

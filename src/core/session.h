@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/appstate.h"
+#include "core/imageviewer.h"
 #include "core/mainwindowstate.h"
 
 #include <QObject>
@@ -8,6 +9,7 @@
 
 class DriveC;
 class Messages;
+class PictureLoader;
 class Screen;
 
 // The ports the program's rules talk to, chosen once at start.
@@ -15,6 +17,7 @@ struct Ports {
     Screen &screen;
     Messages &messages;
     DriveC &driveC;
+    PictureLoader &pictures;
 };
 
 // The owner of AppState and of the main window's state. Its members are the
@@ -31,6 +34,7 @@ public:
     const AppState &state() const { return state_; }
     const MainWindowState &window() const { return window_; }
     QString driveC() const { return driveC_; }
+    ImageViewer &image() { return image_; }
     QString settingsFile(const QString &name) const;
 
     // Start-up window: makes sure the Windows directory file holds a directory.
@@ -73,6 +77,8 @@ signals:
     void windowChanged();
 
 private:
+    friend class ImageViewer;
+
     void setWidth(double width);
     bool zoomCondition() const;
 
@@ -82,4 +88,5 @@ private:
     AppState state_;
     MainWindowState window_;
     bool firstActivationDone_ = false;
+    ImageViewer image_{*this};
 };

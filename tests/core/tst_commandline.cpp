@@ -1,9 +1,6 @@
 #include "core/commandline.h"
 #include "core/session.h"
-#include "fakedrivec.h"
-#include "fakemessages.h"
-#include "fakescreen.h"
-#include "sandbox.h"
+#include "fakeports.h"
 
 #include <QTest>
 
@@ -39,17 +36,14 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, openPath);
         QFETCH(int, tab);
-        Sandbox box;
-        FakeScreen screen;
-        FakeMessages messages;
-        FakeDriveC driveC(box.file(QStringLiteral("c")));
-        Session session(Ports{screen, messages, driveC}, text);
+        FakePorts fakes;
+        Session session(fakes.ports(), text);
         session.preload();
         session.loadMainWindow();
         QCOMPARE(session.state().openPath, openPath);
         session.activateMainWindow();
         QCOMPARE(session.window().currentTab, tab);
-        QVERIFY(messages.shown.isEmpty());
+        QVERIFY(fakes.messages.shown.isEmpty());
     }
 };
 

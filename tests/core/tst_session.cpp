@@ -1,9 +1,6 @@
 #include "core/pathjoin.h"
 #include "core/session.h"
-#include "fakedrivec.h"
-#include "fakemessages.h"
-#include "fakescreen.h"
-#include "sandbox.h"
+#include "fakeports.h"
 
 #include <QFile>
 #include <QTest>
@@ -23,17 +20,14 @@ class TestSession : public QObject {
 private slots:
     void firstRunWritesTheWindowsDirectory()
     {
-        Sandbox box;
-        FakeScreen screen;
-        FakeMessages messages;
-        FakeDriveC driveC(box.file(QStringLiteral("drive_c")));
-        driveC.systemWindowsDirectory = QStringLiteral("/x/drive_c/windows");
-        Session session(Ports{screen, messages, driveC}, QString());
+        FakePorts fakes;
+        fakes.driveC.systemWindowsDirectory = QStringLiteral("/x/drive_c/windows");
+        Session session(fakes.ports(), QString());
         session.preload();
         session.loadSplash();
-        QCOMPARE(contentOf(box.file(QStringLiteral("drive_c/windir.cfg"))), QByteArray("/x/drive_c/windows/\r\n"));
+        QCOMPARE(contentOf(fakes.driveCFile(QStringLiteral("windir.cfg"))), QByteArray("/x/drive_c/windows/\r\n"));
         QCOMPARE(session.state().windowsDir, QStringLiteral("/x/drive_c/windows/"));
-        QVERIFY(messages.shown.isEmpty());
+        QVERIFY(fakes.messages.shown.isEmpty());
     }
 
     void windowsDirectoryFile_data()
@@ -53,60 +47,48 @@ private slots:
         QFETCH(QString, system);
         QFETCH(QByteArray, after);
         QFETCH(QString, windowsDir);
-        Sandbox box;
-        QVERIFY(box.makeFolder(QStringLiteral("c")));
-        QVERIFY(box.writeBytes("c/windir.cfg", existing));
-        FakeScreen screen;
-        FakeMessages messages;
-        FakeDriveC driveC(box.file(QStringLiteral("c")));
-        driveC.systemWindowsDirectory = system;
-        Session session(Ports{screen, messages, driveC}, QString());
+        FakePorts fakes;
+        QVERIFY(fakes.box.makeFolder(QStringLiteral("c")));
+        QVERIFY(fakes.box.writeBytes("c/windir.cfg", existing));
+        fakes.driveC.systemWindowsDirectory = system;
+        Session session(fakes.ports(), QString());
         session.preload();
         session.loadSplash();
-        QCOMPARE(contentOf(box.file(QStringLiteral("c/windir.cfg"))), after);
+        QCOMPARE(contentOf(fakes.box.file(QStringLiteral("c/windir.cfg"))), after);
         QCOMPARE(session.state().windowsDir, windowsDir);
-        QCOMPARE(driveC.windowsDirectoryCalls, existing.isEmpty() ? 1 : 0);
+        QCOMPARE(fakes.driveC.windowsDirectoryCalls, existing.isEmpty() ? 1 : 0);
     }
 
     void unusableDriveCIsSaidOnceAndStartGoesOn()
     {
-        Sandbox box;
-        FakeScreen screen;
-        FakeMessages messages;
-        FakeDriveC driveC(box.file(QStringLiteral("c")));
-        driveC.failPrepare = true;
-        Session session(Ports{screen, messages, driveC}, QStringLiteral("/p/a.jpg"));
+        FakePorts fakes;
+        fakes.driveC.failPrepare = true;
+        Session session(fakes.ports(), QStringLiteral("/p/a.jpg"));
         session.preload();
         session.loadSplash();
         session.loadMainWindow();
-        QCOMPARE(messages.shown.size(), 1);
-        QVERIFY(messages.shown[0].text.contains(box.file(QStringLiteral("c"))));
-        QVERIFY(messages.shown[0].text.contains(QStringLiteral("permission denied")));
-        QCOMPARE(messages.shown[0].title, Session::kAppTitle);
+        QCOMPARE(fakes.messages.shown.size(), 1);
+        QVERIFY(fakes.messages.shown[0].text.contains(fakes.box.file(QStringLiteral("c"))));
+        QVERIFY(fakes.messages.shown[0].text.contains(QStringLiteral("permission denied")));
+        QCOMPARE(fakes.messages.shown[0].title, Session::kAppTitle);
         QVERIFY(session.state().windowsDir.isEmpty());
         QCOMPARE(session.state().openPath, QStringLiteral("/p/a.jpg"));
     }
 
     void unwritableSettingsFileIsSaid()
     {
-        Sandbox box;
-        QVERIFY(box.makeFolder(QStringLiteral("c/windir.cfg")));  // a folder where the file should be
-        FakeScreen screen;
-        FakeMessages messages;
-        FakeDriveC driveC(box.file(QStringLiteral("c")));
-        Session session(Ports{screen, messages, driveC}, QString());
+        FakePorts fakes;
+        QVERIFY(fakes.box.makeFolder(QStringLiteral("c/windir.cfg")));  // a folder where the file should be
+        Session session(fakes.ports(), QString());
         session.preload();
-        QCOMPARE(messages.shown.size(), 1);
-        QCOMPARE(messages.shown[0].icon, MessageIcon::Warning);
+        QCOMPARE(fakes.messages.shown.size(), 1);
+        QCOMPARE(fakes.messages.shown[0].icon, MessageIcon::Warning);
     }
 
     void mainWindowLoadIsNarrowAndCentred()
     {
-        Sandbox box;
-        FakeScreen screen(1024, 768);
-        FakeMessages messages;
-        FakeDriveC driveC(box.file(QStringLiteral("c")));
-        Session session(Ports{screen, messages, driveC}, QString());
+        FakePorts fakes(1024, 768);
+        Session session(fakes.ports(), QString());
         session.setWindowHeight(6315);
         session.preload();
         session.loadMainWindow();
@@ -136,49 +118,40 @@ private slots:
         QFETCH(bool, hrm);
         QFETCH(bool, lrm);
         QFETCH(QByteArray, after);
-        Sandbox box;
-        QVERIFY(box.makeFolder(QStringLiteral("c")));
+        FakePorts fakes(screenWidth, 768);
+        QVERIFY(fakes.box.makeFolder(QStringLiteral("c")));
         if (content != "<none>")
-            QVERIFY(box.writeBytes("c/res.cfg", content));
-        FakeScreen screen(screenWidth, 768);
-        FakeMessages messages;
-        FakeDriveC driveC(box.file(QStringLiteral("c")));
-        Session session(Ports{screen, messages, driveC}, QString());
+            QVERIFY(fakes.box.writeBytes("c/res.cfg", content));
+        Session session(fakes.ports(), QString());
         session.preload();
         session.loadMainWindow();
         QCOMPARE(session.window().hrmChecked, hrm);
         QCOMPARE(session.window().lrmChecked, lrm);
-        QCOMPARE(contentOf(box.file(QStringLiteral("c/res.cfg"))), after);
+        QCOMPARE(contentOf(fakes.box.file(QStringLiteral("c/res.cfg"))), after);
     }
 
     void layoutCommandsLeaveOneMarkAndStoreIt()
     {
-        Sandbox box;
-        FakeScreen screen;
-        FakeMessages messages;
-        FakeDriveC driveC(box.file(QStringLiteral("c")));
-        Session session(Ports{screen, messages, driveC}, QString());
+        FakePorts fakes;
+        Session session(fakes.ports(), QString());
         session.preload();
         session.loadMainWindow();
         session.LRM_Click();
         QVERIFY(!session.window().hrmChecked);
         QVERIFY(session.window().lrmChecked);
-        QCOMPARE(contentOf(box.file(QStringLiteral("c/res.cfg"))), QByteArray("0\r\n"));
+        QCOMPARE(contentOf(fakes.box.file(QStringLiteral("c/res.cfg"))), QByteArray("0\r\n"));
         session.HRM_Click();
         QVERIFY(session.window().hrmChecked);
         QVERIFY(!session.window().lrmChecked);
         QCOMPARE(session.window().frame17Top, 6000);
         QCOMPARE(session.window().width, 5940.0);
-        QCOMPARE(contentOf(box.file(QStringLiteral("c/res.cfg"))), QByteArray("1\r\n"));
+        QCOMPARE(contentOf(fakes.box.file(QStringLiteral("c/res.cfg"))), QByteArray("1\r\n"));
     }
 
     void secondActivationChangesNothing()
     {
-        Sandbox box;
-        FakeScreen screen;
-        FakeMessages messages;
-        FakeDriveC driveC(box.file(QStringLiteral("c")));
-        Session session(Ports{screen, messages, driveC}, QStringLiteral("/m/song.mid"));
+        FakePorts fakes;
+        Session session(fakes.ports(), QStringLiteral("/m/song.mid"));
         session.preload();
         session.loadMainWindow();
         session.activateMainWindow();
@@ -192,11 +165,8 @@ private slots:
 
     void tabFocusAsksOpenRoutinesToSelectTheirTab()
     {
-        Sandbox box;
-        FakeScreen screen;
-        FakeMessages messages;
-        FakeDriveC driveC(box.file(QStringLiteral("c")));
-        Session session(Ports{screen, messages, driveC}, QString());
+        FakePorts fakes;
+        Session session(fakes.ports(), QString());
         QCOMPARE(session.state().selectKindTab, 0);
         session.tabFocused();
         QCOMPARE(session.state().selectKindTab, 1);

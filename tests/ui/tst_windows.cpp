@@ -1,9 +1,6 @@
 #include "core/session.h"
-#include "fakedrivec.h"
+#include "fakeports.h"
 #include "fakedrives.h"
-#include "fakemessages.h"
-#include "fakescreen.h"
-#include "sandbox.h"
 #include "ui/form1.h"
 #include "ui/form7.h"
 #include "ui/mainmenus.h"
@@ -31,12 +28,9 @@ private slots:
     // The window shows what the session holds and hands commands back to it.
     void mainWindowFollowsTheSession()
     {
-        Sandbox box;
-        FakeScreen screen;
-        FakeMessages messages;
-        FakeDriveC driveC(box.file(QStringLiteral("c")));
+        FakePorts fakes;
         FakeDrives drives;
-        Session session(Ports{screen, messages, driveC}, QStringLiteral("/x/tone.wav"));
+        Session session(fakes.ports(), QStringLiteral("/x/tone.wav"));
         session.preload();
         Form1 window(session, drives, TwipsGeometry(15));
         session.loadMainWindow();

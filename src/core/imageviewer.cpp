@@ -1,0 +1,328 @@
+#include "core/imageviewer.h"
+
+#include "core/centring.h"
+#include "core/pathjoin.h"
+#include "core/session.h"
+#include "core/twips.h"
+#include "platform/messages.h"
+#include "platform/pictureloader.h"
+#include "platform/screen.h"
+
+namespace {
+
+constexpr double kScreenHeightLimit = 9000;
+constexpr double kZoomFactor = 1.1;
+constexpr double kZoomLimit = -10000;
+constexpr int kOpenedTop = 100;
+constexpr int kShownTop = 60;
+constexpr int kHiddenTop = 6000;
+
+// The bars run from (area - picture) at their left or top end to 0.
+void setMinima(ImageAreaState &area)
+{
+    area.vertical.setMin(static_cast<int>(roundHalfEven(ImageAreaState::kAreaHeight - area.height)));
+    area.horizontal.setMin(static_cast<int>(roundHalfEven(ImageAreaState::kAreaWidth - area.width)));
+}
+
+void sizeToArea(ImageAreaState &area)
+{
+    area.width = static_cast<float>(ImageAreaState::kAreaWidth);
+    area.height = static_cast<float>(ImageAreaState::kAreaHeight);
+}
+
+bool zoomGuard(const ImageAreaState &area)
+{
+    return area.horizontal.min() > kZoomLimit && area.vertical.min() > kZoomLimit;
+}
+
+void zoomInArea(ImageAreaState &area)
+{
+    area.stretch = true;
+    if (zoomGuard(area))
+        area.width = static_cast<float>(area.width * kZoomFactor);
+    if (zoomGuard(area))
+        area.height = static_cast<float>(area.height * kZoomFactor);
+    if (zoomGuard(area))
+        area.vertical.setMin(static_cast<int>(roundHalfEven(ImageAreaState::kAreaHeight - area.height)));
+    if (zoomGuard(area))
+        area.horizontal.setMin(static_cast<int>(roundHalfEven(ImageAreaState::kAreaWidth - area.width)));
+}
+
+void zoomOutArea(ImageAreaState &area)
+{
+    area.stretch = true;
+    area.width = static_cast<float>(area.width / kZoomFactor);
+    area.height = static_cast<float>(area.height / kZoomFactor);
+    setMinima(area);
+}
+
+}  // namespace
+
+QString ImageViewer::selectedPath() const
+{
+    return joinPath(s_.window_.file1Folder, s_.window_.file1Name);
+}
+
+void ImageViewer::File1_Click(const QString &folder, const QString &fileName)
+{
+    MainWindowState &w = s_.window_;
+    w.file1Folder = folder;
+    w.file1Name = fileName;
+    s_.state_.imagePath = selectedPath();
+    w.previewPath = s_.state_.imagePath;
+    w.file1Tip = s_.state_.imagePath;
+    emit s_.windowChanged();
+}
+
+void ImageViewer::loadInto(ImageAreaState &area, const QString &path)
+{
+    const Picture info = s_.ports_.pictures.probe({path, {}, s_.ports_.screen.twipsPerPixelX()});
+    if (!info.ok)
+        return;  // the area keeps its picture; its size stays as the steps before left it
+    area.picturePath = path;
+    area.naturalTwips = info.naturalTwips;
+    if (!area.stretch) {
+        area.width = static_cast<float>(info.naturalTwips.width());
+        area.height = static_cast<float>(info.naturalTwips.height());
+    }
+}
+
+void ImageViewer::modeFallBack()
+{
+    s_.ports_.messages.show(
+        QStringLiteral("You should use 800x600 or higher resolution for this feature.  Use the Low-Resolution option."),
+        QStringLiteral("Changing View Resolution Mode"), MessageIcon::Information);
+    s_.setWidth(MainWindowState::kNarrowWidth);
+    s_.window_.lrmChecked = true;
+    s_.window_.hrmChecked = false;
+}
+
+void ImageViewer::centre(Centring centring)
+{
+    MainWindowState &w = s_.window_;
+    const Screen &screen = s_.ports_.screen;
+    if (centring == Centring::Once) {
+        if (!s_.state_.viewerPanelOpen) {
+            s_.state_.viewerPanelOpen = true;
+            w.left = centredOffset(screen.widthTwips(), w.width);
+        }
+    } else if (centring == Centring::Fully) {
+        w.left = centredOffset(screen.widthTwips(), w.width);
+        w.top = centredOffset(screen.heightTwips(), w.height);
+    }
+}
+
+void ImageViewer::viewSequence(int offset, Centring centring, bool viewedAfterLoad, bool checkBoxesFirst)
+{
+    MainWindowState &w = s_.window_;
+    AppState &state = s_.state_;
+    if (w.hrmChecked) {
+        s_.setWidth(MainWindowState::kWideWidth);
+        sizeToArea(w.side);
+        if (checkBoxesFirst) {
+            setCheck1(true);
+            setCheck2(true);
+        }
+        w.side.stretch = w.check1;
+        if (s_.ports_.screen.heightTwips() < kScreenHeightLimit)
+            modeFallBack();
+        centre(centring);
+        state.imagePath = selectedPath();
+        loadInto(w.side, state.imagePath);
+        if (viewedAfterLoad)
+            state.viewedImagePath = state.imagePath;
+        setMinima(w.side);
+    }
+    if (w.lrmChecked) {
+        w.frame17Top = offset;
+        sizeToArea(w.inTab);
+        w.inTab.stretch = w.check1;
+        state.imagePath = selectedPath();
+        loadInto(w.inTab, state.imagePath);
+        if (viewedAfterLoad)
+            state.viewedImagePath = state.imagePath;
+        setMinima(w.inTab);
+    }
+    emit s_.windowChanged();
+}
+
+void ImageViewer::openSelected()
+{
+    s_.window_.toolbar.zoomInEnabled = s_.window_.toolbar.zoomOutEnabled = true;
+    s_.state_.viewedImagePath = s_.state_.imagePath;
+    s_.window_.lcmEnabled = true;
+    viewSequence(kOpenedTop, Centring::Once, false, false);
+}
+
+void ImageViewer::ldimg()
+{
+    s_.window_.toolbar.zoomInEnabled = s_.window_.toolbar.zoomOutEnabled = true;
+    s_.window_.lcmEnabled = true;
+    viewSequence(kOpenedTop, Centring::Once, true, false);
+}
+
+void ImageViewer::VI()
+{
+    s_.state_.viewedImagePath = s_.state_.imagePath;
+    s_.window_.lcmEnabled = true;
+    viewSequence(kShownTop, Centring::None, false, false);
+}
+
+void ImageViewer::VIS()
+{
+    s_.state_.viewedImagePath = s_.state_.imagePath;
+    s_.window_.lcmEnabled = true;
+    viewSequence(kShownTop, Centring::None, false, true);
+}
+
+// Setting a box from code raises its click when the state changes, before
+// the setting returns, as a click by the user would.
+void ImageViewer::setCheck1(bool checked)
+{
+    if (s_.window_.check1 == checked)
+        return;
+    s_.window_.check1 = checked;
+    Check1_Click(checked);
+}
+
+void ImageViewer::setCheck2(bool checked)
+{
+    if (s_.window_.check2 == checked)
+        return;
+    s_.window_.check2 = checked;
+    Check2_Click(checked);
+}
+
+void ImageViewer::Check1_Click(bool checked)
+{
+    s_.window_.check1 = checked;
+    setCheck2(checked);
+    viewSequence(kShownTop, Centring::None, false, false);
+}
+
+void ImageViewer::Check2_Click(bool checked)
+{
+    s_.window_.check2 = checked;
+    setCheck1(checked);
+    viewSequence(kShownTop, Centring::None, false, false);
+}
+
+void ImageViewer::SI()
+{
+    setCheck1(true);
+    setCheck2(s_.window_.check1);
+    viewSequence(kShownTop, Centring::None, false, false);
+}
+
+void ImageViewer::dSi()
+{
+    setCheck1(false);
+    setCheck2(s_.window_.check1);
+    viewSequence(kShownTop, Centring::Fully, false, false);
+}
+
+void ImageViewer::LoadFileIMG()
+{
+    MainWindowState &w = s_.window_;
+    AppState &state = s_.state_;
+    w.toolbar.zoomInEnabled = w.toolbar.zoomOutEnabled = true;
+    if (state.selectKindTab == 1 && !state.backToSearch)
+        s_.setCurrentTab(0);
+    if (state.backToSearch)
+        state.backToSearch = false;
+    ToolbarState &t = w.toolbar;
+    t.closeEnabled = t.openEnabled = t.zoomInEnabled = t.zoomOutEnabled = t.findEnabled = true;
+    const QString caption = tabCaption(w.currentTab);
+    t.openTip = QStringLiteral("Open ") + caption;
+    t.closeTip = QStringLiteral("Close ") + caption;
+    t.findTip = QStringLiteral("Find ") + caption;
+    if (s_.ports_.screen.heightTwips() < kScreenHeightLimit) {
+        s_.setWidth(MainWindowState::kNarrowWidth);
+        w.lrmChecked = true;
+        w.hrmChecked = false;
+    }
+    if (!w.lrmChecked) {
+        s_.setWidth(MainWindowState::kWideWidth);
+        sizeToArea(w.side);
+        centre(Centring::Once);
+        loadInto(w.side, state.openPath);
+        state.viewedImagePath = state.openPath;
+        setMinima(w.side);
+    }
+    if (w.lrmChecked) {
+        w.frame17Top = kShownTop;
+        sizeToArea(w.inTab);
+        w.inTab.stretch = w.check1;
+        loadInto(w.inTab, state.openPath);
+        state.viewedImagePath = state.openPath;
+        setMinima(w.inTab);
+    }
+    emit s_.windowChanged();
+}
+
+void ImageViewer::narrow()
+{
+    MainWindowState &w = s_.window_;
+    s_.setWidth(MainWindowState::kNarrowWidth);
+    w.left = centredOffset(s_.ports_.screen.widthTwips(), w.width);
+    s_.state_.viewerPanelOpen = false;
+}
+
+void ImageViewer::climg()
+{
+    MainWindowState &w = s_.window_;
+    w.toolbar.zoomInEnabled = w.toolbar.zoomOutEnabled = false;
+    w.lcmEnabled = false;
+    if (w.hrmChecked)
+        narrow();
+    else
+        w.frame17Top = kHiddenTop;
+    emit s_.windowChanged();
+}
+
+void ImageViewer::CF()
+{
+    s_.window_.lcmEnabled = false;
+    s_.setWidth(MainWindowState::kNarrowWidth);
+    s_.window_.frame17Top = kHiddenTop;
+    emit s_.windowChanged();
+}
+
+void ImageViewer::zoomIn()
+{
+    zoomInArea(s_.window_.inTab);
+    zoomInArea(s_.window_.side);
+    emit s_.windowChanged();
+}
+
+void ImageViewer::zoomOut()
+{
+    zoomOutArea(s_.window_.inTab);
+    zoomOutArea(s_.window_.side);
+    emit s_.windowChanged();
+}
+
+void ImageViewer::openFullScreen()
+{
+    FullScreenState &f = s_.window_.fullScreen;
+    if (!f.open) {  // an open window keeps what it took when it opened
+        f.open = true;
+        f.path = s_.state_.viewedImagePath;
+        f.stretch = s_.window_.check1;
+    }
+    emit s_.windowChanged();
+}
+
+void ImageViewer::closeFullScreen()
+{
+    s_.window_.fullScreen = FullScreenState{};
+    emit s_.windowChanged();
+}
+
+void ImageViewer::scroll(bool sidePanel, bool horizontal, int value)
+{
+    ImageAreaState &area = sidePanel ? s_.window_.side : s_.window_.inTab;
+    ScrollModel &bar = horizontal ? area.horizontal : area.vertical;
+    if (bar.setValue(value))
+        emit s_.windowChanged();
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QString>
+
+class Session;
+struct ImageAreaState;
+
+// The image routines: the Image tab's list, the two viewer panels, the
+// stretch commands, zoom and full screen. They work on the session's state.
+class ImageViewer {
+public:
+    enum class Centring { None, Once, Fully };
+
+    explicit ImageViewer(Session &session) : s_(session) {}
+
+    // The Image tab's file list.
+    void File1_Click(const QString &folder, const QString &fileName);
+    void openSelected();  // a double click, or Enter, on File1
+    void ldimg();         // the toolbar's Open on the Image tab
+    void LoadFileIMG();   // open by path: openPath
+
+    // The list's and the panels' pop-up menus and boxes.
+    void VI();
+    void VIS();
+    void Check1_Click(bool checked);
+    void Check2_Click(bool checked);
+    void SI();
+    void dSi();
+
+    void climg();  // the toolbar's Close on the Image tab
+    void CF();     // "Close File"
+
+    void zoomIn();
+    void zoomOut();
+
+    void openFullScreen();
+    void closeFullScreen();
+
+    // A scroll bar moved by the user: its value is the picture's offset.
+    void scroll(bool sidePanel, bool horizontal, int value);
+
+private:
+    void viewSequence(int offset, Centring centring, bool viewedAfterLoad, bool checkBoxesFirst);
+    void setCheck1(bool checked);
+    void setCheck2(bool checked);
+    void modeFallBack();
+    void centre(Centring centring);
+    void loadInto(ImageAreaState &area, const QString &path);
+    void narrow();
+    QString selectedPath() const;
+
+    Session &s_;
+};

@@ -1,0 +1,297 @@
+#include "core/session.h"
+#include "fakeports.h"
+
+#include <QTest>
+
+namespace {
+
+// A session after start-up on a screen of the given size, with the given
+// layout marks, and two pictures in /pics: a.bmp (100 x 50) and b.bmp (600 x 400).
+struct Viewer {
+    Viewer(bool hrm, bool lrm, int screenWidth = 1024, int screenHeight = 768) : fakes(screenWidth, screenHeight)
+    {
+        fakes.pictures.sizes.insert(QStringLiteral("/pics/a.bmp"), QSize(100, 50));
+        fakes.pictures.sizes.insert(QStringLiteral("/pics/b.bmp"), QSize(600, 400));
+        QVERIFY(fakes.box.makeFolder(QStringLiteral("c")));
+        QVERIFY(fakes.box.writeBytes("c/res.cfg", hrm ? "1\r\n" : "0\r\n"));
+        session.preload();
+        session.loadMainWindow();
+        session.activateMainWindow();
+        if (hrm && lrm) {
+            QVERIFY(fakes.box.writeBytes("c/res.cfg", "0\r\n"));
+            session.rescfg();  // a second setting adds its mark to the first
+        }
+        select(QStringLiteral("a.bmp"));
+    }
+    void select(const QString &name) { session.image().File1_Click(QStringLiteral("/pics"), name); }
+    const MainWindowState &w() const { return session.window(); }
+
+    FakePorts fakes;
+    Session session{fakes.ports(), QString()};
+};
+
+}  // namespace
+
+class TestImageViewer : public QObject {
+    Q_OBJECT
+private slots:
+    void selectingAFileRecordsItsPath()
+    {
+        Viewer v(true, false);
+        v.session.image().File1_Click(QStringLiteral("/"), QStringLiteral("A.JPG"));
+        QCOMPARE(v.session.state().imagePath, QStringLiteral("/A.JPG"));
+        QCOMPARE(v.w().previewPath, QStringLiteral("/A.JPG"));
+        QCOMPARE(v.w().file1Tip, QStringLiteral("/A.JPG"));
+    }
+
+    void viewSequenceByMode_data()
+    {
+        QTest::addColumn<bool>("hrm");
+        QTest::addColumn<bool>("lrm");
+        QTest::addColumn<double>("width");
+        QTest::addColumn<int>("frame17Top");
+        QTest::addColumn<bool>("side");
+        QTest::addColumn<bool>("inTab");
+        QTest::newRow("high") << true << false << 10845.0 << 6000 << true << false;
+        QTest::newRow("low") << false << true << 5940.0 << 100 << false << true;
+        QTest::newRow("both") << true << true << 10845.0 << 100 << true << true;
+    }
+    void viewSequenceByMode()
+    {
+        QFETCH(bool, hrm);
+        QFETCH(bool, lrm);
+        QFETCH(double, width);
+        QFETCH(int, frame17Top);
+        QFETCH(bool, side);
+        QFETCH(bool, inTab);
+        Viewer v(hrm, lrm);
+        QCOMPARE(v.w().hrmChecked, hrm);
+        QCOMPARE(v.w().lrmChecked, lrm);
+        v.session.image().openSelected();
+        QCOMPARE(v.w().width, width);
+        QCOMPARE(v.w().frame17Top, frame17Top);
+        QCOMPARE(v.w().side.picturePath == QLatin1String("/pics/a.bmp"), side);
+        QCOMPARE(v.w().inTab.picturePath == QLatin1String("/pics/a.bmp"), inTab);
+        QCOMPARE(v.session.state().viewedImagePath, QStringLiteral("/pics/a.bmp"));
+        QVERIFY(v.w().toolbar.zoomInEnabled);
+        QVERIFY(v.w().lcmEnabled);
+        QCOMPARE(v.session.state().viewerPanelOpen, hrm);
+    }
+
+    void neitherModeRunsOnlyTheCommandsOwnSteps()
+    {
+        Viewer v(false, false);
+        QVERIFY(v.fakes.box.writeBytes("c/res.cfg", "x\r\n"));
+        Session fresh(v.fakes.ports(), QString());
+        fresh.preload();
+        fresh.loadMainWindow();
+        fresh.image().File1_Click(QStringLiteral("/pics"), QStringLiteral("a.bmp"));
+        fresh.image().openSelected();
+        QCOMPARE(fresh.window().width, 5940.0);
+        QVERIFY(fresh.window().side.picturePath.isEmpty());
+        QVERIFY(fresh.window().inTab.picturePath.isEmpty());
+        QVERIFY(fresh.window().lcmEnabled);
+        QCOMPARE(fresh.state().viewedImagePath, QStringLiteral("/pics/a.bmp"));
+    }
+
+    void scrollMinima_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("vertical");
+        QTest::addColumn<int>("horizontal");
+        QTest::newRow("100 x 50") << "a.bmp" << 2565 << 3015;
+        QTest::newRow("600 x 400") << "b.bmp" << -2685 << -4485;
+        QTest::newRow("not a picture keeps the area's size") << "notes.txt" << 0 << 0;
+    }
+    void scrollMinima()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, vertical);
+        QFETCH(int, horizontal);
+        Viewer v(true, false);
+        v.select(name);
+        v.session.image().openSelected();
+        QCOMPARE(v.w().side.vertical.min(), vertical);
+        QCOMPARE(v.w().side.horizontal.min(), horizontal);
+        QCOMPARE(v.w().side.vertical.max(), 0);
+    }
+
+    void aSmallScreenFallsBackOnceWithAMessage()
+    {
+        Viewer v(true, false, 640, 480);
+        v.session.image().openSelected();
+        QCOMPARE(v.fakes.messages.shown.size(), 1);
+        QCOMPARE(v.fakes.messages.shown[0].title, QStringLiteral("Changing View Resolution Mode"));
+        QCOMPARE(v.fakes.messages.shown[0].text,
+                 QStringLiteral("You should use 800x600 or higher resolution for this feature.  Use the Low-Resolution option."));
+        QCOMPARE(v.w().width, 5940.0);
+        QVERIFY(v.w().lrmChecked);
+        QVERIFY(!v.w().hrmChecked);
+        QCOMPARE(v.w().inTab.picturePath, QStringLiteral("/pics/a.bmp"));
+        QCOMPARE(v.w().frame17Top, 100);
+        QVERIFY(v.session.state().viewerPanelOpen);  // centred once all the same
+        v.session.image().openSelected();
+        QCOMPARE(v.fakes.messages.shown.size(), 1);
+    }
+
+    void openByPathOnASmallScreenSwitchesSilently()
+    {
+        Viewer v(true, false, 640, 480);
+        v.session.state().openPath = QStringLiteral("/pics/b.bmp");
+        v.session.image().LoadFileIMG();
+        QVERIFY(v.fakes.messages.shown.isEmpty());
+        QVERIFY(v.w().lrmChecked);
+        QCOMPARE(v.w().frame17Top, 60);
+        QCOMPARE(v.w().inTab.picturePath, QStringLiteral("/pics/b.bmp"));
+        QCOMPARE(v.session.state().imagePath, QStringLiteral("/pics/a.bmp"));  // open by path leaves it
+    }
+
+    void centreOnceAgainstCentreFully()
+    {
+        Viewer v(true, false);
+        v.session.image().openSelected();
+        QCOMPARE(v.w().left, 2257.0);  // (15360 - 10845) \ 2
+        v.session.windowMoved(0, 0);
+        v.session.image().openSelected();
+        QCOMPARE(v.w().left, 0.0);
+        v.session.image().CF();
+        v.session.image().openSelected();
+        QCOMPARE(v.w().left, 0.0);  // Close File does not re-arm the centring
+        v.session.image().dSi();
+        QCOMPARE(v.w().left, 2257.0);
+        QCOMPARE(v.w().top, double((11520 - int(v.w().height)) / 2));
+        v.session.windowMoved(15, 15);
+        v.session.image().dSi();
+        QCOMPARE(v.w().left, 2257.0);  // every time
+        v.session.image().climg();
+        QCOMPARE(v.w().width, 5940.0);
+        QVERIFY(!v.session.state().viewerPanelOpen);
+        QVERIFY(!v.w().toolbar.zoomInEnabled);
+        v.session.windowMoved(0, 0);
+        v.session.image().openSelected();
+        QCOMPARE(v.w().left, 2257.0);  // the toolbar's Close re-arms it
+    }
+
+    void stretchCommands()
+    {
+        Viewer v(true, false);
+        v.session.image().VIS();
+        QVERIFY(v.w().check1);
+        QVERIFY(v.w().check2);
+        QVERIFY(v.w().side.stretch);
+        QCOMPARE(v.w().side.width, 4515.0f);
+        QCOMPARE(v.w().side.horizontal.min(), 0);
+        v.session.image().Check2_Click(false);
+        QVERIFY(!v.w().check1);
+        QCOMPARE(v.w().side.width, 1500.0f);
+        v.session.image().SI();
+        QVERIFY(v.w().check2);
+        QVERIFY(v.w().side.stretch);
+    }
+
+    void viewImageStretchedInTheLowModeKeepsTheBoxes()
+    {
+        Viewer v(false, true);
+        v.session.image().VIS();
+        QVERIFY(!v.w().check1);
+        QVERIFY(!v.w().inTab.stretch);
+        QCOMPARE(v.w().frame17Top, 60);
+    }
+
+    void zoomInStopsPastTheLimit()
+    {
+        Viewer v(true, false);
+        v.session.image().SI();
+        QCOMPARE(v.w().side.width, 4515.0f);
+        for (int i = 1; i <= 13; ++i) {
+            const float before = v.w().side.width;
+            v.session.image().zoomIn();
+            QVERIFY2(v.w().side.width > before, qPrintable(QString::number(i)));
+        }
+        QVERIFY(qAbs(v.w().side.width - 15587) < 2);
+        QVERIFY(qAbs(v.w().side.horizontal.min() - -11072) < 2);
+        QVERIFY(qAbs(v.w().side.vertical.min() - -8129) < 2);
+        const ImageAreaState after13 = v.w().side;
+        v.session.image().zoomIn();
+        QCOMPARE(v.w().side.width, after13.width);
+        QCOMPARE(v.w().side.height, after13.height);
+        // The out-of-sight in-tab area was zoomed the same way.
+        QVERIFY(v.w().inTab.stretch);
+    }
+
+    void zoomOutFromAStretchedPicture()
+    {
+        Viewer v(true, false);
+        v.session.image().SI();
+        v.session.image().zoomOut();
+        QVERIFY(qAbs(v.w().side.width - 4104.5f) < 1);
+        QVERIFY(qAbs(v.w().side.height - 3013.6f) < 1);
+        QCOMPARE(v.w().side.horizontal.min(), 410);
+        QCOMPARE(v.w().side.vertical.min(), 301);
+        for (int i = 0; i < 200; ++i)
+            v.session.image().zoomOut();
+        QVERIFY(v.w().side.width < 1);
+    }
+
+    void zoomInOnAnOverhangingPictureOnlyStretches()
+    {
+        Viewer v(true, false);
+        v.fakes.pictures.sizes.insert(QStringLiteral("/pics/big.bmp"), QSize(1000, 800));
+        v.select(QStringLiteral("big.bmp"));
+        v.session.image().openSelected();
+        QCOMPARE(v.w().side.horizontal.min(), -10485);
+        v.session.image().zoomIn();
+        QVERIFY(v.w().side.stretch);
+        QCOMPARE(v.w().side.width, 15000.0f);
+    }
+
+    void fullScreenShowsTheViewedPicture()
+    {
+        Viewer v(true, false);
+        v.session.image().openFullScreen();
+        QVERIFY(v.w().fullScreen.open);
+        QVERIFY(v.w().fullScreen.path.isEmpty());  // nothing opened yet: black
+        v.session.image().closeFullScreen();
+        v.session.image().openSelected();
+        v.select(QStringLiteral("b.bmp"));
+        v.session.image().Check1_Click(true);  // shows b in the panel
+        QCOMPARE(v.w().side.picturePath, QStringLiteral("/pics/b.bmp"));
+        v.session.image().openFullScreen();
+        QCOMPARE(v.w().fullScreen.path, QStringLiteral("/pics/a.bmp"));
+        QVERIFY(v.w().fullScreen.stretch);
+    }
+
+    void openByPathFromTheSearch()
+    {
+        Viewer v(true, false);
+        v.session.setCurrentTab(4);
+        v.session.state().openPath = QStringLiteral("/pics/b.bmp");
+        v.session.state().selectKindTab = 1;
+        v.session.state().backToSearch = true;
+        v.session.image().LoadFileIMG();
+        QCOMPARE(v.w().currentTab, 4);
+        QVERIFY(!v.session.state().backToSearch);
+        QCOMPARE(v.w().toolbar.openTip, QStringLiteral("Open MediaAgent"));
+        QCOMPARE(v.w().side.picturePath, QStringLiteral("/pics/b.bmp"));
+        QCOMPARE(v.session.state().viewedImagePath, QStringLiteral("/pics/b.bmp"));
+        v.session.image().LoadFileIMG();  // backToSearch is false now: the Image tab comes forward
+        QCOMPARE(v.w().currentTab, 0);
+    }
+
+    void scrollingMovesWithinTheRange()
+    {
+        Viewer v(true, false);
+        v.select(QStringLiteral("b.bmp"));
+        v.session.image().openSelected();
+        v.session.image().scroll(true, true, -3000);
+        QCOMPARE(v.w().side.horizontal.value(), -3000);
+        v.session.image().scroll(true, true, -5000);  // beyond the far edge: refused
+        QCOMPARE(v.w().side.horizontal.value(), -3000);
+        v.select(QStringLiteral("a.bmp"));
+        v.session.image().openSelected();  // a smaller picture pulls the offset into its range
+        QCOMPARE(v.w().side.horizontal.value(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestImageViewer)
+#include "tst_imageviewer.moc"
