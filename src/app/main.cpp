@@ -28,7 +28,7 @@ int main(int argc, char *argv[])
     StorageDrives drives;
     FilePictureLoader pictures;
     Session session(Ports{screen, messages, driveC, pictures}, argumentText(arguments));
-    Program program(session, screen, drives);
+    Program program(session, screen, drives, pictures);
     program.start();
     return QApplication::exec();
 }

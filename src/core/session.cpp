@@ -117,10 +117,41 @@ void Session::LoadFile()
     if (!path)
         return;  // a lone quote: nothing to open, start-up goes on
     state_.openPath = *path;
-    const std::optional<MediaKind> kind = kindByStartupTable(state_.openPath);
-    if (!kind)
-        return;
-    switch (*kind) {
+    if (const std::optional<MediaKind> kind = kindByStartupTable(state_.openPath))
+        openByKind(*kind);
+}
+
+void Session::openClicked(const QString &selectedFound)
+{
+    switch (window_.currentTab) {
+    case 0: image_.ldimg(); break;
+    case MainWindowState::kSearchTab:
+        state_.openPath = selectedFound;
+        state_.selectKindTab = 1;
+        LoadFileSearch();
+        break;
+    default: break;
+    }
+}
+
+void Session::closeClicked()
+{
+    switch (window_.currentTab) {
+    case 0: image_.climg(); break;
+    case MainWindowState::kSearchTab: state_.keepSearching = false; break;
+    default: break;
+    }
+}
+
+void Session::LoadFileSearch()
+{
+    if (const std::optional<MediaKind> kind = kindBySearchTable(state_.openPath))
+        openByKind(*kind);
+}
+
+void Session::openByKind(MediaKind kind)
+{
+    switch (kind) {
     case MediaKind::Image: LoadFileIMG(); break;
     case MediaKind::Music: LoadFileMUS(); break;
     case MediaKind::Sound: LoadFileSND(); break;

@@ -3,6 +3,7 @@
 #include "core/appstate.h"
 #include "core/imageviewer.h"
 #include "core/mainwindowstate.h"
+#include "core/mediakind.h"
 
 #include <QObject>
 #include <QString>
@@ -63,6 +64,13 @@ public:
     void LoadFileSND();
     void LoadFileMCI();
 
+    // The toolbar's Open and Close, by the tab in front. On the search tab
+    // Open takes the found entry selected (empty when none is).
+    void openClicked(const QString &selectedFound);
+    void closeClicked();
+    // Opens openPath by the search table.
+    void LoadFileSearch();
+
     // Setting the current tab raises the tab click, as the user's click does.
     void setCurrentTab(int tab);
     void tabClicked();
@@ -81,6 +89,7 @@ private:
 
     void setWidth(double width);
     bool zoomCondition() const;
+    void openByKind(MediaKind kind);
 
     Ports ports_;
     QString argumentText_;

@@ -2,7 +2,13 @@
 
 #include "core/session.h"
 #include "platform/drives.h"
+#include "core/imageviewer.h"
 #include "ui/abouttab.h"
+#include "ui/controls/filelist.h"
+#include "ui/controls/listbox.h"
+#include "ui/controls/pictureview.h"
+#include "ui/form6.h"
+#include "ui/viewerpanel.h"
 #include "ui/browserpane.h"
 #include "ui/controls/backdrop.h"
 #include "ui/controls/svgicon.h"
@@ -19,8 +25,9 @@
 #include <QTabBar>
 #include <QTabWidget>
 
-Form1::Form1(Session &session, Drives &drives, const TwipsGeometry &geometry, QWidget *parent)
-    : QMainWindow(parent), session_(session), g_(geometry)
+Form1::Form1(Session &session, Drives &drives, const PictureLoader &pictures, const TwipsGeometry &geometry,
+             QWidget *parent)
+    : QMainWindow(parent), session_(session), pictures_(pictures), g_(geometry)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(Session::kMainCaption);
@@ -41,8 +48,12 @@ Form1::Form1(Session &session, Drives &drives, const TwipsGeometry &geometry, QW
     SSTab1 = new QTabWidget(central);
     SSTab1->setObjectName(QStringLiteral("SSTab1"));
     SSTab1->setGeometry(g_.rect(480, 840, 5295, 5055));
+    sidePanel = new ViewerPanel(ViewerPanel::sidePanel(), g_, pictures_, central);
+    sidePanel->setObjectName(QStringLiteral("Picture1"));
+    sidePanel->setGeometry(g_.rect(5880, 900, 4815, 4665));
     buildTabs(drives);
     connectCommands();
+    connectImageViewing();
 
     session_.setWindowHeight(g_.twips(menuBar()->sizeHint().height() + g_.px(MainWindowState::kDesignedHeight)));
     connect(&session_, &Session::windowChanged, this, &Form1::showState);
@@ -51,7 +62,7 @@ Form1::Form1(Session &session, Drives &drives, const TwipsGeometry &geometry, QW
 
 void Form1::buildTabs(Drives &drives)
 {
-    imageTab = new ImageTab(g_, drives);
+    imageTab = new ImageTab(g_, drives, pictures_);
     musicTab = new PlayerTab(MediaKind::Music, g_, drives);
     soundTab = new PlayerTab(MediaKind::Sound, g_, drives);
     mciTab = new PlayerTab(MediaKind::Video, g_, drives);
@@ -76,12 +87,69 @@ void Form1::connectCommands()
             session_.setCurrentTab(tab);
     });
     connect(toolbar, &MainToolbar::quitClicked, this, &Form1::exitRequested);
+    connect(toolbar, &MainToolbar::openClicked, this,
+            [this] { session_.openClicked(searchTab->lstFoundFiles->text()); });
+    connect(toolbar, &MainToolbar::closeClicked, this, [this] { session_.closeClicked(); });
     connect(menus->quit, &QAction::triggered, this, &Form1::exitRequested);
     connect(menus->HRM, &QAction::triggered, this, [this] { session_.HRM_Click(); });
     connect(menus->LRM, &QAction::triggered, this, [this] { session_.LRM_Click(); });
     connect(menus->CenterWindow, &QAction::triggered, this, [this] { session_.centreWindow(); });
     connect(menus->AboutTarnivox, &QAction::triggered, this, [this] { session_.setCurrentTab(MainWindowState::kAboutTab); });
 }
+
+void Form1::connectImageViewing()
+{
+    ImageViewer &image = session_.image();
+    FileList *file1 = imageTab->browser->file;
+    connect(file1, &FileList::click, this, [this, file1] { session_.image().File1_Click(file1->path(), file1->fileName()); });
+    connect(file1, &FileList::dblClick, this, [&image] { image.openSelected(); });
+    connect(file1, &FileList::keyPress, this, [&image](int code) {
+        if (code == 13)
+            image.openSelected();
+    });
+    connect(file1, &FileList::mouseDown, this, [this](Qt::MouseButton button, const QPoint &at) {
+        if (button == Qt::RightButton)
+            menus->imgpop->popup(at);
+    });
+    connect(menus->VI, &QAction::triggered, this, [&image] { image.VI(); });
+    connect(menus->VIS, &QAction::triggered, this, [&image] { image.VIS(); });
+    connect(menus->CF, &QAction::triggered, this, [&image] { image.CF(); });
+    connect(menus->SI, &QAction::triggered, this, [&image] { image.SI(); });
+    connect(menus->dSi, &QAction::triggered, this, [&image] { image.dSi(); });
+    connect(toolbar, &MainToolbar::zoomInClicked, this, [&image] { image.zoomIn(); });
+    connect(toolbar, &MainToolbar::zoomOutClicked, this, [&image] { image.zoomOut(); });
+    for (ViewerPanel *panel : {sidePanel, imageTab->Frame17}) {
+        const bool side = panel == sidePanel;
+        connect(panel, &ViewerPanel::fullScreenRequested, this, [&image] { image.openFullScreen(); });
+        connect(panel, &ViewerPanel::contextMenuRequested, this, [this](const QPoint &at) { menus->winpop->popup(at); });
+        connect(panel, &ViewerPanel::scrolled, this,
+                [&image, side](bool horizontal, int value) { image.scroll(side, horizontal, value); });
+        connect(panel, &ViewerPanel::stretchClicked, this, [&image, side](bool checked) {
+            if (side)
+                image.Check1_Click(checked);
+            else
+                image.Check2_Click(checked);
+        });
+    }
+}
+
+void Form1::showFullScreen(const FullScreenState &state)
+{
+    if (state.open && !form6) {
+        form6 = new Form6(pictures_, g_.twipsPerPixel());
+        connect(form6, &Form6::closeRequested, this, [this] { session_.image().closeFullScreen(); });
+        form6->show(state);
+    } else if (!state.open && form6) {
+        form6->close();
+        form6->deleteLater();
+        form6 = nullptr;
+    } else if (form6) {
+        form6->raise();  // opened again while open: it comes forward as it was
+        form6->activateWindow();
+    }
+}
+
+Form1::~Form1() { delete form6; }
 
 void Form1::showState()
 {
@@ -96,6 +164,13 @@ void Form1::showState()
     menus->LCM->setEnabled(w.lcmEnabled);
     toolbar->setState(w.toolbar);
     SSTab1->setCurrentIndex(w.currentTab);
+    imageTab->browser->file->setToolTip(w.file1Tip);
+    if (!w.previewPath.isEmpty())
+        imageTab->Image2->showPicture(w.previewPath, imageTab->Image2->size());
+    imageTab->setFrame17Top(w.frame17Top);
+    sidePanel->show(w.side, w.check1);
+    imageTab->Frame17->show(w.inTab, w.check2);
+    showFullScreen(w.fullScreen);
     applying_ = false;
 }
 

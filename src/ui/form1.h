@@ -6,6 +6,9 @@
 
 class AboutTab;
 class Drives;
+class Form6;
+class PictureLoader;
+class ViewerPanel;
 class ImageTab;
 class MainMenus;
 class MainToolbar;
@@ -19,7 +22,9 @@ class Session;
 class Form1 : public QMainWindow {
     Q_OBJECT
 public:
-    Form1(Session &session, Drives &drives, const TwipsGeometry &geometry, QWidget *parent = nullptr);
+    Form1(Session &session, Drives &drives, const PictureLoader &pictures, const TwipsGeometry &geometry,
+          QWidget *parent = nullptr);
+    ~Form1() override;
 
     // Shows the state the session now holds.
     void showState();
@@ -33,6 +38,8 @@ public:
     PlayerTab *mciTab;
     SearchTab *searchTab;
     AboutTab *aboutTab;
+    ViewerPanel *sidePanel;  // Picture1 and its bars, box and button
+    Form6 *form6 = nullptr;  // the full-screen window, while it is open
 
 signals:
     // Any of the window's closing commands.
@@ -47,8 +54,11 @@ protected:
 private:
     void buildTabs(Drives &drives);
     void connectCommands();
+    void connectImageViewing();
+    void showFullScreen(const struct FullScreenState &state);
 
     Session &session_;
+    const PictureLoader &pictures_;
     TwipsGeometry g_;
     bool applying_ = false;
 };

@@ -5,9 +5,14 @@
 #include "ui/controls/backdrop.h"
 #include "ui/controls/boxedlabel.h"
 #include "ui/controls/filelist.h"
+#include "ui/controls/pictureview.h"
 #include "ui/controls/twipsgeometry.h"
+#include "ui/viewerpanel.h"
 
-ImageTab::ImageTab(const TwipsGeometry &g, Drives &drives, QWidget *parent) : QWidget(parent)
+#include <QFrame>
+
+ImageTab::ImageTab(const TwipsGeometry &g, Drives &drives, const PictureLoader &loader, QWidget *parent)
+    : QWidget(parent), g_(g)
 {
     (new Backdrop(Backdrop::Style::Page, this))->setGeometry(g.rect(165, 120, 4740, 4815));
     const MediaKindInfo &kind = mediaKindInfo(MediaKind::Image);
@@ -18,4 +23,28 @@ ImageTab::ImageTab(const TwipsGeometry &g, Drives &drives, QWidget *parent) : QW
     auto *types = new BoxedLabel(QString::fromLatin1(kind.typesLabel), g.rect(265, 600, 3015, 330), this);
     types->setObjectName(QStringLiteral("Label24"));
     types->setToolTip(QStringLiteral("Supported File Types"));
+
+    auto *previewBox = new QFrame(this);
+    previewBox->setFrameStyle(QFrame::Box | QFrame::Plain);
+    previewBox->setGeometry(g.rect(3385, 240, 1305, 1305));
+    previewBox->setToolTip(QStringLiteral("Preview Window"));
+    Image2 = new PictureView(loader, g.twipsPerPixel(), previewBox);
+    Image2->setGeometry(previewBox->contentsRect());
+
+    Frame17 = new ViewerPanel(ViewerPanel::inTabPanel(), g, loader, this);
+    Frame17->setObjectName(QStringLiteral("Frame17"));
+    Frame17->setAutoFillBackground(true);
+    QPalette silver = Frame17->palette();
+    silver.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
+    Frame17->setPalette(silver);
+    auto *background = new Backdrop(Backdrop::Style::Panel, Frame17);  // Image15
+    background->setGeometry(g.rect(0, 0, 4815, 4575));
+    background->lower();
+    setFrame17Top(6000);
+}
+
+void ImageTab::setFrame17Top(int top)
+{
+    Frame17->setGeometry(g_.rect(160, top, 4815, 4815));
+    Frame17->raise();
 }

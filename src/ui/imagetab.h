@@ -1,16 +1,29 @@
 #pragma once
 
+#include "ui/controls/twipsgeometry.h"
+
 #include <QWidget>
 
 class BrowserPane;
 class Drives;
-class TwipsGeometry;
+class PictureLoader;
+class PictureView;
+class ViewerPanel;
 
-// The "Image" page: drive, folder and file lists for still images.
+// The "Image" page: drive, folder and file lists for still images, the
+// preview, and the in-tab viewer that waits below the page until it is used.
 class ImageTab : public QWidget {
     Q_OBJECT
 public:
-    ImageTab(const TwipsGeometry &geometry, Drives &drives, QWidget *parent = nullptr);
+    ImageTab(const TwipsGeometry &geometry, Drives &drives, const PictureLoader &loader, QWidget *parent = nullptr);
+
+    // Moves the in-tab viewer to its place, in twips from the page's top.
+    void setFrame17Top(int top);
 
     BrowserPane *browser;
+    PictureView *Image2;
+    ViewerPanel *Frame17;
+
+private:
+    TwipsGeometry g_;
 };

@@ -20,11 +20,12 @@ void unload(QWidget *window)
 
 }  // namespace
 
-Program::Program(Session &session, Screen &screen, Drives &drives, QObject *parent)
+Program::Program(Session &session, Screen &screen, Drives &drives, const PictureLoader &pictures, QObject *parent)
     : QObject(parent),
       session_(session),
       screen_(screen),
       drives_(drives),
+      pictures_(pictures),
       geometry_(screen.twipsPerPixelX()),
       exitSequence_(session.state(),
                     {[this] { unload(form1_); }, [this] { unload(form7_); }},
@@ -53,7 +54,7 @@ void Program::start()
 void Program::loadMainWindow()
 {
     if (!form1_) {
-        form1_ = new Form1(session_, drives_, geometry_);
+        form1_ = new Form1(session_, drives_, pictures_, geometry_);
         connect(form1_, &Form1::exitRequested, this, &Program::exit);
         session_.loadMainWindow();
         if (form7_)

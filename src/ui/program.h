@@ -9,6 +9,7 @@
 class Drives;
 class Form1;
 class Form7;
+class PictureLoader;
 class Screen;
 class Session;
 
@@ -17,7 +18,7 @@ class Session;
 class Program : public QObject {
     Q_OBJECT
 public:
-    Program(Session &session, Screen &screen, Drives &drives, QObject *parent = nullptr);
+    Program(Session &session, Screen &screen, Drives &drives, const PictureLoader &pictures, QObject *parent = nullptr);
     ~Program() override;
 
     void start();
@@ -32,6 +33,7 @@ private:
     Session &session_;
     Screen &screen_;
     Drives &drives_;
+    const PictureLoader &pictures_;
     TwipsGeometry geometry_;
     QPointer<Form7> form7_;
     QPointer<Form1> form1_;

@@ -45,7 +45,7 @@ private slots:
         }
         RunningProgram program(driveC, {}, box.path());
         QVERIFY(program.process.waitForStarted());
-        const QString window = Desktop::waitForWindow(kTitle);
+        const QString window = Desktop::waitForWindow(program.process.processId(), kTitle);
         QVERIFY2(!window.isEmpty(), "the main window did not appear");
 
         const QByteArray expected = rewritten ? QFile::encodeName(driveC) + "/windows/\r\n" : windirBefore;
@@ -66,7 +66,7 @@ private slots:
     {
         Sandbox box;
         RunningProgram program(box.file(QStringLiteral("drive_c")), {}, box.path());
-        const QString window = Desktop::waitForWindow(kTitle);
+        const QString window = Desktop::waitForWindow(program.process.processId(), kTitle);
         QVERIFY(!window.isEmpty());
         const int menuBarHeight = Desktop::geometry(window).height() - 399;
         Desktop::click(window, 4320 / 15 + 19, menuBarHeight + 120 / 15 + 19);  // "Close Tarnivox"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRect>
@@ -30,12 +31,12 @@ public:
         return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
     }
 
-    // The id of the first visible window whose title matches, waiting for it.
-    static QString waitForWindow(const QString &titlePattern, int timeoutMs = 20000)
+    // The id of the first visible window of a process whose title matches, waiting for it.
+    static QString waitForWindow(qint64 pid, const QString &titlePattern, int timeoutMs = 20000)
     {
         for (int waited = 0; waited < timeoutMs; waited += 100) {
-            const QString ids = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                         QStringLiteral("--name"), titlePattern});
+            const QString ids = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--all"), QStringLiteral("--pid"),
+                                         QString::number(pid), QStringLiteral("--name"), titlePattern});
             if (!ids.isEmpty())
                 return ids.split(QLatin1Char('\n')).first();
             QThread::msleep(100);
@@ -69,6 +70,44 @@ public:
     }
 
     static void key(const QString &keys) { xdotool({QStringLiteral("key"), keys}); }
+
+    // The whole screen as it is now (ImageMagick's import).
+    static QImage screenshot()
+    {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), display());
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("png:-")});
+        if (!p.waitForFinished(20000))
+            return {};
+        return QImage::fromData(p.readAllStandardOutput(), "png");
+    }
+
+    // Waits until at least `minimum` pure-red pixels show in the area (a
+    // picture is decoded off the interface thread); false if they never do.
+    static bool waitForRed(const QRect &area, int minimum, int timeoutMs = 15000)
+    {
+        for (int waited = 0; waited < timeoutMs; waited += 250) {
+            if (redPixels(screenshot(), area) >= minimum)
+                return true;
+            QThread::msleep(250);
+        }
+        return false;
+    }
+
+    // How many pixels of a rectangle of the screen are pure red.
+    static int redPixels(const QImage &shot, const QRect &area)
+    {
+        int count = 0;
+        const QRect r = area.intersected(shot.rect());
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x) {
+                const QRgb c = shot.pixel(x, y);
+                count += qRed(c) > 200 && qGreen(c) < 40 && qBlue(c) < 40;
+            }
+        return count;
+    }
 };
 
 // The program under test, started with a drive C of the test's own.

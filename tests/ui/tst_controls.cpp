@@ -61,19 +61,19 @@ private slots:
     void scrollBarKeepsMinAtItsEnd()
     {
         ScrollBar bar(Qt::Horizontal);
-        QSignalSpy changes(&bar, &ScrollBar::change);
-        bar.setMin(3015);
+        QSignalSpy moves(&bar, &ScrollBar::moved);
+        ScrollModel range;
+        range.setMin(3015);  // a small picture: 3015 at the left end, 0 at the right
+        bar.show(range);
         QVERIFY(bar.invertedAppearance());
         QCOMPARE(bar.minimum(), 0);
         QCOMPARE(bar.maximum(), 3015);
-        QCOMPARE(changes.size(), 0);
-        bar.QScrollBar::setValue(2000);  // the user moves the thumb
-        QCOMPARE(bar.range().value(), 2000);
-        bar.setMin(1000);  // a smaller picture pulls the value in
-        QCOMPARE(bar.range().value(), 1000);
-        QCOMPARE(changes.size(), 2);
-        QCOMPARE(changes.last().at(0).toInt(), 1000);
-        bar.setMin(-40000);
+        QCOMPARE(moves.size(), 0);  // showing is not moving
+        bar.triggerAction(QAbstractSlider::SliderSingleStepAdd);  // the user steps toward Min
+        QCOMPARE(moves.size(), 1);
+        QCOMPARE(moves.last().at(0).toInt(), bar.singleStep());
+        range.setMin(-40000);  // a large photo: beyond the old 16 bits
+        bar.show(range);
         QVERIFY(!bar.invertedAppearance());
         QCOMPARE(bar.minimum(), -40000);
     }

@@ -32,7 +32,7 @@ private slots:
         FakeDrives drives;
         Session session(fakes.ports(), QStringLiteral("/x/tone.wav"));
         session.preload();
-        Form1 window(session, drives, TwipsGeometry(15));
+        Form1 window(session, drives, fakes.pictures, TwipsGeometry(15));
         session.loadMainWindow();
         session.activateMainWindow();
         QCOMPARE(window.windowTitle(), QStringLiteral("Tarnivox 98 1.0 Beta 1"));

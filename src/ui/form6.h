@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QWidget>
+
+class PictureLoader;
+class PictureView;
+struct FullScreenState;
+
+// The full-screen window: black, covering the whole screen, the viewed
+// picture at its natural size in the top left corner or stretched to the
+// screen. A click, or Escape, closes it.
+class Form6 : public QWidget {
+    Q_OBJECT
+public:
+    Form6(const PictureLoader &loader, double twipsPerPixel, QWidget *parent = nullptr);
+
+    void show(const FullScreenState &state);
+
+    PictureView *full;
+
+signals:
+    void closeRequested();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    bool stretch_ = false;
+};

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "core/mainwindowstate.h"
+#include "ui/controls/twipsgeometry.h"
+
+#include <QWidget>
+
+class FlatButton;
+class PictureLoader;
+class PictureView;
+class QCheckBox;
+class ScrollBar;
+
+// A viewer panel: an image area that clips the picture, two scroll bars,
+// a "Stretch to Window" box and a "Full Screen" button. It shows an
+// ImageAreaState and reports what the user does.
+class ViewerPanel : public QWidget {
+    Q_OBJECT
+public:
+    // Where the parts sit, in twips from the panel's top left corner.
+    struct Layout {
+        QRectF clip, vertical, horizontal, check, button;
+    };
+    static Layout sidePanel();
+    static Layout inTabPanel();
+
+    ViewerPanel(const Layout &layout, const TwipsGeometry &geometry, const PictureLoader &loader,
+                QWidget *parent = nullptr);
+
+    void show(const ImageAreaState &area, bool checked);
+
+    QWidget *clip;  // Picture1, or SSPanel3
+    PictureView *image;  // Image3, or Image1
+    ScrollBar *verticalBar;
+    ScrollBar *horizontalBar;
+    QCheckBox *stretchBox;
+    FlatButton *fullScreenButton;
+
+signals:
+    void fullScreenRequested();
+    void contextMenuRequested(const QPoint &globalPos);
+    void stretchClicked(bool checked);
+    void scrolled(bool horizontal, int value);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    TwipsGeometry g_;
+};

@@ -1,0 +1,92 @@
+#include "desktop.h"
+#include "picturefixtures.h"
+#include "sandbox.h"
+
+#include <QFile>
+#include <QTest>
+
+namespace {
+
+const QString kTitle = QStringLiteral("^Tarnivox 98 1.0 Beta 1$");
+
+QByteArray contentOf(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+// A 400 x 150 photo whose left half, 200 x 150, is red.
+QByteArray halfRedPhoto() { return fixtures::jpeg(400, 150); }
+
+}  // namespace
+
+class TestImages : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        if (Desktop::display().isEmpty())
+            QSKIP("no test display: run the tests through scripts/test.sh");
+    }
+
+    // The layout setting decides where a picture named on the command line shows.
+    void commandLinePictureByLayout_data()
+    {
+        QTest::addColumn<QByteArray>("setting");  // "<none>": no res.cfg
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("sidePanel");
+        QTest::newRow("high") << QByteArray("1\r\n") << 723 << true;
+        QTest::newRow("low") << QByteArray("0\r\n") << 396 << false;
+        QTest::newRow("no setting file") << QByteArray("<none>") << 723 << true;
+    }
+    void commandLinePictureByLayout()
+    {
+        QFETCH(QByteArray, setting);
+        QFETCH(int, width);
+        QFETCH(bool, sidePanel);
+        Sandbox box;
+        QVERIFY(box.makeFolder(QStringLiteral("drive_c")));
+        if (setting != "<none>")
+            QVERIFY(box.writeBytes("drive_c/res.cfg", setting));
+        QVERIFY(box.writeBytes("photo.jpg", halfRedPhoto()));
+        RunningProgram program(box.file(QStringLiteral("drive_c")), {box.file(QStringLiteral("photo.jpg"))}, box.path());
+        const QString window = Desktop::waitForWindow(program.process.processId(), kTitle);
+        QVERIFY2(!window.isEmpty(), "the main window did not appear");
+        const QRect r = Desktop::geometry(window);
+        QCOMPARE(r.width(), width);
+        QCOMPARE(r.x(), (15360 - width * 15) / 2 / 15);
+        QCOMPARE(contentOf(box.file(QStringLiteral("drive_c/res.cfg"))), setting == "<none>" ? QByteArray("1\r\n") : setting);
+
+        const QRect side(r.x() + 5880 / 15, r.y(), r.width() - 5880 / 15, r.height());
+        const QRect tabs(r.x(), r.y(), 5880 / 15, r.height());
+        QVERIFY2(Desktop::waitForRed(sidePanel ? side : tabs, 150 * 150), "the picture did not show where it belongs");
+        if (sidePanel)
+            QCOMPARE(Desktop::redPixels(Desktop::screenshot(), tabs), 0);
+    }
+
+    void aClickOnThePictureShowsItFullScreen()
+    {
+        Sandbox box;
+        QVERIFY(box.writeBytes("photo.jpg", halfRedPhoto()));
+        RunningProgram program(box.file(QStringLiteral("drive_c")), {box.file(QStringLiteral("photo.jpg"))}, box.path());
+        const QString window = Desktop::waitForWindow(program.process.processId(), kTitle);
+        QVERIFY(!window.isEmpty());
+        QVERIFY(Desktop::waitForRed(Desktop::geometry(window), 150 * 150));
+        const int menuBar = Desktop::geometry(window).height() - 399;
+        Desktop::click(window, 5880 / 15 + 50, menuBar + 900 / 15 + 50);  // on the picture
+        const QString full = Desktop::waitForWindow(program.process.processId(), QStringLiteral("^Tarnivox Full Screen$"), 10000);
+        QVERIFY2(!full.isEmpty(), "no full-screen window");
+        QCOMPARE(Desktop::geometry(full), QRect(0, 0, 1024, 768));
+        QVERIFY(Desktop::waitForRed(QRect(0, 0, 200, 150), 190 * 140));  // natural size, top left
+        QCOMPARE(Desktop::screenshot().pixel(600, 500) & 0xFFFFFF, 0u);  // black elsewhere
+        Desktop::click(full, 500, 500);
+        QTest::qWait(500);
+        QVERIFY(Desktop::xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                                  QStringLiteral("^Tarnivox Full Screen$")})
+                    .isEmpty());
+        QCOMPARE(program.process.state(), QProcess::Running);
+    }
+};
+
+QTEST_MAIN(TestImages)
+#include "tst_e2e_images.moc"
