@@ -5,7 +5,15 @@
 #include "ui/form7.h"
 #include "ui/mainmenus.h"
 #include "ui/maintoolbar.h"
+#include "ui/browserpane.h"
+#include "ui/controls/dirlist.h"
+#include "ui/controls/filelist.h"
 #include "ui/controls/flatbutton.h"
+#include "ui/imagetab.h"
+#include "ui/viewerpanel.h"
+#include "ui/controls/pictureview.h"
+#include "ui/controls/scrollbar.h"
+#include <QCheckBox>
 
 #include <QAction>
 #include <QSignalSpy>
@@ -59,6 +67,39 @@ private slots:
         window.toolbar->VexlorOff97Button9->click();
         window.close();
         QCOMPARE(exits.size(), 3);
+    }
+
+    // Selecting in the Image tab's list and pressing Enter opens the picture
+    // in the side panel; the panel's picture area follows the session.
+    void imageTabOpensTheSelectedPicture()
+    {
+        FakePorts fakes;
+        QVERIFY(fakes.box.makeFolder(QStringLiteral("pics")));
+        QVERIFY(fakes.box.writeBytes("pics/a.jpg", "x"));
+        QVERIFY(fakes.box.writeBytes("pics/b.JPG", "x"));
+        fakes.pictures.sizes.insert(fakes.box.file(QStringLiteral("pics/b.JPG")), QSize(100, 50));
+        FakeDrives drives;
+        Session session(fakes.ports(), QString());
+        session.preload();
+        Form1 window(session, drives, fakes.pictures, TwipsGeometry(15));
+        session.loadMainWindow();
+        FileList *file1 = window.imageTab->browser->file;
+        QVERIFY(window.imageTab->browser->dir->setPath(fakes.box.file(QStringLiteral("pics"))));
+        QCOMPARE(file1->model().count(), 2);
+        file1->setListIndex(1);
+        QCOMPARE(session.state().imagePath, fakes.box.file(QStringLiteral("pics/b.JPG")));
+        QCOMPARE(file1->toolTip(), session.state().imagePath);
+        QTest::keyClick(file1, Qt::Key_Space);
+        QCOMPARE(session.window().width, 5940.0);  // only Enter opens
+        QTest::keyClick(file1, Qt::Key_Return);
+        QCOMPARE(session.window().width, 10845.0);
+        QCOMPARE(window.width(), 723);
+        QCOMPARE(window.sidePanel->image->size(), QSize(100, 50));
+        QCOMPARE(window.sidePanel->horizontalBar->minimum(), 0);
+        QCOMPARE(window.sidePanel->horizontalBar->maximum(), 3015);
+        window.sidePanel->stretchBox->click();
+        QVERIFY(session.window().check2);
+        QCOMPARE(window.sidePanel->image->size(), QSize(301, 221));
     }
 };
 
