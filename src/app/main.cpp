@@ -6,12 +6,16 @@
 #include "platform/qtmessages.h"
 #include "platform/qtscreen.h"
 #include "platform/storagedrives.h"
+#include "platform/systemmediadevice.h"
 #include "ui/program.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
+    // GStreamer plays where there is no sound card; the FFmpeg backend does not.
+    if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
+        qputenv("QT_MEDIA_BACKEND", "gstreamer");
     QApplication app(argc, argv);  // takes its own options out of argv
     QApplication::setApplicationName(QStringLiteral("Tarnivox"));
     QApplication::setQuitOnLastWindowClosed(false);
@@ -27,7 +31,9 @@ int main(int argc, char *argv[])
     EnvDriveC driveC;
     StorageDrives drives;
     FilePictureLoader pictures;
-    Session session(Ports{screen, messages, driveC, pictures}, argumentText(arguments));
+    SystemMediaDevice MMControl3, MMControl2, MMControl1;  // Music, Sound, MCI
+    Session session(Ports{screen, messages, driveC, pictures, MMControl3, MMControl2, MMControl1},
+                    argumentText(arguments));
     Program program(session, screen, drives, pictures);
     program.start();
     return QApplication::exec();

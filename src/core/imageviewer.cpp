@@ -60,17 +60,18 @@ void zoomOutArea(ImageAreaState &area)
 
 QString ImageViewer::selectedPath() const
 {
-    return joinPath(s_.window_.file1Folder, s_.window_.file1Name);
+    const ListSelection &file1 = s_.window_.lists[0];
+    return joinPath(file1.folder, file1.name);
 }
 
 void ImageViewer::File1_Click(const QString &folder, const QString &fileName)
 {
     MainWindowState &w = s_.window_;
-    w.file1Folder = folder;
-    w.file1Name = fileName;
+    w.lists[0].folder = folder;
+    w.lists[0].name = fileName;
     s_.state_.imagePath = selectedPath();
     w.previewPath = s_.state_.imagePath;
-    w.file1Tip = s_.state_.imagePath;
+    w.lists[0].tip = s_.state_.imagePath;
     emit s_.windowChanged();
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "core/progressmodel.h"
 #include "core/scrollmodel.h"
+
+#include <array>
 
 #include <QSizeF>
 #include <QString>
@@ -35,6 +38,20 @@ struct ImageAreaState {
     ScrollModel vertical;
 };
 
+// A browser tab's file list: the folder it shows, the entry selected
+// (empty when none is), and its tool tip.
+struct ListSelection {
+    QString folder;
+    QString name;
+    QString tip;
+};
+
+// A player's position bar and whether its position timer runs.
+struct PlayerState {
+    ProgressModel bar;
+    bool timerEnabled = true;
+};
+
 // The full-screen window: open or not, and what it took when it opened.
 struct FullScreenState {
     bool open = false;
@@ -65,16 +82,16 @@ struct MainWindowState {
     bool lcmEnabled = false;
     ToolbarState toolbar;
 
-    // The Image tab: what its file list shows and has selected, the preview.
-    QString file1Folder;
-    QString file1Name;
-    QString file1Tip;
+    // The four browser tabs' file lists (File1 to File4), the Image tab's
+    // preview, and the three players (Music, Sound, MCI).
+    std::array<ListSelection, 4> lists;
     QString previewPath;
+    std::array<PlayerState, 3> players;
 
     // The viewer panels: the side panel (Image3) and the in-tab one (Image1),
     // their "Stretch to Window" boxes, and the full-screen window.
-    ImageAreaState side{{}, {}, 4395, 3315};
-    ImageAreaState inTab{{}, {}, 4155, 3315};
+    ImageAreaState side{{}, {}, 4395, 3315, false, {}, {}};
+    ImageAreaState inTab{{}, {}, 4155, 3315, false, {}, {}};
     bool check1 = false;
     bool check2 = false;
     FullScreenState fullScreen;

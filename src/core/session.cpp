@@ -8,12 +8,16 @@
 #include "core/toolbarstate.h"
 #include "core/windowsdirfile.h"
 #include "platform/drivec.h"
+#include "platform/mediadevice.h"
 #include "platform/messages.h"
 #include "platform/screen.h"
 
 Session::Session(Ports ports, QString argumentText, QObject *parent)
     : QObject(parent), ports_(ports), argumentText_(std::move(argumentText))
 {
+    ports_.musicDevice.setDoneHandler([this] { playback_.done(Playback::Player::Music); });
+    ports_.soundDevice.setDoneHandler([this] { playback_.done(Playback::Player::Sound); });
+    ports_.mciDevice.setDoneHandler([this] { playback_.done(Playback::Player::Mci); });
 }
 
 QString Session::settingsFile(const QString &name) const
@@ -125,6 +129,9 @@ void Session::openClicked(const QString &selectedFound)
 {
     switch (window_.currentTab) {
     case 0: image_.ldimg(); break;
+    case 1: playback_.ldmus(); break;
+    case 2: playback_.ldsnd(); break;
+    case 3: playback_.ldmci(); break;
     case MainWindowState::kSearchTab:
         state_.openPath = selectedFound;
         state_.selectKindTab = 1;
@@ -138,6 +145,9 @@ void Session::closeClicked()
 {
     switch (window_.currentTab) {
     case 0: image_.climg(); break;
+    case 1: playback_.clmus(); break;
+    case 2: playback_.clsnd(); break;
+    case 3: playback_.clmci(); break;
     case MainWindowState::kSearchTab: state_.keepSearching = false; break;
     default: break;
     }
@@ -166,9 +176,9 @@ void Session::chooseTabForOpenPath()
 }
 
 void Session::LoadFileIMG() { image_.LoadFileIMG(); }
-void Session::LoadFileMUS() {}
-void Session::LoadFileSND() {}
-void Session::LoadFileMCI() {}
+void Session::LoadFileMUS() { playback_.LoadFileMUS(); }
+void Session::LoadFileSND() { playback_.LoadFileSND(); }
+void Session::LoadFileMCI() { playback_.LoadFileMCI(); }
 
 void Session::setCurrentTab(int tab)
 {

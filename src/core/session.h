@@ -4,11 +4,13 @@
 #include "core/imageviewer.h"
 #include "core/mainwindowstate.h"
 #include "core/mediakind.h"
+#include "core/playback.h"
 
 #include <QObject>
 #include <QString>
 
 class DriveC;
+class MediaDevice;
 class Messages;
 class PictureLoader;
 class Screen;
@@ -19,6 +21,9 @@ struct Ports {
     Messages &messages;
     DriveC &driveC;
     PictureLoader &pictures;
+    MediaDevice &musicDevice;  // MMControl3
+    MediaDevice &soundDevice;  // MMControl2
+    MediaDevice &mciDevice;    // MMControl1
 };
 
 // The owner of AppState and of the main window's state. Its members are the
@@ -36,6 +41,7 @@ public:
     const MainWindowState &window() const { return window_; }
     QString driveC() const { return driveC_; }
     ImageViewer &image() { return image_; }
+    Playback &playback() { return playback_; }
     QString settingsFile(const QString &name) const;
 
     // Start-up window: makes sure the Windows directory file holds a directory.
@@ -83,9 +89,12 @@ public:
 
 signals:
     void windowChanged();
+    // Only the players' position bars moved.
+    void positionsChanged();
 
 private:
     friend class ImageViewer;
+    friend class Playback;
 
     void setWidth(double width);
     bool zoomCondition() const;
@@ -98,4 +107,5 @@ private:
     MainWindowState window_;
     bool firstActivationDone_ = false;
     ImageViewer image_{*this};
+    Playback playback_{*this};
 };

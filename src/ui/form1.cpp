@@ -164,7 +164,7 @@ void Form1::showState()
     menus->LCM->setEnabled(w.lcmEnabled);
     toolbar->setState(w.toolbar);
     SSTab1->setCurrentIndex(w.currentTab);
-    imageTab->browser->file->setToolTip(w.file1Tip);
+    imageTab->browser->file->setToolTip(w.lists[0].tip);
     if (!w.previewPath.isEmpty())
         imageTab->Image2->showPicture(w.previewPath, imageTab->Image2->size());
     imageTab->setFrame17Top(w.frame17Top);

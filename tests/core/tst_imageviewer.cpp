@@ -41,7 +41,7 @@ private slots:
         v.session.image().File1_Click(QStringLiteral("/"), QStringLiteral("A.JPG"));
         QCOMPARE(v.session.state().imagePath, QStringLiteral("/A.JPG"));
         QCOMPARE(v.w().previewPath, QStringLiteral("/A.JPG"));
-        QCOMPARE(v.w().file1Tip, QStringLiteral("/A.JPG"));
+        QCOMPARE(v.w().lists[0].tip, QStringLiteral("/A.JPG"));
     }
 
     void viewSequenceByMode_data()

@@ -2,6 +2,7 @@
 
 #include "core/session.h"
 #include "fakedrivec.h"
+#include "fakemediadevice.h"
 #include "fakemessages.h"
 #include "fakepictureloader.h"
 #include "fakescreen.h"
@@ -11,7 +12,7 @@
 struct FakePorts {
     explicit FakePorts(int screenWidth = 1024, int screenHeight = 768) : screen(screenWidth, screenHeight) {}
 
-    Ports ports() { return Ports{screen, messages, driveC, pictures}; }
+    Ports ports() { return Ports{screen, messages, driveC, pictures, music, sound, mci}; }
     QString driveCFile(const QString &name) const { return box.file(QStringLiteral("c/") + name); }
 
     Sandbox box;
@@ -19,4 +20,7 @@ struct FakePorts {
     FakeMessages messages;
     FakeDriveC driveC{box.file(QStringLiteral("c"))};
     FakePictureLoader pictures;
+    FakeMediaDevice music;
+    FakeMediaDevice sound;
+    FakeMediaDevice mci;
 };

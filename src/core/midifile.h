@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
+#include <optional>
+
+// A standard MIDI file's timing: its division and tempo map, read from the
+// file itself, to turn a player's ticks into milliseconds.
+struct MidiTiming {
+    struct Tempo {
+        qint64 tick;
+        qint64 microsecondsPerQuarter;
+    };
+    int division = 96;         // ticks per quarter note; or, negative, SMPTE
+    int smpteTicksPerSecond = 0;
+    QList<Tempo> tempi;        // by tick, the first at tick 0
+    qint64 totalTicks = 0;     // the last event's tick, over all tracks
+
+    qint64 msAt(qint64 tick) const;
+    qint64 lengthMs() const { return msAt(totalTicks); }
+};
+
+// The MIDI data of a file: a standard MIDI file as it is, or the "data"
+// chunk of a RIFF MIDI (.rmi) file. Nothing for anything else.
+std::optional<QByteArray> midiData(QByteArrayView file);
+
+// Reads the timing of MIDI data; nothing when it is damaged.
+std::optional<MidiTiming> readMidiTiming(QByteArrayView midi);

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "platform/media/mediabackend.h"
+
+#include <QAudioOutput>
+#include <QMediaPlayer>
+#include <QTimer>
+#include <memory>
+#include <optional>
+
+class QFile;
+class QVideoWidget;
+
+// Sound and video through Qt Multimedia. A video shows in a window of its
+// own, titled with the file's name, which closes with the file. A wave
+// file's length comes from its own header; a position never passes the
+// length; a playback whose position stops moving is ended by a watchdog.
+class QtMediaBackend : public MediaBackend {
+    Q_OBJECT
+public:
+    QtMediaBackend();
+    ~QtMediaBackend() override;
+
+    bool open(const QString &path, QString *error) override;
+    bool play() override;
+    void stop() override;
+    qint64 lengthMs() const override;
+    qint64 positionMs() const override;
+
+    static constexpr int kOpenTimeoutMs = 10000;
+    static constexpr int kStalledMs = 5000;
+
+private:
+    void watch();
+
+    QMediaPlayer player_;
+    QAudioOutput audio_;
+    std::unique_ptr<QFile> file_;
+    std::unique_ptr<QVideoWidget> video_;
+    std::optional<qint64> headerLength_;
+    bool playing_ = false;
+    QTimer watchdog_;
+    qint64 lastPosition_ = -1;
+    int stalledFor_ = 0;
+};

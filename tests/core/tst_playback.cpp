@@ -1,0 +1,202 @@
+#include "core/playback.h"
+#include "core/session.h"
+#include "fakeports.h"
+
+#include <QTest>
+
+namespace {
+
+using Player = Playback::Player;
+
+// A session after start-up, with each player's list on /media and a
+// playable file selected in it.
+struct Players {
+    Players()
+    {
+        session.preload();
+        session.loadMainWindow();
+        session.activateMainWindow();
+        for (FakeMediaDevice *d : {&fakes.music, &fakes.sound, &fakes.mci})
+            d->playable = {QStringLiteral("/media/song.mid"), QStringLiteral("/media/tone.wav"),
+                           QStringLiteral("/media/clip.avi"), QStringLiteral("/media/other.mid")};
+        select(Player::Music, QStringLiteral("song.mid"));
+        select(Player::Sound, QStringLiteral("tone.wav"));
+        select(Player::Mci, QStringLiteral("clip.avi"));
+    }
+    void select(Player p, const QString &name) { session.playback().fileClick(p, QStringLiteral("/media"), name); }
+    const PlayerState &state(Player p) const { return session.window().players[static_cast<int>(p)]; }
+
+    FakePorts fakes;
+    Session session{fakes.ports(), QString()};
+};
+
+const QStringList kProperties{"Notify=0", "Wait=1", "Shareable=0", "DeviceType="};
+
+}  // namespace
+
+class TestPlayback : public QObject {
+    Q_OBJECT
+private slots:
+    // Each entry point's commands and properties, in order.
+    void openSequences()
+    {
+        Players p;
+        p.session.playback().ldmus();
+        QCOMPARE(p.fakes.music.log, (QStringList{"Setting=0", "STOP", "Unload", "Close"} + kProperties
+                                     + QStringList{"FileName=/media/song.mid", "Open", "PLAY"}));
+        QCOMPARE(p.session.state().musicPath, QStringLiteral("/media/song.mid"));
+        QCOMPARE(p.state(Player::Music).bar.max(), 5000.0);
+
+        p.session.playback().ldmci();
+        QCOMPARE(p.fakes.mci.log, (QStringList{"stop", "Unload", "Close"} + kProperties
+                                   + QStringList{"FileName=/media/clip.avi", "Open", "Setting=2", "PLAY"}));
+
+        p.fakes.sound.log.clear();
+        p.session.playback().play(Player::Sound);  // a double click: stop first, no closing
+        QCOMPARE(p.fakes.sound.log, (QStringList{"Stop", "Setting=0"} + kProperties
+                                     + QStringList{"FileName=/media/tone.wav", "Open", "PLAY"}));
+
+        p.fakes.mci.log.clear();
+        p.session.playback().play(Player::Mci);
+        QCOMPARE(p.fakes.mci.commands(), (QStringList{"stop", "Unload", "Close", "stop", "Open", "PLAY"}));
+        QVERIFY(p.state(Player::Mci).timerEnabled);
+    }
+
+    void failureSkipsOrSaysSo_data()
+    {
+        QTest::addColumn<int>("entry");
+        QTest::addColumn<bool>("message");
+        QTest::addColumn<bool>("timer");
+        QTest::newRow("ldmus skips") << 0 << false << true;
+        QTest::newRow("ldmci says so") << 1 << true << false;
+        QTest::newRow("Play MCI File skips") << 2 << false << true;
+        QTest::newRow("double click on File4 says so") << 3 << true << false;
+        QTest::newRow("LoadFileMCI says so") << 4 << true << false;
+        QTest::newRow("LoadFileMUS skips") << 5 << false << true;
+    }
+    void failureSkipsOrSaysSo()
+    {
+        QFETCH(int, entry);
+        QFETCH(bool, message);
+        QFETCH(bool, timer);
+        Players p;
+        p.select(Player::Music, QStringLiteral("broken.mid"));
+        p.select(Player::Mci, QStringLiteral("garbage.avi"));
+        p.session.state().openPath = QStringLiteral("/media/garbage.avi");
+        Playback &pb = p.session.playback();
+        pb.clmus();  // every timer starts enabled: stop two to see what the sequence does to them
+        pb.clmci();
+        switch (entry) {
+        case 0: pb.ldmus(); break;
+        case 1: pb.ldmci(); break;
+        case 2: pb.PA(); break;
+        case 3: pb.play(Player::Mci); break;
+        case 4: pb.LoadFileMCI(); break;
+        case 5: p.session.state().openPath = QStringLiteral("/media/garbage.mid"); pb.LoadFileMUS(); break;
+        }
+        QCOMPARE(p.fakes.messages.shown.size(), message ? 1 : 0);
+        if (message) {
+            QCOMPARE(p.fakes.messages.shown[0].text, Playback::kFailureMessage);
+            QCOMPARE(p.fakes.messages.shown[0].title, Session::kAppTitle);
+        }
+        const Player player = entry == 0 || entry == 5 ? Player::Music : Player::Mci;
+        QCOMPARE(p.state(player).timerEnabled, timer);
+        QCOMPARE(p.state(player).bar.max(), 100.0);  // the bar keeps its maximum
+    }
+
+    void nothingSelectedOpensTheBareFolder()
+    {
+        Players p;
+        p.select(Player::Music, QString());
+        p.session.playback().ldmus();
+        QCOMPARE(p.session.state().musicPath, QStringLiteral("/media/"));
+        QVERIFY(p.fakes.messages.shown.isEmpty());
+    }
+
+    void soundBarDropsToZeroAndComesBack()
+    {
+        Players p;
+        p.session.playback().ldsnd();
+        p.fakes.sound.position_ = 1200;
+        p.session.playback().tick(Player::Sound);
+        QCOMPARE(p.state(Player::Sound).bar.value(), 1200.0);
+        p.session.playback().clsnd();
+        QCOMPARE(p.state(Player::Sound).bar.value(), 0.0);
+        QVERIFY(p.state(Player::Sound).timerEnabled);
+        p.session.playback().tick(Player::Sound);
+        QCOMPARE(p.state(Player::Sound).bar.value(), 1200.0);
+
+        p.session.playback().ldmus();
+        p.fakes.music.position_ = 700;
+        p.session.playback().tick(Player::Music);
+        p.session.playback().clmus();  // Music and MCI stop their timers instead
+        p.fakes.music.position_ = 900;
+        p.session.playback().tick(Player::Music);
+        QCOMPARE(p.state(Player::Music).bar.value(), 700.0);
+    }
+
+    void positionOutsideTheBarIsSkipped()
+    {
+        Players p;
+        p.session.playback().ldsnd();
+        p.fakes.sound.position_ = 6000;  // past the 5000 ms length
+        p.session.playback().tick(Player::Sound);
+        QCOMPARE(p.state(Player::Sound).bar.value(), 0.0);
+    }
+
+    void endOfPlayback_data()
+    {
+        QTest::addColumn<bool>("backToSearch");
+        QTest::newRow("stays on its tab") << false;
+        QTest::newRow("back to the search") << true;
+    }
+    void endOfPlayback()
+    {
+        QFETCH(bool, backToSearch);
+        Players p;
+        p.session.setCurrentTab(2);
+        p.session.playback().ldmus();
+        p.session.playback().ldsnd();
+        p.fakes.music.position_ = 3000;
+        p.session.playback().tick(Player::Music);
+        p.session.state().backToSearch = backToSearch;
+        p.fakes.music.log.clear();
+        p.fakes.music.done();
+        QCOMPARE(p.fakes.music.commands(), (QStringList{"Stop", "UNLOAD", "CLOSE"}));
+        QVERIFY(!p.state(Player::Music).timerEnabled);
+        QCOMPARE(p.state(Player::Music).bar.value(), 0.0);
+        QVERIFY(p.state(Player::Sound).timerEnabled);  // the other player plays on
+        QCOMPARE(p.session.window().currentTab, backToSearch ? 4 : 2);
+        QVERIFY(!p.session.state().backToSearch);
+        p.session.setCurrentTab(1);
+        p.fakes.sound.done();  // the next end leaves the tab alone
+        QCOMPARE(p.session.window().currentTab, 1);
+        QCOMPARE(p.fakes.sound.commands().mid(p.fakes.sound.commands().size() - 2), (QStringList{"UNLOAD", "CLOSE"}));
+    }
+
+    void openByPathSelectsItsTabOnlyWhenAsked()
+    {
+        Players p;
+        p.session.state().openPath = QStringLiteral("/media/song.mid");
+        p.session.playback().LoadFileMUS();
+        QCOMPARE(p.session.window().currentTab, 0);
+        QCOMPARE(p.session.window().toolbar.openTip, QStringLiteral("Open Image"));
+        QVERIFY(!p.session.window().toolbar.zoomInEnabled);
+        QCOMPARE(p.fakes.music.fileName, QStringLiteral("/media/song.mid"));
+        QVERIFY(p.session.state().musicPath.isEmpty());  // open by path leaves the current file
+        p.session.state().selectKindTab = 1;
+        p.session.playback().LoadFileSND();
+        QCOMPARE(p.session.window().currentTab, 2);
+        QCOMPARE(p.session.window().toolbar.closeTip, QStringLiteral("Close Sound"));
+    }
+
+    void listClickNamesTheFile()
+    {
+        Players p;
+        p.session.playback().fileClick(Player::Music, QStringLiteral("/"), QStringLiteral("SONG.MID"));
+        QCOMPARE(p.session.window().lists[1].tip, QStringLiteral("/SONG.MID"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPlayback)
+#include "tst_playback.moc"
