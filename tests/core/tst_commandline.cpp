@@ -37,6 +37,8 @@ private slots:
         QFETCH(QString, openPath);
         QFETCH(int, tab);
         FakePorts fakes;
+        for (FakeMediaDevice *device : {&fakes.music, &fakes.sound, &fakes.mci})
+            device->playable.insert(openPath);
         Session session(fakes.ports(), text);
         session.preload();
         session.loadMainWindow();
