@@ -9,7 +9,9 @@ export XDG_RUNTIME_DIR
 XDG_RUNTIME_DIR=$(mktemp -d /tmp/tarnivox-test-XXXXXX)
 chmod 700 "$XDG_RUNTIME_DIR"
 pids=()
+stop_pulse() { :; }
 cleanup() {
+  stop_pulse
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
   rm -rf "$XDG_RUNTIME_DIR"
 }
@@ -22,6 +24,17 @@ Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp -noreset > "$XDG_RUNTIME_DI
 pids+=($!)
 for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
 export TARNIVOX_TEST_DISPLAY=":$display"
+
+# A sound server whose only sink hears nothing, so the players have somewhere
+# to send their sound. They play without one too; failing to start it is not fatal.
+if command -v pulseaudio > /dev/null; then
+  if pulseaudio -D --system=false --exit-idle-time=-1 --disallow-exit -n \
+       --load="module-native-protocol-unix auth-anonymous=1" --load="module-null-sink sink_name=nullsink" \
+       > "$XDG_RUNTIME_DIR/pulse.log" 2>&1; then
+    pactl set-default-sink nullsink > /dev/null 2>&1 || true
+    stop_pulse() { pulseaudio --kill > /dev/null 2>&1 || true; }
+  fi
+fi
 
 # A short fuzzing run of the picture decoder; `make fuzz` runs it longer.
 bash "$here/scripts/fuzz.sh" "${FUZZ_SECONDS:-45}" "$build"

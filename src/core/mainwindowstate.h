@@ -46,10 +46,12 @@ struct ListSelection {
     QString tip;
 };
 
-// A player's position bar and whether its position timer runs.
+// A player's position bar, whether its position timer is enabled, and
+// whether its control holds a file (the timer's ticks matter only then).
 struct PlayerState {
     ProgressModel bar;
     bool timerEnabled = true;
+    bool fileOpen = false;
 };
 
 // The full-screen window: open or not, and what it took when it opened.

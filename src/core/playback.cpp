@@ -56,7 +56,9 @@ bool Playback::runStep(Player player, Step step, const QString &path)
     case Setting0: device.setFurtherSetting(0); return true;
     case StopText: return device.command(QString::fromLatin1(info(player).stopText));
     case Unload: return device.command(QStringLiteral("Unload"));
-    case Close: return device.command(QStringLiteral("Close"));
+    case Close:
+        state.fileOpen = false;
+        return device.command(QStringLiteral("Close"));
     case Properties:
         device.setNotify(false);
         device.setWait(true);
@@ -64,7 +66,7 @@ bool Playback::runStep(Player player, Step step, const QString &path)
         device.setDeviceType(QString());
         return true;
     case FileName: device.setFileName(path); return true;
-    case Open: return device.command(QStringLiteral("Open"));
+    case Open: return state.fileOpen = device.command(QStringLiteral("Open"));
     case Setting2: device.setFurtherSetting(2); return true;
     case Length: {
         const std::optional<qint32> length = device.length();
@@ -226,6 +228,7 @@ void Playback::done(Player player)
         device.command(QStringLiteral("Stop"));
     device.command(QStringLiteral("UNLOAD"));
     device.command(QStringLiteral("CLOSE"));
+    state.fileOpen = false;
     if (s_.state_.backToSearch) {
         s_.setCurrentTab(MainWindowState::kSearchTab);
         s_.state_.backToSearch = false;

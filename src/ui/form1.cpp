@@ -18,7 +18,10 @@
 #include "ui/playertab.h"
 #include "ui/searchtab.h"
 
+#include "ui/controls/progressbar.h"
+
 #include <QAction>
+#include <QTimer>
 #include <QCloseEvent>
 #include <QDir>
 #include <QMenuBar>
@@ -54,6 +57,7 @@ Form1::Form1(Session &session, Drives &drives, const PictureLoader &pictures, co
     buildTabs(drives);
     connectCommands();
     connectImageViewing();
+    connectPlayers();
 
     session_.setWindowHeight(g_.twips(menuBar()->sizeHint().height() + g_.px(MainWindowState::kDesignedHeight)));
     connect(&session_, &Session::windowChanged, this, &Form1::showState);
@@ -133,6 +137,47 @@ void Form1::connectImageViewing()
     }
 }
 
+// The position timers ask for 1 ms; nothing is gained below a screen's frame.
+constexpr int kPositionTimerMs = 16;
+
+void Form1::connectPlayers()
+{
+    Playback &playback = session_.playback();
+    playerTabs_ = {musicTab, soundTab, mciTab};
+    const QList<QMenu *> popups{menus->muspop, menus->sndpop, menus->anipop};
+    for (int i = 0; i < 3; ++i) {
+        const auto player = static_cast<Playback::Player>(i);
+        FileList *list = playerTabs_[i]->browser->file;
+        connect(list, &FileList::click, this,
+                [&playback, player, list] { playback.fileClick(player, list->path(), list->fileName()); });
+        connect(list, &FileList::dblClick, this, [&playback, player] { playback.play(player); });
+        connect(list, &FileList::keyPress, this, [&playback, player](int code) {
+            if (code == 13)
+                playback.play(player);
+        });
+        QMenu *popup = popups[i];
+        connect(list, &FileList::mouseDown, this, [popup](Qt::MouseButton button, const QPoint &at) {
+            if (button == Qt::RightButton)
+                popup->popup(at);
+        });
+        auto *timer = new QTimer(this);
+        timer->setInterval(kPositionTimerMs);
+        connect(timer, &QTimer::timeout, this, [&playback, player] { playback.tick(player); });
+        positionTimers_.append(timer);
+    }
+    connect(menus->PM, &QAction::triggered, this, [&playback] { playback.PM(); });
+    connect(menus->PS, &QAction::triggered, this, [&playback] { playback.PS(); });
+    connect(menus->PA, &QAction::triggered, this, [&playback] { playback.PA(); });
+    connect(&session_, &Session::positionsChanged, this, &Form1::showPositions);
+}
+
+void Form1::showPositions()
+{
+    const MainWindowState &w = session_.window();
+    for (int i = 0; i < 3; ++i)
+        playerTabs_[i]->positionBar->show(w.players[i].bar);
+}
+
 void Form1::showFullScreen(const FullScreenState &state)
 {
     if (state.open && !form6) {
@@ -171,6 +216,16 @@ void Form1::showState()
     sidePanel->show(w.side, w.check1);
     imageTab->Frame17->show(w.inTab, w.check2);
     showFullScreen(w.fullScreen);
+    for (int i = 0; i < 3; ++i) {
+        playerTabs_[i]->browser->file->setToolTip(w.lists[i + 1].tip.isEmpty() ? QStringLiteral("Double-Click to Play")
+                                                                                : w.lists[i + 1].tip);
+        // An enabled timer's ticks change nothing while no file is open: it
+        // runs only while one is, and the processor sleeps otherwise.
+        const bool run = w.players[i].timerEnabled && w.players[i].fileOpen;
+        if (run != positionTimers_[i]->isActive())
+            run ? positionTimers_[i]->start() : positionTimers_[i]->stop();
+    }
+    showPositions();
     applying_ = false;
 }
 

@@ -5,6 +5,7 @@
 #include <QMainWindow>
 
 class AboutTab;
+class QTimer;
 class Drives;
 class Form6;
 class PictureLoader;
@@ -55,10 +56,14 @@ private:
     void buildTabs(Drives &drives);
     void connectCommands();
     void connectImageViewing();
+    void connectPlayers();
+    void showPositions();
     void showFullScreen(const struct FullScreenState &state);
 
     Session &session_;
     const PictureLoader &pictures_;
     TwipsGeometry g_;
     bool applying_ = false;
+    QList<PlayerTab *> playerTabs_;   // Music, Sound, MCI
+    QList<QTimer *> positionTimers_;  // Timer3, Timer2, Timer4
 };

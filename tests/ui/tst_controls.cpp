@@ -81,11 +81,11 @@ private slots:
     void progressBarShowsTheFraction()
     {
         ProgressBar bar;
-        QVERIFY(bar.setMax(2000));
-        QVERIFY(bar.setValue(500));
+        ProgressModel position;
+        QVERIFY(position.setMax(2000));
+        QVERIFY(position.setValue(500));
+        bar.show(position);
         QCOMPARE(bar.value(), 2500);  // of 10000 steps
-        QVERIFY(!bar.setValue(2001));
-        QCOMPARE(bar.range().value(), 500.0);
     }
 };
 

@@ -99,8 +99,13 @@ bool FluidSynthBackend::play()
 {
     if (!player_ || fluid_player_play(player_) != FLUID_OK)
         return false;
-    if (!driver_)
+    // A sound server first, then the sound card; none: rendered unheard.
+    for (const char *name : {"pulseaudio", "alsa"}) {
+        if (driver_)
+            break;
+        fluid_settings_setstr(settings_, "audio.driver", name);
         driver_ = new_fluid_audio_driver(settings_, synth_);
+    }
     playing_ = true;
     clock_.start();
     framesRendered_ = 0;

@@ -9,36 +9,15 @@ constexpr int kSteps = 10000;  // QProgressBar counts in ints; the bar shows a f
 ProgressBar::ProgressBar(QWidget *parent) : QProgressBar(parent)
 {
     setTextVisible(false);
-    QProgressBar::setRange(0, kSteps);
-    sync();
+    setRange(0, kSteps);
+    setValue(0);
 }
 
-bool ProgressBar::setMin(double min)
+void ProgressBar::show(const ProgressModel &model)
 {
-    const bool ok = model_.setMin(min);
-    sync();
-    return ok;
-}
-
-bool ProgressBar::setMax(double max)
-{
-    const bool ok = model_.setMax(max);
-    sync();
-    return ok;
-}
-
-bool ProgressBar::setValue(double value)
-{
-    const bool ok = model_.setValue(value);
-    sync();
-    return ok;
-}
-
-void ProgressBar::sync()
-{
-    const double span = model_.max() - model_.min();
-    const double fraction = span > 0 ? (model_.value() - model_.min()) / span : 0.0;
+    const double span = model.max() - model.min();
+    const double fraction = span > 0 ? (model.value() - model.min()) / span : 0.0;
     const int step = static_cast<int>(std::lround(fraction * kSteps));
-    if (step != QProgressBar::value())
-        QProgressBar::setValue(step);
+    if (step != value())
+        setValue(step);
 }

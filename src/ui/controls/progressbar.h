@@ -4,19 +4,11 @@
 
 #include <QProgressBar>
 
-// A position bar with real Min, Max and Value; refusals come back as false.
+// A position bar: shows a ProgressModel's value between its Min and Max.
 class ProgressBar : public QProgressBar {
     Q_OBJECT
 public:
     explicit ProgressBar(QWidget *parent = nullptr);
 
-    const ProgressModel &range() const { return model_; }
-    bool setMin(double min);
-    bool setMax(double max);
-    bool setValue(double value);
-
-private:
-    void sync();
-
-    ProgressModel model_;
+    void show(const ProgressModel &model);
 };

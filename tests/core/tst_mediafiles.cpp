@@ -1,0 +1,63 @@
+#include "core/midifile.h"
+#include "core/wavfile.h"
+#include "mediafixtures.h"
+
+#include <QTest>
+
+class TestMediaFiles : public QObject {
+    Q_OBJECT
+private slots:
+    void midiTiming_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<qint64>("lengthMs");
+        QTest::newRow("four quarters at 120") << fixtures::midi(4) << qint64(2000);
+        QTest::newRow("tempo doubles halfway") << fixtures::midi(4, true) << qint64(1500);
+        QTest::newRow("rmi") << fixtures::rmi(6) << qint64(3000);
+    }
+    void midiTiming()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(qint64, lengthMs);
+        const std::optional<QByteArray> data = midiData(file);
+        QVERIFY(data);
+        const std::optional<MidiTiming> timing = readMidiTiming(*data);
+        QVERIFY(timing);
+        QCOMPARE(timing->lengthMs(), lengthMs);
+        QCOMPARE(timing->msAt(480), 500);
+    }
+
+    void damagedMidiIsRefused()
+    {
+        const QByteArray good = fixtures::midi(4);
+        QVERIFY(!midiData(QByteArray("RIFF....WAVE")));
+        QVERIFY(!readMidiTiming(good.left(20)));
+        QByteArray noDivision = good;
+        noDivision[12] = 0;
+        noDivision[13] = 0;
+        QVERIFY(!readMidiTiming(noDivision));
+        for (int cut = 14; cut < good.size(); cut += 3)
+            readMidiTiming(good.left(cut));  // never reads past the end (the sanitizers would say)
+    }
+
+    void wavLength_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<qint64>("lengthMs");
+        QTest::newRow("pcm") << fixtures::wav(1500) << qint64(1500);
+        // A compressed file: its sample count says the time, not its bytes.
+        QByteArray adpcm("RIFF\0\0\0\0WAVEfmt \x14\0\0\0\x02\0\x01\0\x40\x1f\0\0\x00\x10\0\0\x00\x01\x04\0\x02\0\xf4\x01"
+                         "fact\x04\0\0\0\x40\x1f\0\0data\x00\x10\0\0", 64);
+        QTest::newRow("adpcm with fact") << adpcm << qint64(1000);
+        QTest::newRow("not a wave") << QByteArray("RIFFxxxxRMID") << qint64(-1);
+    }
+    void wavLength()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(qint64, lengthMs);
+        QCOMPARE(wavLengthMs(file).value_or(-1), lengthMs);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestMediaFiles)
+#include "tst_mediafiles.moc"

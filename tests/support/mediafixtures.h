@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Small media files, made here byte by byte, for the playback tests.
+namespace fixtures {
+
+// A mono 8-bit PCM wave of a tone, the given length.
+QByteArray wav(int lengthMs, int sampleRate = 8000);
+// A MIDI file of one note a quarter long at 120 beats a minute (500 ms a
+// quarter, 480 ticks a quarter), repeated to the given number of quarters;
+// halfway its tempo can double.
+QByteArray midi(int quarters, bool tempoChangeHalfway = false);
+// The same music wrapped as a RIFF MIDI (.rmi) file.
+QByteArray rmi(int quarters);
+// A short video (AVI or MPG) made by FFmpeg; empty if FFmpeg failed.
+QByteArray video(const QString &folder, const QString &name, int seconds);
+
+}  // namespace fixtures
