@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QTest>
 #include <QThread>
+#include <optional>
 
 // Drives the real program on the X display that the test script started:
 // starts it, finds its windows with xdotool, clicks and types.
@@ -70,6 +71,18 @@ public:
     }
 
     static void key(const QString &keys) { xdotool({QStringLiteral("key"), keys}); }
+
+    // Whether a process sends sound to the test's sound server; nothing when
+    // there is no server to ask.
+    static std::optional<bool> playsSound(qint64 pid)
+    {
+        QProcess p;
+        p.start(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("sink-inputs")});
+        if (!p.waitForFinished(5000) || p.exitCode() != 0)
+            return std::nullopt;
+        const QByteArray out = p.readAllStandardOutput();
+        return out.contains("application.process.id = \"" + QByteArray::number(pid) + "\"");
+    }
 
     // The whole screen as it is now (ImageMagick's import).
     static QImage screenshot()
