@@ -26,5 +26,9 @@ echo "== file list of a 100,000-file folder"
 "$here/$build/bench/bench_listing" "$data/flat"
 
 echo
+echo "== a playing position bar"
+bash "$here/bench/playback.sh" "$here/$build"
+
+echo
 echo "== start-up to the first shown main window"
 bash "$here/bench/startup.sh" "$here/$build"
