@@ -163,6 +163,52 @@ private slots:
         QCOMPARE(session.window().toolbar.openTip, QStringLiteral("Open MCI"));
     }
 
+    // After a picture in the wide layout, the Music tab's click leaves Zoom
+    // enabled; the same tab at the first activation disables it.
+    void zoomAfterAPictureByVariant()
+    {
+        for (const bool firstActivation : {false, true}) {
+            FakePorts fakes;
+            fakes.pictures.sizes.insert(QStringLiteral("/p/a.jpg"), QSize(10, 10));
+            Session session(fakes.ports(), firstActivation ? QStringLiteral("/m/song.mid") : QString());
+            session.preload();
+            session.loadMainWindow();
+            session.image().File1_Click(QStringLiteral("/p"), QStringLiteral("a.jpg"));
+            session.image().openSelected();
+            if (!firstActivation) {
+                session.activateMainWindow();
+                session.setCurrentTab(1);
+            } else {
+                session.activateMainWindow();  // chooses the Music tab
+                QCOMPARE(session.window().currentTab, 1);
+            }
+            QCOMPARE(session.window().toolbar.zoomInEnabled, !firstActivation);
+            QCOMPARE(session.window().toolbar.openTip, QStringLiteral("Open Music"));
+        }
+    }
+
+    void searchTabOpenAndClose()
+    {
+        FakePorts fakes;
+        Session session(fakes.ports(), QString());
+        session.preload();
+        session.loadMainWindow();
+        session.activateMainWindow();
+        session.setCurrentTab(4);
+        session.state().openPath = QStringLiteral("/old/path.jpg");
+        session.openClicked(QString());  // nothing selected in the found list
+        QVERIFY(session.state().openPath.isEmpty());
+        QCOMPARE(session.state().selectKindTab, 1);
+        QCOMPARE(session.window().currentTab, 4);
+        session.state().keepSearching = true;
+        session.closeClicked();
+        QVERIFY(!session.state().keepSearching);
+        session.setCurrentTab(5);
+        session.state().keepSearching = true;
+        session.closeClicked();  // nothing on the About tab
+        QVERIFY(session.state().keepSearching);
+    }
+
     void tabFocusAsksOpenRoutinesToSelectTheirTab()
     {
         FakePorts fakes;
