@@ -5,15 +5,8 @@
 set -euo pipefail
 build=$1
 seconds=${SECONDS_PLAYED:-10}
-export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
-chmod 700 "$XDG_RUNTIME_DIR"
-display=96
-while [ -e "/tmp/.X11-unix/X$display" ]; do display=$((display + 1)); done
-Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp -noreset > /dev/null 2>&1 &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null || true' EXIT
-for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
-export DISPLAY=":$display" QT_XCB_GL_INTEGRATION=none QT_MEDIA_BACKEND=gstreamer
+source "$(dirname "$0")/xvfb.sh"
+export QT_MEDIA_BACKEND=gstreamer
 work=$(mktemp -d)
 export TARNIVOX_DRIVE_C=$work/drive_c
 "$build/bench/make_bench_media" "$work/tone.wav"

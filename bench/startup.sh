@@ -4,15 +4,7 @@
 set -euo pipefail
 build=$1
 runs=${RUNS:-15}
-export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
-chmod 700 "$XDG_RUNTIME_DIR"
-display=95
-while [ -e "/tmp/.X11-unix/X$display" ]; do display=$((display + 1)); done
-Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp -noreset > /dev/null 2>&1 &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null || true' EXIT
-for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
-export DISPLAY=":$display" QT_XCB_GL_INTEGRATION=none
+source "$(dirname "$0")/xvfb.sh"
 drive_c=$(mktemp -d)
 export TARNIVOX_DRIVE_C=$drive_c
 

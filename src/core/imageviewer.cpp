@@ -3,6 +3,7 @@
 #include "core/centring.h"
 #include "core/pathjoin.h"
 #include "core/session.h"
+#include "core/toolbarstate.h"
 #include "core/twips.h"
 #include "platform/messages.h"
 #include "platform/pictureloader.h"
@@ -88,6 +89,14 @@ void ImageViewer::loadInto(ImageAreaState &area, const QString &path)
     }
 }
 
+void ImageViewer::showIn(ImageAreaState &area, const QString &path, bool recordViewed)
+{
+    loadInto(area, path);
+    if (recordViewed)
+        s_.state_.viewedImagePath = path;
+    setMinima(area);
+}
+
 void ImageViewer::modeFallBack()
 {
     s_.ports_.messages.show(
@@ -129,20 +138,14 @@ void ImageViewer::viewSequence(int offset, Centring centring, bool viewedAfterLo
             modeFallBack();
         centre(centring);
         state.imagePath = selectedPath();
-        loadInto(w.side, state.imagePath);
-        if (viewedAfterLoad)
-            state.viewedImagePath = state.imagePath;
-        setMinima(w.side);
+        showIn(w.side, state.imagePath, viewedAfterLoad);
     }
     if (w.lrmChecked) {
         w.frame17Top = offset;
         sizeToArea(w.inTab);
         w.inTab.stretch = w.check1;
         state.imagePath = selectedPath();
-        loadInto(w.inTab, state.imagePath);
-        if (viewedAfterLoad)
-            state.viewedImagePath = state.imagePath;
-        setMinima(w.inTab);
+        showIn(w.inTab, state.imagePath, viewedAfterLoad);
     }
     emit s_.windowChanged();
 }
@@ -233,10 +236,7 @@ void ImageViewer::LoadFileIMG()
         state.backToSearch = false;
     ToolbarState &t = w.toolbar;
     t.closeEnabled = t.openEnabled = t.zoomInEnabled = t.zoomOutEnabled = t.findEnabled = true;
-    const QString caption = tabCaption(w.currentTab);
-    t.openTip = QStringLiteral("Open ") + caption;
-    t.closeTip = QStringLiteral("Close ") + caption;
-    t.findTip = QStringLiteral("Find ") + caption;
+    setTipsForTab(t, w.currentTab);
     if (s_.ports_.screen.heightTwips() < kScreenHeightLimit) {
         s_.setWidth(MainWindowState::kNarrowWidth);
         w.lrmChecked = true;
@@ -246,17 +246,13 @@ void ImageViewer::LoadFileIMG()
         s_.setWidth(MainWindowState::kWideWidth);
         sizeToArea(w.side);
         centre(Centring::Once);
-        loadInto(w.side, state.openPath);
-        state.viewedImagePath = state.openPath;
-        setMinima(w.side);
+        showIn(w.side, state.openPath, true);
     }
     if (w.lrmChecked) {
         w.frame17Top = kShownTop;
         sizeToArea(w.inTab);
         w.inTab.stretch = w.check1;
-        loadInto(w.inTab, state.openPath);
-        state.viewedImagePath = state.openPath;
-        setMinima(w.inTab);
+        showIn(w.inTab, state.openPath, true);
     }
     emit s_.windowChanged();
 }

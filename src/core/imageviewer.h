@@ -46,6 +46,8 @@ private:
     void modeFallBack();
     void centre(Centring centring);
     void loadInto(ImageAreaState &area, const QString &path);
+    // Loads the picture into the area, notes it as viewed if asked, sets the bars.
+    void showIn(ImageAreaState &area, const QString &path, bool recordViewed);
     void narrow();
     QString selectedPath() const;
 

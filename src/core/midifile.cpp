@@ -1,21 +1,13 @@
 #include "core/midifile.h"
 
 #include <algorithm>
+#include "core/bytes.h"
+
 #include <cstdint>
 
 namespace {
 
-std::uint32_t be32(QByteArrayView b, qsizetype at)
-{
-    return std::uint32_t(std::uint8_t(b[at])) << 24 | std::uint32_t(std::uint8_t(b[at + 1])) << 16
-           | std::uint32_t(std::uint8_t(b[at + 2])) << 8 | std::uint8_t(b[at + 3]);
-}
-
-std::uint32_t le32(QByteArrayView b, qsizetype at)
-{
-    return std::uint32_t(std::uint8_t(b[at])) | std::uint32_t(std::uint8_t(b[at + 1])) << 8
-           | std::uint32_t(std::uint8_t(b[at + 2])) << 16 | std::uint32_t(std::uint8_t(b[at + 3])) << 24;
-}
+using namespace bytes;
 
 constexpr qint64 kDefaultTempo = 500000;  // 120 beats a minute
 
@@ -110,7 +102,7 @@ std::optional<QByteArray> midiData(QByteArrayView file)
     if (file.size() < 12 || file.first(4) != "RIFF" || file.sliced(8, 4) != "RMID")
         return std::nullopt;
     for (qsizetype at = 12; at + 8 <= file.size();) {
-        const qint64 size = le32(file, at + 4);
+        const qint64 size = u32(file, at + 4);
         if (file.sliced(at, 4) == "data")
             return file.sliced(at + 8, std::min<qint64>(size, file.size() - at - 8)).toByteArray();
         at += 8 + size + (size & 1);

@@ -1,20 +1,13 @@
 #include "core/pictureformat.h"
 
+#include "core/bytes.h"
+
 #include <cstdint>
 #include <cstdlib>
 
 namespace {
 
-std::uint16_t u16(QByteArrayView b, qsizetype at)
-{
-    return static_cast<std::uint16_t>(static_cast<unsigned char>(b[at]) | static_cast<unsigned char>(b[at + 1]) << 8);
-}
-
-std::int16_t s16(QByteArrayView b, qsizetype at) { return static_cast<std::int16_t>(u16(b, at)); }
-
-std::uint32_t u32(QByteArrayView b, qsizetype at) { return u16(b, at) | std::uint32_t(u16(b, at + 2)) << 16; }
-
-std::int32_t s32(QByteArrayView b, qsizetype at) { return static_cast<std::int32_t>(u32(b, at)); }
+using namespace bytes;
 
 // |v| that cannot overflow.
 int magnitude(std::int32_t v) { return v == INT32_MIN ? INT32_MAX : std::abs(v); }

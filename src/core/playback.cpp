@@ -2,6 +2,7 @@
 
 #include "core/pathjoin.h"
 #include "core/session.h"
+#include "core/toolbarstate.h"
 #include "platform/mediadevice.h"
 #include "platform/messages.h"
 
@@ -192,10 +193,7 @@ void Playback::openByPath(Player player, int tab, OnFailure onFailure)
     ToolbarState &t = s_.window_.toolbar;
     t.openEnabled = t.closeEnabled = t.findEnabled = true;
     t.zoomOutEnabled = t.zoomInEnabled = false;
-    const QString caption = tabCaption(s_.window_.currentTab);
-    t.openTip = QStringLiteral("Open ") + caption;
-    t.closeTip = QStringLiteral("Close ") + caption;
-    t.findTip = QStringLiteral("Find ") + caption;
+    setTipsForTab(t, s_.window_.currentTab);
     if (player == Player::Mci)
         sequence(player, state.openPath, {StopText, Unload, Close, Properties, FileName, Open, Setting2, Length, Play, Timer},
                  onFailure);

@@ -33,10 +33,7 @@ void applyToolbarState(ToolbarState &toolbar, int tab, bool zoomCondition, Toolb
         toolbar.findTip = QStringLiteral("Start Search");
         return;
     }
-    const QString caption = tabCaption(tab);
-    toolbar.openTip = QStringLiteral("Open ") + caption;
-    toolbar.closeTip = QStringLiteral("Close ") + caption;
-    toolbar.findTip = QStringLiteral("Find ") + caption;
+    setTipsForTab(toolbar, tab);
     if (tab == 0) {
         if (zoomCondition)
             setZoom(toolbar, true);
@@ -45,4 +42,12 @@ void applyToolbarState(ToolbarState &toolbar, int tab, bool zoomCondition, Toolb
     } else if (firstActivation) {
         setZoom(toolbar, false);
     }
+}
+
+void setTipsForTab(ToolbarState &toolbar, int tab)
+{
+    const QString caption = tabCaption(tab);
+    toolbar.openTip = QStringLiteral("Open ") + caption;
+    toolbar.closeTip = QStringLiteral("Close ") + caption;
+    toolbar.findTip = QStringLiteral("Find ") + caption;
 }

@@ -8,3 +8,7 @@ enum class ToolbarVariant { TabClick, FirstActivation };
 // stands at its opened place or the side panel holds an image. The two
 // variants differ only in what they do to the Zoom buttons.
 void applyToolbarState(ToolbarState &toolbar, int tab, bool zoomCondition, ToolbarVariant variant);
+
+// The tool tips of Open, Close and Find for one of the four browser tabs
+// (or any tab, by its caption): "Open Image", "Close Music", "Find MCI".
+void setTipsForTab(ToolbarState &toolbar, int tab);

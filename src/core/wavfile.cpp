@@ -1,21 +1,10 @@
 #include "core/wavfile.h"
 
+#include "core/bytes.h"
+
 #include <cstdint>
 
-namespace {
-
-std::uint32_t le32(QByteArrayView b, qsizetype at)
-{
-    return std::uint32_t(std::uint8_t(b[at])) | std::uint32_t(std::uint8_t(b[at + 1])) << 8
-           | std::uint32_t(std::uint8_t(b[at + 2])) << 16 | std::uint32_t(std::uint8_t(b[at + 3])) << 24;
-}
-
-std::uint16_t le16(QByteArrayView b, qsizetype at)
-{
-    return std::uint16_t(std::uint8_t(b[at]) | std::uint8_t(b[at + 1]) << 8);
-}
-
-}  // namespace
+using namespace bytes;
 
 std::optional<qint64> wavLengthMs(QByteArrayView b)
 {
@@ -25,14 +14,14 @@ std::optional<qint64> wavLengthMs(QByteArrayView b)
     std::uint32_t sampleRate = 0, byteRate = 0, factSamples = 0;
     std::optional<qint64> dataBytes;
     for (qsizetype at = 12; at + 8 <= b.size();) {
-        const qint64 size = le32(b, at + 4);
+        const qint64 size = u32(b, at + 4);
         const QByteArrayView id = b.sliced(at, 4);
         if (id == "fmt " && size >= 16 && at + 8 + 16 <= b.size()) {
-            format = le16(b, at + 8);
-            sampleRate = le32(b, at + 12);
-            byteRate = le32(b, at + 16);
+            format = u16(b, at + 8);
+            sampleRate = u32(b, at + 12);
+            byteRate = u32(b, at + 16);
         } else if (id == "fact" && size >= 4 && at + 12 <= b.size()) {
-            factSamples = le32(b, at + 8);
+            factSamples = u32(b, at + 8);
         } else if (id == "data") {
             dataBytes = size;
             break;  // what follows is sound, not header

@@ -4,18 +4,13 @@
 
 #include <QPointF>
 #include <cmath>
+#include "core/bytes.h"
+
 #include <cstdint>
 
 namespace {
 
-std::uint16_t u16(QByteArrayView b, qsizetype at)
-{
-    return static_cast<std::uint16_t>(static_cast<unsigned char>(b[at]) | static_cast<unsigned char>(b[at + 1]) << 8);
-}
-
-std::int16_t s16(QByteArrayView b, qsizetype at) { return static_cast<std::int16_t>(u16(b, at)); }
-
-std::uint32_t u32(QByteArrayView b, qsizetype at) { return u16(b, at) | std::uint32_t(u16(b, at + 2)) << 16; }
+using namespace bytes;
 
 constexpr int kMaxRecordsLookedAt = 100000;
 // With an anisotropic or isotropic map and no viewport of its own, libwmf

@@ -5,16 +5,6 @@
 #include <QFile>
 #include <QTest>
 
-namespace {
-
-QByteArray contentOf(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-}  // namespace
-
 class TestSession : public QObject {
     Q_OBJECT
 private slots:
@@ -25,7 +15,7 @@ private slots:
         Session session(fakes.ports(), QString());
         session.preload();
         session.loadSplash();
-        QCOMPARE(contentOf(fakes.driveCFile(QStringLiteral("windir.cfg"))), QByteArray("/x/drive_c/windows/\r\n"));
+        QCOMPARE(Sandbox::contentOf(fakes.driveCFile(QStringLiteral("windir.cfg"))), QByteArray("/x/drive_c/windows/\r\n"));
         QCOMPARE(session.state().windowsDir, QStringLiteral("/x/drive_c/windows/"));
         QVERIFY(fakes.messages.shown.isEmpty());
     }
@@ -54,7 +44,7 @@ private slots:
         Session session(fakes.ports(), QString());
         session.preload();
         session.loadSplash();
-        QCOMPARE(contentOf(fakes.box.file(QStringLiteral("c/windir.cfg"))), after);
+        QCOMPARE(Sandbox::contentOf(fakes.box.file(QStringLiteral("c/windir.cfg"))), after);
         QCOMPARE(session.state().windowsDir, windowsDir);
         QCOMPARE(fakes.driveC.windowsDirectoryCalls, existing.isEmpty() ? 1 : 0);
     }
@@ -127,7 +117,7 @@ private slots:
         session.loadMainWindow();
         QCOMPARE(session.window().hrmChecked, hrm);
         QCOMPARE(session.window().lrmChecked, lrm);
-        QCOMPARE(contentOf(fakes.box.file(QStringLiteral("c/res.cfg"))), after);
+        QCOMPARE(Sandbox::contentOf(fakes.box.file(QStringLiteral("c/res.cfg"))), after);
     }
 
     void layoutCommandsLeaveOneMarkAndStoreIt()
@@ -139,13 +129,13 @@ private slots:
         session.LRM_Click();
         QVERIFY(!session.window().hrmChecked);
         QVERIFY(session.window().lrmChecked);
-        QCOMPARE(contentOf(fakes.box.file(QStringLiteral("c/res.cfg"))), QByteArray("0\r\n"));
+        QCOMPARE(Sandbox::contentOf(fakes.box.file(QStringLiteral("c/res.cfg"))), QByteArray("0\r\n"));
         session.HRM_Click();
         QVERIFY(session.window().hrmChecked);
         QVERIFY(!session.window().lrmChecked);
         QCOMPARE(session.window().frame17Top, 6000);
         QCOMPARE(session.window().width, 5940.0);
-        QCOMPARE(contentOf(fakes.box.file(QStringLiteral("c/res.cfg"))), QByteArray("1\r\n"));
+        QCOMPARE(Sandbox::contentOf(fakes.box.file(QStringLiteral("c/res.cfg"))), QByteArray("1\r\n"));
     }
 
     void secondActivationChangesNothing()

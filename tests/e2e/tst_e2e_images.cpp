@@ -9,15 +9,9 @@ namespace {
 
 const QString kTitle = QStringLiteral("^Tarnivox 98 1.0 Beta 1$");
 
-QByteArray contentOf(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
 
 // A 400 x 150 photo whose left half, 200 x 150, is red.
 QByteArray halfRedPhoto() { return fixtures::jpeg(400, 150); }
-
 }  // namespace
 
 class TestImages : public QObject {
@@ -55,7 +49,7 @@ private slots:
         const QRect r = Desktop::geometry(window);
         QCOMPARE(r.width(), width);
         QCOMPARE(r.x(), (15360 - width * 15) / 2 / 15);
-        QCOMPARE(contentOf(box.file(QStringLiteral("drive_c/res.cfg"))), setting == "<none>" ? QByteArray("1\r\n") : setting);
+        QCOMPARE(Sandbox::contentOf(box.file(QStringLiteral("drive_c/res.cfg"))), setting == "<none>" ? QByteArray("1\r\n") : setting);
 
         const QRect side(r.x() + 5880 / 15, r.y(), r.width() - 5880 / 15, r.height());
         const QRect tabs(r.x(), r.y(), 5880 / 15, r.height());

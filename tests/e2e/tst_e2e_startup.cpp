@@ -8,12 +8,6 @@ namespace {
 
 const QString kTitle = QStringLiteral("^Tarnivox 98 1.0 Beta 1$");
 
-QByteArray contentOf(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
 }  // namespace
 
 class TestStartup : public QObject {
@@ -49,7 +43,7 @@ private slots:
         QVERIFY2(!window.isEmpty(), "the main window did not appear");
 
         const QByteArray expected = rewritten ? QFile::encodeName(driveC) + "/windows/\r\n" : windirBefore;
-        QCOMPARE(contentOf(driveC + QStringLiteral("/windir.cfg")), expected);
+        QCOMPARE(Sandbox::contentOf(driveC + QStringLiteral("/windir.cfg")), expected);
         const QRect r = Desktop::geometry(window);
         QCOMPARE(r.width(), 396);             // 5940 twips
         QCOMPARE(r.x(), (15360 - 5940) / 2 / 15);  // centred on the 1024-pixel screen

@@ -1,5 +1,7 @@
 #include "mediafixtures.h"
 
+#include "bytewriter.h"
+
 #include <QFile>
 #include <QProcess>
 #include <cmath>
@@ -7,23 +9,7 @@
 namespace fixtures {
 namespace {
 
-void le16(QByteArray &out, int v)
-{
-    out.append(char(v & 0xFF));
-    out.append(char((v >> 8) & 0xFF));
-}
-
-void le32(QByteArray &out, qint64 v)
-{
-    le16(out, int(v & 0xFFFF));
-    le16(out, int((v >> 16) & 0xFFFF));
-}
-
-void be32(QByteArray &out, qint64 v)
-{
-    for (int shift = 24; shift >= 0; shift -= 8)
-        out.append(char((v >> shift) & 0xFF));
-}
+using namespace bytewriter;
 
 }  // namespace
 

@@ -1,5 +1,7 @@
 #include "picturefixtures.h"
 
+#include "bytewriter.h"
+
 #include <QBuffer>
 #include <QImage>
 #include <QPainter>
@@ -7,17 +9,7 @@
 namespace fixtures {
 namespace {
 
-void le16(QByteArray &out, int v)
-{
-    out.append(char(v & 0xFF));
-    out.append(char((v >> 8) & 0xFF));
-}
-
-void le32(QByteArray &out, qint64 v)
-{
-    le16(out, int(v & 0xFFFF));
-    le16(out, int((v >> 16) & 0xFFFF));
-}
+using namespace bytewriter;
 
 QImage halves(int width, int height)
 {

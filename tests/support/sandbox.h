@@ -19,6 +19,8 @@ public:
     // Writes a file whose name is given as raw bytes; returns false on failure.
     bool writeBytes(const QByteArray &relativeName, const QByteArray &content) const;
     bool makeFolder(const QString &relativeName) const;
+    // A file's bytes, or "<missing>".
+    static QByteArray contentOf(const QString &path);
 
 private:
     QTemporaryDir dir_;
@@ -49,3 +51,9 @@ inline bool Sandbox::writeBytes(const QByteArray &relativeName, const QByteArray
 }
 
 inline bool Sandbox::makeFolder(const QString &relativeName) const { return QDir(dir_.path()).mkpath(relativeName); }
+
+inline QByteArray Sandbox::contentOf(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
