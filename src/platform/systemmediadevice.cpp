@@ -2,8 +2,7 @@
 
 #include "core/midifile.h"
 #include "core/nativepath.h"
-#include "platform/media/fluidsynthbackend.h"
-#include "platform/media/qtmediabackend.h"
+#include "platform/media/backendloader.h"
 
 #include <QPointer>
 
@@ -21,19 +20,15 @@ bool SystemMediaDevice::open()
     }
     const bool midi = midiData(file->read(64)).has_value();
     file.reset();
-    std::unique_ptr<MediaBackend> backend;
-    if (midi)
-        backend = std::make_unique<FluidSynthBackend>();
-    else
-        backend = std::make_unique<QtMediaBackend>();
-    if (!backend->open(fileName_, &error)) {
+    std::unique_ptr<MediaBackend> backend = loadMediaBackend(midi, &error);
+    if (!backend || !backend->open(fileName_, &error)) {
         qInfo("%s: %s", qPrintable(nativepath::displayName(fileName_)), qPrintable(error));
         return false;
     }
     // The end is handled after the backend's own signal has returned: the
     // handler closes the device, and with it the backend.
     MediaBackend *raw = backend.get();
-    connect(raw, &MediaBackend::ended, this, [this, raw] {
+    backend->setEndedHandler([this, raw] {
         QMetaObject::invokeMethod(
             this,
             [this, raw] {

@@ -156,6 +156,6 @@ void FluidSynthBackend::poll()
     const int tick = fluid_player_get_current_tick(player_);
     if (tick >= timing_.totalTicks || fluid_player_get_status(player_) == FLUID_PLAYER_DONE) {
         stop();
-        emit ended();
+        notifyEnded();
     }
 }

@@ -3,6 +3,8 @@
 #include "core/midifile.h"
 #include "platform/media/mediabackend.h"
 
+#include <QObject>
+
 #include <QElapsedTimer>
 #include <QTimer>
 #include <vector>
@@ -14,7 +16,7 @@ extern "C" {
 // MIDI through libfluidsynth and a General MIDI soundfont. Where no audio
 // device can be opened the synthesizer is rendered, unheard, at the pace of
 // the clock, so the music still plays with a moving position and an end.
-class FluidSynthBackend : public MediaBackend {
+class FluidSynthBackend : public QObject, public MediaBackend {
     Q_OBJECT
 public:
     FluidSynthBackend();

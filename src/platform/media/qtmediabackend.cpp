@@ -19,7 +19,7 @@ QtMediaBackend::QtMediaBackend()
         if (status == QMediaPlayer::EndOfMedia && playing_) {
             playing_ = false;
             watchdog_.stop();
-            emit ended();
+            notifyEnded();
         }
     });
     watchdog_.setInterval(kWatchMs);
@@ -114,6 +114,6 @@ void QtMediaBackend::watch()
         playing_ = false;
         watchdog_.stop();
         player_.pause();
-        emit ended();
+        notifyEnded();
     }
 }

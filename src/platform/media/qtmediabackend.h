@@ -2,6 +2,8 @@
 
 #include "platform/media/mediabackend.h"
 
+#include <QObject>
+
 #include <QAudioOutput>
 #include <QMediaPlayer>
 #include <QTimer>
@@ -15,7 +17,7 @@ class QVideoWidget;
 // own, titled with the file's name, which closes with the file. A wave
 // file's length comes from its own header; a position never passes the
 // length; a playback whose position stops moving is ended by a watchdog.
-class QtMediaBackend : public MediaBackend {
+class QtMediaBackend : public QObject, public MediaBackend {
     Q_OBJECT
 public:
     QtMediaBackend();

@@ -2,10 +2,9 @@
 
 #include "core/pictureformat.h"
 #include "core/wmfframe.h"
-#include "platform/pictures/emfrenderer.h"
 #include "platform/pictures/jpegdecoder.h"
+#include "platform/pictures/metafilerenderer.h"
 #include "platform/pictures/rasterdecoder.h"
-#include "platform/pictures/wmfrenderer.h"
 
 
 Picture decodePicture(const QByteArray &bytes, const PictureRequest &request)
@@ -29,8 +28,8 @@ Picture decodePicture(const QByteArray &bytes, const PictureRequest &request)
     case PictureFormat::Icon:
     case PictureFormat::Cursor: picture = decodeIcon(bytes); break;
     case PictureFormat::Wmf:
-    case PictureFormat::PlaceableWmf: picture = renderWmf(bytes, request); break;
-    case PictureFormat::Emf: picture = renderEmf(bytes, request); break;
+    case PictureFormat::PlaceableWmf: picture = renderMetafile(bytes, request, false); break;
+    case PictureFormat::Emf: picture = renderMetafile(bytes, request, true); break;
     case PictureFormat::Unknown: picture.error = QStringLiteral("This is not a picture Tarnivox can read."); break;
     }
     if (!picture.ok)

@@ -1,0 +1,40 @@
+#include "platform/media/backendloader.h"
+
+#include <QCoreApplication>
+#include <QLibrary>
+
+namespace {
+
+CreateMediaBackend *resolveModule(QString *error)
+{
+    static CreateMediaBackend *create = nullptr;
+    static QString failure;
+    if (create || !failure.isEmpty()) {
+        *error = failure;
+        return create;
+    }
+    // Beside the program when installed; where the build put it otherwise.
+    for (const QString &folder : {QCoreApplication::applicationDirPath(), QStringLiteral(TARNIVOX_MODULE_DIR)}) {
+        QLibrary module(folder + QStringLiteral("/tarnivox_mediabackends"));
+        if (!module.load()) {
+            failure = module.errorString();
+            continue;
+        }
+        create = reinterpret_cast<CreateMediaBackend *>(module.resolve("tarnivoxCreateMediaBackend"));
+        if (create) {
+            failure.clear();
+            break;
+        }
+        failure = module.errorString();
+    }
+    *error = failure;
+    return create;
+}
+
+}  // namespace
+
+std::unique_ptr<MediaBackend> loadMediaBackend(bool midi, QString *error)
+{
+    CreateMediaBackend *create = resolveModule(error);
+    return create ? std::unique_ptr<MediaBackend>(create(midi)) : nullptr;
+}
