@@ -12,7 +12,7 @@ packages=(
   libgl-dev
   # media backends
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
-  gstreamer1.0-libav gstreamer1.0-tools
+  gstreamer1.0-libav gstreamer1.0-tools gstreamer1.0-pulseaudio
   libfluidsynth-dev timgm6mb-soundfont
   # pictures
   libwmf-dev libemf2svg-dev fonts-urw-base35 libturbojpeg0-dev libjpeg-turbo-progs
