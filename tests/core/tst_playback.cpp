@@ -62,6 +62,51 @@ private slots:
         QVERIFY(p.state(Player::Mci).timerEnabled);
     }
 
+    // The commands every entry point sends, by player.
+    void commandOrderOfEveryVariant_data()
+    {
+        QTest::addColumn<int>("entry");
+        QTest::addColumn<int>("player");
+        QTest::addColumn<QStringList>("commands");
+        const QStringList full{"STOP", "Unload", "Close", "Open", "PLAY"};
+        const QStringList fullLower{"stop", "Unload", "Close", "Open", "PLAY"};
+        QTest::newRow("ldmus") << 0 << 0 << QStringList{"Setting=0"} + full;
+        QTest::newRow("PM") << 1 << 0 << QStringList{"Setting=0"} + full;
+        QTest::newRow("ldsnd") << 2 << 1 << QStringList{"Setting=0"} + fullLower;
+        QTest::newRow("PS") << 3 << 1 << QStringList{"Setting=0"} + fullLower;
+        QTest::newRow("ldmci") << 4 << 2 << QStringList{"stop", "Unload", "Close", "Open", "Setting=2", "PLAY"};
+        QTest::newRow("PA") << 5 << 2 << QStringList{"stop", "Unload", "Close", "Open", "Setting=2", "PLAY"};
+        QTest::newRow("double click music") << 6 << 0 << QStringList{"Stop", "Setting=0", "Open", "PLAY"};
+        QTest::newRow("double click mci") << 7 << 2
+                                          << QStringList{"stop", "Unload", "Close", "stop", "Open", "Setting=2", "PLAY"};
+        QTest::newRow("LoadFileMUS") << 8 << 0 << QStringList{"Setting=0"} + full;
+        QTest::newRow("LoadFileSND") << 9 << 1 << QStringList{"Setting=0"} + fullLower;
+        QTest::newRow("LoadFileMCI") << 10 << 2 << QStringList{"stop", "Unload", "Close", "Open", "Setting=2", "PLAY"};
+    }
+    void commandOrderOfEveryVariant()
+    {
+        QFETCH(int, entry);
+        QFETCH(int, player);
+        QFETCH(QStringList, commands);
+        Players p;
+        p.session.state().openPath = QStringList{"/media/song.mid", "/media/tone.wav", "/media/clip.avi"}[player];
+        Playback &pb = p.session.playback();
+        const std::function<void()> entries[] = {
+            [&] { pb.ldmus(); },  [&] { pb.PM(); }, [&] { pb.ldsnd(); }, [&] { pb.PS(); },
+            [&] { pb.ldmci(); },  [&] { pb.PA(); }, [&] { pb.play(Player::Music); }, [&] { pb.play(Player::Mci); },
+            [&] { pb.LoadFileMUS(); }, [&] { pb.LoadFileSND(); }, [&] { pb.LoadFileMCI(); },
+        };
+        entries[entry]();
+        FakeMediaDevice *device = QList<FakeMediaDevice *>{&p.fakes.music, &p.fakes.sound, &p.fakes.mci}[player];
+        QStringList sent;
+        for (const QString &e : device->log)
+            if (!e.contains(QLatin1Char('=')) || e.startsWith(QLatin1String("Setting")))
+                sent << e;
+        QCOMPARE(sent, commands);
+        QVERIFY(device->open);
+        QVERIFY(p.fakes.messages.shown.isEmpty());
+    }
+
     void failureSkipsOrSaysSo_data()
     {
         QTest::addColumn<int>("entry");
