@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <string>
 #include <strings.h>
 #include <vector>
@@ -40,11 +42,16 @@ std::size_t bareLoop(const char *folder)
     return names.size();
 }
 
+// Marks the folder changed, so a listing cannot come from a cache.
+void touch(const char *folder) { ::utimensat(AT_FDCWD, folder, nullptr, 0); }
+
 template <typename F>
-double medianMs(F &&run, int repeats)
+double medianMs(F &&run, int repeats, const char *folder)
 {
     std::vector<double> times;
     for (int i = 0; i < repeats; ++i) {
+        if (folder)
+            touch(folder);
         QElapsedTimer t;
         t.start();
         run();
@@ -70,11 +77,13 @@ int main(int argc, char *argv[])
     FileListModel list;
     list.setPattern(QString::fromLatin1(mediaKindInfo(MediaKind::Image).listPattern));
     bareLoop(argv[1]);  // warm the cache
-    const double bare = medianMs([&] { bareCount = bareLoop(argv[1]); }, repeats);
-    const double ours = medianMs([&] { list.setPath(folder); ourCount = list.count(); }, repeats);
+    const double bare = medianMs([&] { bareCount = bareLoop(argv[1]); }, repeats, argv[1]);
+    const double ours = medianMs([&] { list.setPath(folder); ourCount = list.count(); }, repeats, argv[1]);
+    const double cached = medianMs([&] { list.setPath(folder); }, repeats, nullptr);
     std::printf("listing %s: %d images\n", argv[1], ourCount);
     std::printf("  bare readdir+match+sort  %8.2f ms (%zu)\n", bare, bareCount);
     std::printf("  Tarnivox file list       %8.2f ms\n", ours);
     std::printf("  ratio                    %8.2fx (goal: at most 1.5x)\n", ours / bare);
+    std::printf("  again, folder unchanged  %8.2f ms (the other tabs at start)\n", cached);
     return 0;
 }

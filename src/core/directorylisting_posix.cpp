@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
+#include <mutex>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
@@ -44,46 +45,107 @@ QStringList sortedAndDecoded(std::vector<std::string> &names)
 
 }  // namespace
 
-DirectoryListing listDirectory(const QString &folder, const PatternList &filePatterns, ListWhat what)
+namespace {
+
+struct Entry {
+    std::string name;
+    unsigned char type;  // DT_DIR or DT_REG; anything else is not kept
+};
+
+// The last folder read, kept while its modification time and identity stay
+// the same: the browser tabs all open the same folder at start, each with a
+// folder list and a file list.
+struct Cache {
+    std::mutex lock;
+    std::string folder;
+    struct stat identity {};
+    std::vector<Entry> entries;
+};
+
+Cache &cache()
 {
-    DirectoryListing result;
-    const QByteArray native = nativepath::toNative(folder);
-    const int dirFd = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    DIR *dir = dirFd >= 0 ? ::fdopendir(dirFd) : nullptr;
-    if (!dir) {
-        result.error = QString::fromLocal8Bit(std::strerror(errno));
-        if (dirFd >= 0)
-            ::close(dirFd);
-        return result;
-    }
-    const bool wantFiles = static_cast<int>(what) & static_cast<int>(ListWhat::Files);
-    const bool wantFolders = static_cast<int>(what) & static_cast<int>(ListWhat::Folders);
-    std::vector<std::string> files;
-    std::vector<std::string> folders;
+    static Cache c;
+    return c;
+}
+
+bool sameFolderState(const struct stat &a, const struct stat &b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_mtim.tv_sec == b.st_mtim.tv_sec
+           && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec && a.st_ctim.tv_sec == b.st_ctim.tv_sec
+           && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+// Every visible entry that is a folder or a regular file, links followed.
+bool readEntries(int dirFd, std::vector<Entry> &out)
+{
+    DIR *dir = ::fdopendir(dirFd);
+    if (!dir)
+        return false;
     while (const dirent *entry = ::readdir(dir)) {
         const char *name = entry->d_name;
         if (name[0] == '.')
             continue;
-        const std::size_t length = std::strlen(name);
         unsigned char type = entry->d_type;
-        // Only a file that could be listed needs a look behind links and unknown types.
         if (type == DT_LNK || type == DT_UNKNOWN) {
-            if (wantFiles && !wantFolders && !filePatterns.matchesNative(name, length))
-                continue;
             struct stat st {};
             if (::fstatat(dirFd, name, &st, 0) != 0)
                 continue;  // a dangling link lists as nothing
             type = S_ISDIR(st.st_mode) ? DT_DIR : (S_ISREG(st.st_mode) ? DT_REG : DT_UNKNOWN);
         }
-        if (type == DT_DIR) {
+        if (type == DT_DIR || type == DT_REG)
+            out.push_back({name, type});
+    }
+    ::closedir(dir);  // closes dirFd too
+    return true;
+}
+
+}  // namespace
+
+DirectoryListing listDirectory(const QString &folder, const PatternList &filePatterns, ListWhat what)
+{
+    DirectoryListing result;
+    const QByteArray native = nativepath::toNative(folder);
+    const int dirFd = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    struct stat identity {};
+    if (dirFd < 0 || ::fstat(dirFd, &identity) != 0) {
+        result.error = QString::fromLocal8Bit(std::strerror(errno));
+        if (dirFd >= 0)
+            ::close(dirFd);
+        return result;
+    }
+    Cache &c = cache();
+    std::vector<Entry> fresh;
+    const std::vector<Entry> *entries = nullptr;
+    std::unique_lock<std::mutex> lock(c.lock);
+    if (c.folder == native.toStdString() && sameFolderState(c.identity, identity)) {
+        ::close(dirFd);
+        entries = &c.entries;
+    } else {
+        lock.unlock();
+        if (!readEntries(dirFd, fresh)) {
+            result.error = QString::fromLocal8Bit(std::strerror(errno));
+            ::close(dirFd);
+            return result;
+        }
+        lock.lock();
+        c.folder = native.toStdString();
+        c.identity = identity;
+        c.entries = std::move(fresh);
+        entries = &c.entries;
+    }
+    const bool wantFiles = static_cast<int>(what) & static_cast<int>(ListWhat::Files);
+    const bool wantFolders = static_cast<int>(what) & static_cast<int>(ListWhat::Folders);
+    std::vector<std::string> files;
+    std::vector<std::string> folders;
+    for (const Entry &e : *entries) {
+        if (e.type == DT_DIR) {
             if (wantFolders)
-                folders.emplace_back(name, length);
-        } else if (type == DT_REG) {
-            if (wantFiles && filePatterns.matchesNative(name, length))
-                files.emplace_back(name, length);
+                folders.push_back(e.name);
+        } else if (wantFiles && filePatterns.matchesNative(e.name.data(), e.name.size())) {
+            files.push_back(e.name);
         }
     }
-    ::closedir(dir);
+    lock.unlock();
     result.ok = true;
     result.files = sortedAndDecoded(files);
     result.folders = sortedAndDecoded(folders);

@@ -1,5 +1,6 @@
 #include "ui/searchtab.h"
 
+#include "core/mediakind.h"
 #include "ui/browserpane.h"
 #include "ui/controls/backdrop.h"
 #include "ui/controls/dirlist.h"
@@ -20,6 +21,9 @@ SearchTab::SearchTab(const TwipsGeometry &g, Drives &drives, QWidget *parent) : 
     browser->dir->setToolTip(QStringLiteral("Directory to start recursive search in"));
     browser->file->setObjectName(QStringLiteral("Fillist"));
     browser->file->hide();
+    // A search sets its own patterns; until then the selected option's
+    // stand, so a large folder is not listed whole for nothing.
+    browser->file->setPattern(QString::fromLatin1(mediaKindInfo(MediaKind::Image).searchPattern));
 
     lstFoundFiles = new ListBox(kFoundCapacity, this);
     lstFoundFiles->setObjectName(QStringLiteral("lstFoundFiles"));

@@ -84,6 +84,20 @@ private slots:
         QVERIFY(everything.folders.isEmpty());
     }
 
+    // Listing the same folder again sees what changed in it since.
+    void aChangedFolderIsReadAgain()
+    {
+        Sandbox box;
+        QVERIFY(box.writeBytes("a.wav", "x"));
+        const PatternList wav(QStringLiteral("*.WAV"));
+        QCOMPARE(listDirectory(box.path(), wav).files, QStringList{"a.wav"});
+        QCOMPARE(listDirectory(box.path(), wav).files, QStringList{"a.wav"});
+        QVERIFY(box.writeBytes("b.wav", "x"));
+        QCOMPARE(listDirectory(box.path(), wav).files, (QStringList{"a.wav", "b.wav"}));
+        QVERIFY(QFile::remove(box.file(QStringLiteral("a.wav"))));
+        QCOMPARE(listDirectory(box.path(), wav).files, QStringList{"b.wav"});
+    }
+
     void unreadableFolderKeepsTheListAsItWas()
     {
         Sandbox box;

@@ -9,6 +9,9 @@ FileList::FileList(QWidget *parent) : QListView(parent)
     setUniformItemSizes(true);
     setEditTriggers(NoEditTriggers);
     setSelectionMode(SingleSelection);
+    // A folder of a hundred thousand files is laid out a batch at a time, between events.
+    setLayoutMode(Batched);
+    setBatchSize(500);
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex &current) {
                 if (current.isValid())
