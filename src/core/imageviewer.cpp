@@ -78,7 +78,10 @@ void ImageViewer::File1_Click(const QString &folder, const QString &fileName)
 
 void ImageViewer::loadInto(ImageAreaState &area, const QString &path)
 {
-    const Picture info = s_.ports_.pictures.probe({path, {}, s_.ports_.screen.twipsPerPixelX()});
+    // A picture's pixels are the screen's device pixels, so that at its
+    // natural size it is shown pixel for pixel on a dense screen too.
+    const Screen &screen = s_.ports_.screen;
+    const Picture info = s_.ports_.pictures.probe({path, {}, screen.twipsPerPixelX() / screen.devicePixelRatio()});
     if (!info.ok)
         return;  // the area keeps its picture; its size stays as the steps before left it
     area.picturePath = path;

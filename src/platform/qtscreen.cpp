@@ -26,3 +26,9 @@ double QtScreen::heightTwips() const
     const QScreen *s = primary();
     return s ? s->geometry().height() * twipsPerPixelX() : 0.0;
 }
+
+double QtScreen::devicePixelRatio() const
+{
+    const QScreen *s = primary();
+    return s ? s->devicePixelRatio() : 1.0;
+}

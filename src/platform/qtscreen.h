@@ -8,4 +8,5 @@ public:
     double widthTwips() const override;
     double heightTwips() const override;
     double twipsPerPixelX() const override;
+    double devicePixelRatio() const override;
 };

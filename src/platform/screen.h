@@ -7,4 +7,6 @@ public:
     virtual double widthTwips() const = 0;
     virtual double heightTwips() const = 0;
     virtual double twipsPerPixelX() const = 0;
+    // Device pixels a twips pixel holds: 2 on a dense screen that Qt scales.
+    virtual double devicePixelRatio() const = 0;
 };

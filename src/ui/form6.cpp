@@ -22,7 +22,7 @@ Form6::Form6(const PictureLoader &loader, double twipsPerPixel, QWidget *parent)
     // The natural size is known once the picture has come.
     connect(full, &PictureView::loaded, this, [this] {
         if (!stretch_)
-            full->resize(full->pictureSize());
+            full->resize(full->pictureSize() / full->devicePixelRatioF());
     });
 }
 

@@ -78,6 +78,18 @@ private slots:
         QCOMPARE(v.session.state().viewerPanelOpen, hrm);
     }
 
+    // On a screen of two device pixels a pixel, a picture at its natural
+    // size takes half the twips: each of its pixels is one of the screen's.
+    void naturalSizeIsPixelExactOnADenseScreen()
+    {
+        Viewer v(true, false);
+        v.fakes.screen.dpr_ = 2;
+        v.session.image().openSelected();
+        QCOMPARE(v.w().side.width, 750.0f);
+        QCOMPARE(v.w().side.height, 375.0f);
+        QCOMPARE(v.w().side.horizontal.min(), 4515 - 750);
+    }
+
     void neitherModeRunsOnlyTheCommandsOwnSteps()
     {
         Viewer v(false, false);

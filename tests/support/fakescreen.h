@@ -12,8 +12,10 @@ public:
     double widthTwips() const override { return width_ * tpp_; }
     double heightTwips() const override { return height_ * tpp_; }
     double twipsPerPixelX() const override { return tpp_; }
+    double devicePixelRatio() const override { return dpr_; }
 
     int width_;
     int height_;
     double tpp_;
+    double dpr_ = 1;
 };

@@ -30,7 +30,7 @@ void PictureView::showPicture(const QString &path, const QSize &targetPixels)
     const qreal ratio = devicePixelRatioF();
     // Decode for the device's pixels, so a stretched picture stays sharp on a dense screen.
     const QSize target = targetPixels.isEmpty() ? QSize() : targetPixels * ratio;
-    scheduler_.request({path, target, twipsPerPixel_});
+    scheduler_.request({path, target, twipsPerPixel_ / ratio});
     update();
 }
 
