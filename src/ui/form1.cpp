@@ -1,32 +1,31 @@
 #include "ui/form1.h"
 
+#include "core/imageviewer.h"
 #include "core/session.h"
 #include "platform/drives.h"
-#include "core/imageviewer.h"
 #include "ui/abouttab.h"
+#include "ui/browserpane.h"
+#include "ui/controls/backdrop.h"
 #include "ui/controls/filelist.h"
 #include "ui/controls/listbox.h"
 #include "ui/controls/pictureview.h"
-#include "ui/form6.h"
-#include "ui/viewerpanel.h"
-#include "ui/browserpane.h"
-#include "ui/controls/backdrop.h"
+#include "ui/controls/progressbar.h"
 #include "ui/controls/svgicon.h"
+#include "ui/form6.h"
 #include "ui/imagetab.h"
 #include "ui/mainmenus.h"
 #include "ui/maintoolbar.h"
 #include "ui/playertab.h"
 #include "ui/searchtab.h"
-
-#include "ui/controls/progressbar.h"
+#include "ui/viewerpanel.h"
 
 #include <QAction>
-#include <QTimer>
 #include <QCloseEvent>
 #include <QDir>
 #include <QMenuBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 
 Form1::Form1(Session &session, Drives &drives, const PictureLoader &pictures, const TwipsGeometry &geometry,
              QWidget *parent)
@@ -178,7 +177,7 @@ void Form1::showPositions()
         playerTabs_[i]->positionBar->show(w.players[i].bar);
 }
 
-void Form1::showFullScreen(const FullScreenState &state)
+void Form1::showFullScreenWindow(const FullScreenState &state)
 {
     if (state.open && !form6) {
         form6 = new Form6(pictures_, g_.twipsPerPixel());
@@ -190,7 +189,6 @@ void Form1::showFullScreen(const FullScreenState &state)
         form6 = nullptr;
     } else if (form6) {
         form6->raise();  // opened again while open: it comes forward as it was
-        form6->activateWindow();
     }
 }
 
@@ -215,7 +213,7 @@ void Form1::showState()
     imageTab->setFrame17Top(w.frame17Top);
     sidePanel->show(w.side, w.check1);
     imageTab->Frame17->show(w.inTab, w.check2);
-    showFullScreen(w.fullScreen);
+    showFullScreenWindow(w.fullScreen);
     for (int i = 0; i < 3; ++i) {
         playerTabs_[i]->browser->file->setToolTip(w.lists[i + 1].tip.isEmpty() ? QStringLiteral("Double-Click to Play")
                                                                                 : w.lists[i + 1].tip);

@@ -58,7 +58,7 @@ private:
     void connectImageViewing();
     void connectPlayers();
     void showPositions();
-    void showFullScreen(const struct FullScreenState &state);
+    void showFullScreenWindow(const struct FullScreenState &state);
 
     Session &session_;
     const PictureLoader &pictures_;
