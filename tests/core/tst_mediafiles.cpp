@@ -36,8 +36,11 @@ private slots:
         noDivision[12] = 0;
         noDivision[13] = 0;
         QVERIFY(!readMidiTiming(noDivision));
-        for (int cut = 14; cut < good.size(); cut += 3)
-            readMidiTiming(good.left(cut));  // never reads past the end (the sanitizers would say)
+        const qint64 whole = readMidiTiming(good)->totalTicks;
+        for (int cut = 14; cut < good.size(); cut += 3) {
+            const std::optional<MidiTiming> part = readMidiTiming(good.left(cut));
+            QVERIFY(!part || part->totalTicks <= whole);  // a cut file says no more than the whole
+        }
     }
 
     void wavLength_data()

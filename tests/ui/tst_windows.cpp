@@ -28,9 +28,12 @@ private slots:
         Form7 splash(TwipsGeometry(15));
         QCOMPARE(splash.size(), QSize(301, 151));
         QSignalSpy load(&splash, &Form7::loadMainWindow);
+        splash.Timer1.start(60000);
+        QTest::keyClick(&splash, Qt::Key_Space);
+        QCOMPARE(load.size(), 0);
         QTest::keyClick(&splash, Qt::Key_Escape);
         QCOMPARE(load.size(), 1);
-        QVERIFY(!splash.Timer1.isActive());
+        QVERIFY(splash.Timer1.isActive());  // the key does the tick's work without stopping the timer
     }
 
     // The window shows what the session holds and hands commands back to it.
