@@ -46,20 +46,6 @@ bool DirListModel::setPath(const QString &path, QString *error)
     return true;
 }
 
-bool DirListModel::refresh()
-{
-    if (path_.isEmpty())
-        return false;
-    const DirectoryListing listing = listDirectory(path_, PatternList(), ListWhat::Folders);
-    if (!listing.ok)
-        return false;
-    beginResetModel();
-    subfolders_ = listing.folders;
-    highlightedRow_ = qBound(0, highlightedRow_, rowCount() - 1);
-    endResetModel();
-    return true;
-}
-
 QString DirListModel::subfolder(int position) const
 {
     if (position < 0 || position >= subfolderCount())

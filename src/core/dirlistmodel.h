@@ -18,7 +18,6 @@ public:
     // Shows a folder; false, and nothing changes, when it cannot be listed.
     // Raises changed() whenever a new path is set.
     bool setPath(const QString &path, QString *error = nullptr);
-    bool refresh();
 
     int ancestorCount() const { return static_cast<int>(ancestors_.size()); }
     int subfolderCount() const { return static_cast<int>(subfolders_.size()); }

@@ -20,7 +20,6 @@ public:
 
     int count() const { return static_cast<int>(names_.size()); }
     QString fileName(int row) const { return names_.value(row); }
-    int rowOf(const QString &fileName) const { return static_cast<int>(names_.indexOf(fileName)); }
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;

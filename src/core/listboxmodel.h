@@ -9,7 +9,6 @@ class ListBoxModel : public QAbstractListModel {
 public:
     explicit ListBoxModel(int capacity = 32767, QObject *parent = nullptr);
 
-    int capacity() const { return capacity_; }
     // False, and nothing added, when the list is full.
     bool addItem(const QString &text);
     void clear();

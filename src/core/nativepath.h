@@ -23,6 +23,5 @@ QString displayName(const QString &path);
 std::unique_ptr<QFile> open(const QString &path, QIODevice::OpenMode mode, QString *errorString = nullptr);
 
 bool exists(const QString &path);
-bool isDirectory(const QString &path);
 
 }  // namespace nativepath

@@ -143,10 +143,5 @@ bool exists(const QString &path)
     return ::stat(toNative(path).constData(), &st) == 0;
 }
 
-bool isDirectory(const QString &path)
-{
-    struct stat st {};
-    return ::stat(toNative(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
-}
 
 }  // namespace nativepath

@@ -21,6 +21,5 @@ std::unique_ptr<QFile> open(const QString &path, QIODevice::OpenMode mode, QStri
 }
 
 bool exists(const QString &path) { return QFileInfo::exists(path); }
-bool isDirectory(const QString &path) { return QFileInfo(path).isDir(); }
 
 }  // namespace nativepath

@@ -27,8 +27,6 @@ QString FileList::fileName() const
     return index.isValid() && selectionModel()->isSelected(index) ? model_.fileName(index.row()) : QString();
 }
 
-int FileList::listIndex() const { return fileName().isEmpty() ? -1 : currentIndex().row(); }
-
 void FileList::setListIndex(int row)
 {
     setCurrentIndex(model_.index(row));

@@ -18,7 +18,6 @@ public:
     void setPattern(const QString &patterns) { model_.setPattern(patterns); }
     // The selected entry's name; empty when none is selected.
     QString fileName() const;
-    int listIndex() const;
     void setListIndex(int row);
 
 signals:

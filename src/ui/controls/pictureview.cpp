@@ -42,7 +42,6 @@ void PictureView::take(const PictureRequest &request, const Picture &picture)
         return;
     }
     animation_.stop();
-    shownPath_ = request.path;
     frames_ = picture.frames.isEmpty() ? QList<QImage>{picture.image} : picture.frames;
     delays_ = picture.frameDelaysMs;
     frame_ = 0;

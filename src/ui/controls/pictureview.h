@@ -17,8 +17,6 @@ public:
 
     // targetPixels empty: the picture's natural size.
     void showPicture(const QString &path, const QSize &targetPixels);
-    QString shownPath() const { return shownPath_; }
-    bool hasPicture() const { return !frames_.isEmpty(); }
     // The shown picture's size in pixels as decoded; empty before one came.
     QSize pictureSize() const { return frames_.isEmpty() ? QSize() : frames_.first().size(); }
 
@@ -39,7 +37,6 @@ private:
     double twipsPerPixel_;
     QString requestedPath_;
     QSize requestedTarget_;
-    QString shownPath_;
     QList<QImage> frames_;
     QList<int> delays_;
     int frame_ = 0;
