@@ -87,6 +87,16 @@ std::optional<QSize> declaredPictureSize(QByteArrayView b)
     }
 }
 
+bool wmfHeaderFitsFile(QByteArrayView b)
+{
+    const PictureFormat format = detectPictureFormat(b);
+    if (format != PictureFormat::Wmf && format != PictureFormat::PlaceableWmf)
+        return false;
+    const qsizetype start = format == PictureFormat::PlaceableWmf ? 22 : 0;
+    const qint64 maxRecordBytes = qint64(u32(b, start + 12)) * 2;
+    return maxRecordBytes <= b.size() - start;
+}
+
 std::optional<QSizeF> metafileHeaderTwips(QByteArrayView b)
 {
     switch (detectPictureFormat(b)) {

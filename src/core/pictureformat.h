@@ -20,6 +20,11 @@ bool withinPixelLimit(const QSize &size);
 // The size a bitmap's or GIF's header declares, to check before decoding.
 std::optional<QSize> declaredPictureSize(QByteArrayView bytes);
 
+// Whether a Windows metafile's header promises no record longer than the
+// file itself: libwmf allocates what the header says before it reads a
+// record, so a damaged header could make it ask for gigabytes.
+bool wmfHeaderFitsFile(QByteArrayView bytes);
+
 // A metafile's own size in twips from its header: a placeable WMF's bounding
 // box at its units per inch, an EMF's frame in hundredths of a millimetre.
 // Nothing for other files, or for a plain WMF, whose header has no size.

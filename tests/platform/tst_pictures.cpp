@@ -140,6 +140,9 @@ private slots:
         QTest::newRow("jpeg header only") << fixtures::jpeg(100, 50).left(20);
         QTest::newRow("wmf header only") << fixtures::placeableWmf().left(40);
         QTest::newRow("emf header only") << fixtures::emf().left(88);
+        // A header promising a 4-gigabyte record: refused before libwmf allocates it.
+        QTest::newRow("wmf record longer than the file")
+            << fixtures::plainWmf().replace(12, 4, QByteArray("\xff\xff\xff\x7f", 4));
     }
     void failures()
     {

@@ -19,8 +19,11 @@ QMutex wmfLock;
 
 struct Api {
     wmfAPI *api = nullptr;
+    bool memoryOpen = false;
     ~Api()
     {
+        if (memoryOpen)
+            wmf_mem_close(api);  // the memory input's own state is freed only here
         if (api)
             wmf_api_destroy(api);
     }
@@ -46,6 +49,10 @@ QImage fromGdPixels(const int *pixels, int width, int height)
 Picture renderWmf(const QByteArray &bytes, const PictureRequest &request)
 {
     Picture picture;
+    if (!wmfHeaderFitsFile(bytes)) {
+        picture.error = QStringLiteral("The metafile's header is damaged.");
+        return picture;
+    }
     QMutexLocker locker(&wmfLock);
     Api wmf;
     wmfAPI_Options options{};
@@ -58,8 +65,8 @@ Picture renderWmf(const QByteArray &bytes, const PictureRequest &request)
     QByteArray data = bytes;  // libwmf reads through a non-const pointer
     wmfD_Rect bbox{};
     unsigned int widthTwips = 0, heightTwips = 0;
-    if (wmf_mem_open(wmf.api, reinterpret_cast<unsigned char *>(data.data()), data.size()) != wmf_E_None
-        || wmf_scan(wmf.api, 0, &bbox) != wmf_E_None
+    wmf.memoryOpen = wmf_mem_open(wmf.api, reinterpret_cast<unsigned char *>(data.data()), data.size()) == wmf_E_None;
+    if (!wmf.memoryOpen || wmf_scan(wmf.api, 0, &bbox) != wmf_E_None
         || wmf_display_size(wmf.api, &widthTwips, &heightTwips, 1440, 1440) != wmf_E_None) {
         picture.error = QStringLiteral("The metafile is damaged.");
         return picture;
