@@ -66,6 +66,25 @@ private slots:
         QVERIFY(p.naturalTwips.width() > p.naturalTwips.height());
     }
 
+    // A tiny file may claim a frame of tens of thousands of pixels: it is
+    // drawn within a bound, its shape kept, and reported at its own size.
+    void aHugeMetafileFrameIsDrawnWithinABound()
+    {
+        QByteArray wmf = fixtures::placeableWmf();
+        wmf[14] = 10;  // ten units an inch: 100 x 50 inches
+        wmf[15] = 0;
+        quint16 checksum = 0;
+        for (int i = 0; i < 20; i += 2)
+            checksum ^= quint16(quint8(wmf[i]) | quint8(wmf[i + 1]) << 8);
+        wmf[20] = char(checksum & 0xFF);
+        wmf[21] = char(checksum >> 8);
+        const Picture p = loadBytes(wmf, "huge.wmf");
+        QVERIFY2(p.ok, qPrintable(p.error));
+        QCOMPARE(p.naturalPixels, QSize(9600, 4800));
+        QVERIFY(qint64(p.image.width()) * p.image.height() <= 16 * 1024 * 1024);
+        QVERIFY(qAbs(p.image.width() - 2 * p.image.height()) <= 1);
+    }
+
     void metafilesFillTheirShapes_data()
     {
         QTest::addColumn<QByteArray>("bytes");
