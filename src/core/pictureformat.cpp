@@ -97,6 +97,18 @@ bool wmfHeaderFitsFile(QByteArrayView b)
     return maxRecordBytes <= b.size() - start;
 }
 
+std::optional<QByteArray> emfForRendering(QByteArrayView b)
+{
+    if (detectPictureFormat(b) != PictureFormat::Emf || b.size() < 88)
+        return std::nullopt;
+    const std::uint32_t headerSize = u32(b, 4);
+    if (headerSize < 88 || headerSize > std::uint64_t(b.size()))
+        return std::nullopt;
+    QByteArray safe = b.toByteArray();
+    safe.replace(60, 8, QByteArray(8, '\0'));  // nDescription and offDescription
+    return safe;
+}
+
 std::optional<QSizeF> metafileHeaderTwips(QByteArrayView b)
 {
     switch (detectPictureFormat(b)) {

@@ -25,6 +25,12 @@ std::optional<QSize> declaredPictureSize(QByteArrayView bytes);
 // record, so a damaged header could make it ask for gigabytes.
 bool wmfHeaderFitsFile(QByteArrayView bytes);
 
+// An enhanced metafile made safe for libemf2svg: its header record must lie
+// within the file, and its description, which nothing draws and which the
+// library reads without checking, is dropped. Nothing when the header
+// cannot be made to fit.
+std::optional<QByteArray> emfForRendering(QByteArrayView bytes);
+
 // A metafile's own size in twips from its header: a placeable WMF's bounding
 // box at its units per inch, an EMF's frame in hundredths of a millimetre.
 // Nothing for other files, or for a plain WMF, whose header has no size.

@@ -23,6 +23,10 @@ int main(int argc, char *argv[])
         {"p.wmf", fixtures::placeableWmf()},
         {"n.wmf", fixtures::plainWmf()},
         {"a.emf", fixtures::emf()},
+        // Once found: a description said to lie past the header record.
+        {"d.emf", fixtures::emf().replace(64, 4, QByteArray("\x8a\0\0\0", 4))},
+        // Once found: a header promising a record longer than the file.
+        {"r.wmf", fixtures::plainWmf().replace(12, 4, QByteArray("\xff\xff\xff\x7f", 4))},
     };
     for (const auto &[name, bytes] : seeds) {
         QFile f(dir.filePath(QString::fromLatin1(name)));

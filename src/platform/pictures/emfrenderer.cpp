@@ -35,10 +35,15 @@ Picture renderEmf(const QByteArray &bytes, const PictureRequest &request)
     if (size.isEmpty())
         return picture;
 
+    std::optional<QByteArray> safe = emfForRendering(bytes);
+    if (!safe) {
+        picture.error = QStringLiteral("The metafile's header is damaged.");
+        return picture;
+    }
     QByteArray svg;
     {
         QMutexLocker locker(&emfLock);
-        QByteArray data = bytes;  // the converter reads through a non-const pointer
+        QByteArray &data = *safe;  // the converter reads through a non-const pointer
         generatorOptions options{};
         options.svgDelimiter = true;
         options.emfplus = true;
