@@ -160,29 +160,18 @@ namespace {
 QByteArray wmfRecords()
 {
     QByteArray r;
-    const auto record = [&r](int function, const QList<int> &words, qint64 colour = -1) {
-        const int size = 3 + int(words.size()) + (colour >= 0 ? 2 : 0);
-        le32(r, size);
+    const auto record = [&r](int function, const QList<int> &words) {
+        le32(r, 3 + int(words.size()));
         le16(r, function);
         for (int w : words)
             le16(r, w);
-        if (colour >= 0)
-            le32(r, colour);
     };
     record(0x0103, {8});           // SetMapMode: anisotropic
     record(0x020B, {0, 0});        // SetWindowOrg
     record(0x020C, {500, 1000});   // SetWindowExt: 1000 wide, 500 high
-    le32(r, 7);                    // CreateBrushIndirect: solid red
-    le16(r, 0x02FC);
-    le16(r, 0);
-    le32(r, 0x000000FF);
-    le16(r, 0);
+    record(0x02FC, {0, 0x00FF, 0, 0});  // CreateBrushIndirect: solid, red (COLORREF in two words), no hatch
     record(0x012D, {0});           // SelectObject: the brush
-    le32(r, 8);                    // CreatePenIndirect: no outline
-    le16(r, 0x02FA);
-    le16(r, 5);
-    le32(r, 0);
-    le32(r, 0);
+    record(0x02FA, {5, 0, 0, 0, 0});  // CreatePenIndirect: no outline, width 0, black
     record(0x012D, {1});           // SelectObject: the pen
     record(0x041B, {375, 750, 125, 250});  // Rectangle: bottom, right, top, left
     record(0x0000, {});            // EOF
