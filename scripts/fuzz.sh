@@ -3,6 +3,12 @@
 # UndefinedBehaviorSanitizer for SECONDS (default 60), from seeds of every kind.
 # The corpus grows in build-fuzz/corpus between runs; a finding is written to
 # build-fuzz/ and makes this script fail.
+#
+# Inputs run in child processes (fork mode), restarted as they end. A child
+# that runs too long or grows too large is not a finding: the metafile
+# libraries leak and can be slow on damaged files, and the program draws
+# metafiles in a helper process that it bounds in time and memory for that
+# reason. Memory errors and undefined behaviour anywhere are findings.
 set -euo pipefail
 seconds=${1:-60}
 build=${2:-build}
@@ -18,5 +24,7 @@ mkdir -p "$fuzz/corpus"
 cd "$fuzz"
 export ASAN_OPTIONS=detect_leaks=0:allocator_may_return_null=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-./tests/fuzz/fuzz_pictures -max_total_time="$seconds" -rss_limit_mb=4096 -timeout=20 -print_final_stats=1 \
-  -jobs=1 corpus seeds 2>&1 | tail -n 25
+./tests/fuzz/fuzz_pictures -fork=1 -ignore_timeouts=1 -ignore_ooms=1 -ignore_crashes=0 \
+  -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=20 corpus seeds > fuzz.log 2>&1 || status=$?
+tail -n 25 fuzz.log
+exit "${status:-0}"

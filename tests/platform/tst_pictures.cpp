@@ -1,7 +1,10 @@
 #include "platform/filepictureloader.h"
+#include "platform/pictures/metafilewire.h"
 #include "picturefixtures.h"
 #include "sandbox.h"
 
+#include <QBuffer>
+#include <QFile>
 #include <QTest>
 
 namespace {
@@ -70,19 +73,71 @@ private slots:
     // drawn within a bound, its shape kept, and reported at its own size.
     void aHugeMetafileFrameIsDrawnWithinABound()
     {
-        QByteArray wmf = fixtures::placeableWmf();
-        wmf[14] = 10;  // ten units an inch: 100 x 50 inches
-        wmf[15] = 0;
-        quint16 checksum = 0;
-        for (int i = 0; i < 20; i += 2)
-            checksum ^= quint16(quint8(wmf[i]) | quint8(wmf[i + 1]) << 8);
-        wmf[20] = char(checksum & 0xFF);
-        wmf[21] = char(checksum >> 8);
-        const Picture p = loadBytes(wmf, "huge.wmf");
+        const Picture p = loadBytes(fixtures::placeableWmf(10), "huge.wmf");  // 100 x 50 inches
         QVERIFY2(p.ok, qPrintable(p.error));
         QCOMPARE(p.naturalPixels, QSize(9600, 4800));
         QVERIFY(qint64(p.image.width()) * p.image.height() <= 16 * 1024 * 1024);
         QVERIFY(qAbs(p.image.width() - 2 * p.image.height()) <= 1);
+    }
+
+    // The metafile libraries leak what they draw into; drawing many large
+    // metafiles must cost the program nothing that stays.
+    void metafilesLeaveNoMemoryBehind()
+    {
+        QFile statm(QStringLiteral("/proc/self/statm"));
+        if (!statm.exists())
+            QSKIP("This system does not tell a process its own size.");
+        const auto residentMb = [&statm] {
+            statm.open(QIODevice::ReadOnly);
+            const qint64 pages = statm.readAll().split(' ').value(1).toLongLong();
+            statm.close();
+            return pages * 4096 / (1024 * 1024);
+        };
+        const QByteArray wmf = fixtures::placeableWmf(10);  // drawn at 16 megapixels: 64 MB each
+        loadBytes(wmf, "huge.wmf");
+        const qint64 before = residentMb();
+        for (int i = 0; i < 4; ++i)
+            QVERIFY(loadBytes(wmf, "huge.wmf").ok);
+        QVERIFY2(residentMb() - before < 128, qPrintable(QString::number(residentMb() - before)));
+    }
+
+    // The helper's reply is read into an image only when it holds exactly
+    // the pixels its header announces.
+    void drawingsTravelWhole_data()
+    {
+        QTest::addColumn<int>("cut");
+        QTest::addColumn<QByteArray>("extra");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("whole") << 0 << QByteArray() << true;
+        QTest::newRow("one byte short") << 1 << QByteArray() << false;
+        QTest::newRow("header only") << 20 * 10 * 4 << QByteArray() << false;
+        QTest::newRow("padded") << 0 << QByteArray("x") << false;
+    }
+    void drawingsTravelWhole()
+    {
+        QFETCH(int, cut);
+        QFETCH(QByteArray, extra);
+        QFETCH(bool, ok);
+        Picture sent;
+        sent.ok = true;
+        sent.naturalPixels = QSize(20, 10);
+        sent.naturalTwips = QSizeF(300, 150);
+        sent.image = QImage(20, 10, QImage::Format_ARGB32);
+        sent.image.fill(Qt::red);
+        QBuffer wire;
+        wire.open(QIODevice::ReadWrite);
+        QVERIFY(writeDrawing(&wire, sent));
+        QByteArray bytes = wire.data();
+        bytes.chop(cut);
+        bytes += extra;
+        QBuffer received(&bytes);
+        received.open(QIODevice::ReadOnly);
+        const std::optional<Picture> got = readDrawing(&received);
+        QCOMPARE(got.has_value(), ok);
+        if (ok) {
+            QCOMPARE(got->image, sent.image);
+            QCOMPARE(got->naturalTwips, sent.naturalTwips);
+        }
     }
 
     void metafilesFillTheirShapes_data()

@@ -199,14 +199,14 @@ QByteArray plainWmf()
     return wmfHeader(int(records.size())) + records;
 }
 
-QByteArray placeableWmf()
+QByteArray placeableWmf(int unitsPerInch)
 {
     QByteArray p;
     le32(p, 0x9AC6CDD7);
     le16(p, 0);
     for (int v : {0, 0, 1000, 500})  // the bounding box
         le16(p, v);
-    le16(p, 1000);  // units per inch: 1440 x 720 twips
+    le16(p, unitsPerInch);  // 1000: 1440 x 720 twips
     le32(p, 0);
     quint16 checksum = 0;
     for (int i = 0; i < 20; i += 2)

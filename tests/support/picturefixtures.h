@@ -21,7 +21,8 @@ QByteArray gif(int width, int height, const QList<QColor> &frames, int delayCent
 QByteArray icon(const QList<int> &sizes, bool cursor = false);
 // Metafiles 1440 x 720 twips (96 x 48 pixels at 15 twips a pixel) with a red
 // rectangle over the middle half.
-QByteArray placeableWmf();
+// A red rectangle in a 1000 x 500-unit frame.
+QByteArray placeableWmf(int unitsPerInch = 1000);
 QByteArray plainWmf();
 QByteArray emf();
 // A header that claims a huge picture and no data to fill it.

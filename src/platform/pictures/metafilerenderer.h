@@ -5,9 +5,6 @@
 #include <QByteArray>
 
 // Draws a Windows metafile (emf false) or an enhanced metafile (emf true).
-// The renderers, and the old C libraries behind them, are a module loaded
-// the first time a metafile is shown; a program that shows none never loads them.
+// The program draws them in a helper process of their own, bounded in time
+// and memory; the fuzzer links the renderers in.
 Picture renderMetafile(const QByteArray &bytes, const PictureRequest &request, bool emf);
-
-// The module's one entry point.
-extern "C" using RenderMetafile = Picture(const QByteArray &bytes, const PictureRequest &request, bool emf);

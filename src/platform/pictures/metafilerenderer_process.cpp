@@ -1,0 +1,53 @@
+#include "platform/pictures/metafilerenderer.h"
+#include "platform/pictures/metafilewire.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QStandardPaths>
+
+namespace {
+
+constexpr int kStartMs = 5000;
+constexpr int kDrawMs = 10000;
+
+QString helperProgram()
+{
+    // Beside the program when installed; where the build put it otherwise.
+    return QStandardPaths::findExecutable(QStringLiteral("tarnivox-metafiles"),
+                                          {QCoreApplication::applicationDirPath(), QStringLiteral(TARNIVOX_HELPER_DIR)});
+}
+
+Picture failure(const QString &why)
+{
+    Picture picture;
+    picture.error = why;
+    return picture;
+}
+
+}  // namespace
+
+Picture renderMetafile(const QByteArray &bytes, const PictureRequest &request, bool emf)
+{
+    const QString program = helperProgram();
+    if (program.isEmpty())
+        return failure(QStringLiteral("Metafiles cannot be shown: their helper program is missing."));
+    // Waiting here is fine: pictures are decoded off the user-interface thread.
+    QProcess helper;
+    helper.setProgram(program);
+    helper.setProcessChannelMode(QProcess::SeparateChannels);
+    helper.setStandardErrorFile(QProcess::nullDevice());
+    helper.start(QIODevice::ReadWrite);
+    if (!helper.waitForStarted(kStartMs))
+        return failure(QStringLiteral("Metafiles cannot be shown: %1").arg(helper.errorString()));
+    helper.write(packMetafileJob({bytes, request, emf}));
+    helper.closeWriteChannel();
+    if (!helper.waitForFinished(kDrawMs)) {
+        helper.kill();
+        helper.waitForFinished(kStartMs);
+        return failure(QStringLiteral("The metafile takes too long to draw."));
+    }
+    if (helper.exitStatus() != QProcess::NormalExit || helper.exitCode() != 0)
+        return failure(QStringLiteral("The metafile cannot be drawn."));
+    const std::optional<Picture> picture = readDrawing(&helper);
+    return picture ? *picture : failure(QStringLiteral("The metafile cannot be drawn."));
+}

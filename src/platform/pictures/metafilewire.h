@@ -1,0 +1,26 @@
+#pragma once
+
+#include "platform/pictureloader.h"
+
+#include <QByteArray>
+#include <QIODevice>
+#include <optional>
+
+// What passes between the program and its metafile helper: the file and how
+// to draw it one way, the drawing the other. Both sides are built together,
+// so the format carries no version; a reply that does not parse is a failure.
+struct MetafileJob {
+    QByteArray bytes;
+    PictureRequest request;
+    bool emf = false;
+};
+
+QByteArray packMetafileJob(const MetafileJob &job);
+std::optional<MetafileJob> unpackMetafileJob(const QByteArray &packed);
+
+// The image travels as raw 32-bit pixels, written and read a line at a time
+// straight from and into the image: encoding it, or copying it whole, would
+// cost more than the drawing.
+bool writeDrawing(QIODevice *device, const Picture &picture);
+// Reads a drawing that must take up all that is left on the device.
+std::optional<Picture> readDrawing(QIODevice *device);
