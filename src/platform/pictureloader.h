@@ -5,11 +5,15 @@
 #include <QSize>
 #include <QSizeF>
 #include <QString>
+#include <functional>
 
 struct PictureRequest {
     QString path;
     QSize targetPixels;         // empty: the picture's natural size
     double twipsPerPixel = 15;  // the screen's, to size metafiles and report twips
+    // Says whether a newer request has made this one pointless, so that long
+    // work can stop early; none: the request stands to the end.
+    std::function<bool()> superseded;
 };
 
 struct Picture {

@@ -22,10 +22,12 @@ void PictureScheduler::request(const PictureRequest &request)
     QPointer<PictureScheduler> self(this);
     const auto newest = newest_;
     const PictureLoader &loader = loader_;
-    pool_.start([self, newest, ticket, request, &loader] {
+    PictureRequest job = request;
+    job.superseded = [newest, ticket] { return newest->load() != ticket; };
+    pool_.start([self, newest, ticket, request, job, &loader] {
         if (newest->load() != ticket)
             return;
-        const Picture picture = loader.load(request);
+        const Picture picture = loader.load(job);
         if (newest->load() != ticket || !self)
             return;
         QMetaObject::invokeMethod(

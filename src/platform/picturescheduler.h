@@ -9,7 +9,8 @@
 
 // Loads pictures off the user-interface thread. Each request replaces the one
 // before it: a request that has not started when a newer one arrives is
-// dropped, and only the newest result is delivered.
+// dropped, one under way is told it is superseded (see PictureRequest), and
+// only the newest result is delivered.
 class PictureScheduler : public QObject {
     Q_OBJECT
 public:

@@ -140,6 +140,17 @@ private slots:
         }
     }
 
+    void aSupersededMetafileIsNotDrawn()
+    {
+        Sandbox box;
+        QVERIFY(box.writeBytes("a.wmf", fixtures::placeableWmf()));
+        PictureRequest request{box.file(QStringLiteral("a.wmf")), {}, 15};
+        request.superseded = [] { return true; };
+        const Picture p = FilePictureLoader().load(request);
+        QVERIFY(!p.ok);
+        QVERIFY(p.image.isNull());
+    }
+
     void metafilesFillTheirShapes_data()
     {
         QTest::addColumn<QByteArray>("bytes");

@@ -4,6 +4,7 @@
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
+#include <atomic>
 
 namespace {
 
@@ -12,8 +13,10 @@ class GatedLoader : public PictureLoader {
 public:
     Picture load(const PictureRequest &request) const override
     {
-        if (request.path == QLatin1String("first"))
+        if (request.path == QLatin1String("first")) {
             gate.acquire();
+            firstSuperseded = request.superseded && request.superseded();
+        }
         QMutexLocker lock(&mutex);
         loadedPaths.append(request.path);
         Picture p;
@@ -25,6 +28,7 @@ public:
     mutable QSemaphore gate;
     mutable QMutex mutex;
     mutable QStringList loadedPaths;
+    mutable std::atomic<bool> firstSuperseded = false;
 };
 
 }  // namespace
@@ -48,6 +52,7 @@ private slots:
         QCOMPARE(delivered[0][0].value<PictureRequest>().path, QStringLiteral("photo19"));
         QMutexLocker lock(&loader.mutex);
         QCOMPARE(loader.loadedPaths, (QStringList{"first", "photo19"}));  // the stale ones never ran
+        QVERIFY(loader.firstSuperseded);  // and the one under way was told it could stop
     }
 
     void cancelDeliversNothing()

@@ -2,6 +2,7 @@
 #include "platform/pictures/metafilewire.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -9,6 +10,7 @@ namespace {
 
 constexpr int kStartMs = 5000;
 constexpr int kDrawMs = 10000;
+constexpr int kPollMs = 20;  // how soon a superseded drawing is stopped
 
 QString helperProgram()
 {
@@ -28,6 +30,9 @@ Picture failure(const QString &why)
 
 Picture renderMetafile(const QByteArray &bytes, const PictureRequest &request, bool emf)
 {
+    const auto superseded = [&request] { return request.superseded && request.superseded(); };
+    if (superseded())
+        return failure(QStringLiteral("A newer picture was asked for."));
     const QString program = helperProgram();
     if (program.isEmpty())
         return failure(QStringLiteral("Metafiles cannot be shown: their helper program is missing."));
@@ -41,10 +46,15 @@ Picture renderMetafile(const QByteArray &bytes, const PictureRequest &request, b
         return failure(QStringLiteral("Metafiles cannot be shown: %1").arg(helper.errorString()));
     helper.write(packMetafileJob({bytes, request, emf}));
     helper.closeWriteChannel();
-    if (!helper.waitForFinished(kDrawMs)) {
-        helper.kill();
-        helper.waitForFinished(kStartMs);
-        return failure(QStringLiteral("The metafile takes too long to draw."));
+    QElapsedTimer clock;
+    clock.start();
+    while (!helper.waitForFinished(kPollMs) && helper.state() != QProcess::NotRunning) {
+        if (superseded() || clock.hasExpired(kDrawMs)) {
+            helper.kill();
+            helper.waitForFinished(kStartMs);
+            return failure(superseded() ? QStringLiteral("A newer picture was asked for.")
+                                        : QStringLiteral("The metafile takes too long to draw."));
+        }
     }
     if (helper.exitStatus() != QProcess::NormalExit || helper.exitCode() != 0)
         return failure(QStringLiteral("The metafile cannot be drawn."));
