@@ -5,7 +5,7 @@
 // standard output.
 #include "platform/pictures/emfrenderer.h"
 #include "platform/pictures/metafilewire.h"
-#include "platform/pictures/processlimits.h"
+#include "platform/pictures/helperprocess.h"
 #include "platform/pictures/wmfrenderer.h"
 
 #include <QFile>
@@ -16,7 +16,7 @@ int main(int argc, char **argv)
 {
     // A drawing is at most 16 megapixels; this leaves room for the libraries'
     // own work and none for a runaway.
-    limitThisProcess(1024LL * 1024 * 1024, 10);
+    prepareHelperProcess(1024LL * 1024 * 1024, 10);
 
     QFile input;
     if (!input.open(stdin, QIODevice::ReadOnly))

@@ -1,8 +1,8 @@
-#include "platform/pictures/processlimits.h"
+#include "platform/pictures/helperprocess.h"
 
 #include <sys/resource.h>
 
-void limitThisProcess(long long dataBytes, int cpuSeconds)
+void prepareHelperProcess(long long dataBytes, int cpuSeconds)
 {
     // The data limit covers the heap and private mappings, not the shared
     // libraries, so it bounds what a drawing allocates and little else.
