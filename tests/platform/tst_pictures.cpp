@@ -61,12 +61,25 @@ private slots:
         QVERIFY(probed.image.isNull());
     }
 
+    void plainWmfHasASize_data()
+    {
+        QTest::addColumn<bool>("withWindow");
+        QTest::newRow("from its window") << true;
+        QTest::newRow("from its drawing") << false;
+    }
     void plainWmfHasASize()
     {
-        const Picture p = loadBytes(fixtures::plainWmf(), "a.wmf");
+        QFETCH(bool, withWindow);
+        const Picture p = loadBytes(fixtures::plainWmf(withWindow), "a.wmf");
         QVERIFY2(p.ok, qPrintable(p.error));
         QVERIFY(!p.image.isNull());
         QVERIFY(p.naturalTwips.width() > p.naturalTwips.height());
+        Sandbox box;
+        QVERIFY(box.writeBytes("probed", fixtures::plainWmf(withWindow)));
+        const Picture probed = FilePictureLoader().probe({box.file(QStringLiteral("probed")), {}, 15});
+        QVERIFY2(probed.ok, qPrintable(probed.error));
+        QCOMPARE(probed.naturalTwips, p.naturalTwips);
+        QVERIFY(probed.image.isNull());
     }
 
     // A tiny file may claim a frame of tens of thousands of pixels: it is

@@ -157,7 +157,7 @@ QByteArray icon(const QList<int> &sizes, bool cursor)
 
 namespace {
 
-QByteArray wmfRecords()
+QByteArray wmfRecords(bool withWindow)
 {
     QByteArray r;
     const auto record = [&r](int function, const QList<int> &words) {
@@ -167,8 +167,10 @@ QByteArray wmfRecords()
             le16(r, w);
     };
     record(0x0103, {8});           // SetMapMode: anisotropic
-    record(0x020B, {0, 0});        // SetWindowOrg
-    record(0x020C, {500, 1000});   // SetWindowExt: 1000 wide, 500 high
+    if (withWindow) {
+        record(0x020B, {0, 0});        // SetWindowOrg
+        record(0x020C, {500, 1000});   // SetWindowExt: 1000 wide, 500 high
+    }
     record(0x02FC, {0, 0x00FF, 0, 0});  // CreateBrushIndirect: solid, red (COLORREF in two words), no hatch
     record(0x012D, {0});           // SelectObject: the brush
     record(0x02FA, {5, 0, 0, 0, 0});  // CreatePenIndirect: no outline, width 0, black
@@ -193,9 +195,9 @@ QByteArray wmfHeader(int recordBytes)
 
 }  // namespace
 
-QByteArray plainWmf()
+QByteArray plainWmf(bool withWindow)
 {
-    const QByteArray records = wmfRecords();
+    const QByteArray records = wmfRecords(withWindow);
     return wmfHeader(int(records.size())) + records;
 }
 

@@ -23,7 +23,8 @@ QByteArray icon(const QList<int> &sizes, bool cursor = false);
 // rectangle over the middle half.
 // A red rectangle in a 1000 x 500-unit frame.
 QByteArray placeableWmf(int unitsPerInch = 1000);
-QByteArray plainWmf();
+// Without a window, only drawing it tells its size.
+QByteArray plainWmf(bool withWindow = true);
 QByteArray emf();
 // A header that claims a huge picture and no data to fill it.
 QByteArray bmpClaiming(int width, int height);

@@ -62,10 +62,17 @@ Picture probePicture(const QByteArray &bytes, const PictureRequest &request)
     case PictureFormat::PlaceableWmf:
     case PictureFormat::Emf: twips = metafileHeaderTwips(bytes); break;
     case PictureFormat::Wmf:
-        if (const std::optional<WmfFrame> frame = wmfFrame(bytes))
+        if (const std::optional<WmfFrame> frame = wmfFrame(bytes)) {
             twips = frame->twips;
-        else
-            return decodePicture(bytes, request);
+        } else {
+            // Only drawing tells the size of a metafile that sets no window;
+            // a one-pixel drawing tells it as well and costs least.
+            PictureRequest sizeOnly = request;
+            sizeOnly.targetPixels = QSize(1, 1);
+            info = decodePicture(bytes, sizeOnly);
+            info.image = QImage();
+            return info;
+        }
         break;
     case PictureFormat::Unknown: info.error = QStringLiteral("This is not a picture Tarnivox can read."); return info;
     }
