@@ -13,7 +13,7 @@ struct PictureRequest {
     double twipsPerPixel = 15;  // the screen's, to size metafiles and report twips
     // Says whether a newer request has made this one pointless, so that long
     // work can stop early; none: the request stands to the end.
-    std::function<bool()> superseded;
+    std::function<bool()> superseded = nullptr;
 };
 
 struct Picture {
