@@ -4,8 +4,8 @@
 // It reads a packed job on standard input and writes the packed drawing on
 // standard output.
 #include "platform/pictures/emfrenderer.h"
-#include "platform/pictures/metafilewire.h"
 #include "platform/pictures/helperprocess.h"
+#include "platform/pictures/metafilewire.h"
 #include "platform/pictures/wmfrenderer.h"
 
 #include <QFile>
