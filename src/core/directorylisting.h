@@ -14,6 +14,9 @@ struct DirectoryListing {
     QString error;        // the system's reason when the folder cannot be read
     QStringList files;    // regular files, and links to them, that match the patterns
     QStringList folders;  // subfolders, and links to them
+    // The same for every path that leads to this folder (through links too),
+    // different for every other folder: a walk uses it to enter each folder once.
+    QString identity;
 };
 
 enum class ListWhat { Files = 1, Folders = 2, Both = 3 };

@@ -147,6 +147,7 @@ DirectoryListing listDirectory(const QString &folder, const PatternList &filePat
     }
     lock.unlock();
     result.ok = true;
+    result.identity = QStringLiteral("%1:%2").arg(identity.st_dev).arg(identity.st_ino);
     result.files = sortedAndDecoded(files);
     result.folders = sortedAndDecoded(folders);
     return result;

@@ -1,6 +1,7 @@
 #include "core/directorylisting.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <algorithm>
 
 // Used where names are Unicode already, so QDir loses nothing.
@@ -26,6 +27,7 @@ DirectoryListing listDirectory(const QString &folder, const PatternList &filePat
         result.folders = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
         std::sort(result.folders.begin(), result.folders.end(), byName);
     }
+    result.identity = QFileInfo(folder).canonicalFilePath();
     result.ok = true;
     return result;
 }

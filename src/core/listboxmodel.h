@@ -12,6 +12,8 @@ public:
     // False, and nothing added, when the list is full.
     bool addItem(const QString &text);
     void clear();
+    // Entries already held stay; only what is added later is refused.
+    void setCapacity(int capacity) { capacity_ = capacity; }
     QString item(int row) const { return items_.value(row); }
     int count() const { return static_cast<int>(items_.size()); }
 

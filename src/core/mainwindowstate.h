@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/mediakind.h"
 #include "core/progressmodel.h"
 #include "core/scrollmodel.h"
 
@@ -89,6 +90,11 @@ struct MainWindowState {
     std::array<ListSelection, 4> lists;
     QString previewPath;
     std::array<PlayerState, 3> players;
+
+    // The search tab: the kind chosen under "Search For" and the found
+    // list's tool tip.
+    MediaKind searchKind = MediaKind::Image;
+    QString foundTip;
 
     // The viewer panels: the side panel (Image3) and the in-tab one (Image1),
     // their "Stretch to Window" boxes, and the full-screen window.

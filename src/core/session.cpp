@@ -148,7 +148,7 @@ void Session::closeClicked()
     case 1: playback_.clmus(); break;
     case 2: playback_.clsnd(); break;
     case 3: playback_.clmci(); break;
-    case MainWindowState::kSearchTab: state_.keepSearching = false; break;
+    case MainWindowState::kSearchTab: search_.cancel(); break;
     default: break;
     }
 }

@@ -4,6 +4,7 @@
 #include "core/imageviewer.h"
 #include "core/mainwindowstate.h"
 #include "core/mediakind.h"
+#include "core/mediasearch.h"
 #include "core/playback.h"
 
 #include <QObject>
@@ -42,6 +43,7 @@ public:
     QString driveC() const { return driveC_; }
     ImageViewer &image() { return image_; }
     Playback &playback() { return playback_; }
+    MediaSearch &search() { return search_; }
     QString settingsFile(const QString &name) const;
 
     // Start-up window: makes sure the Windows directory file holds a directory.
@@ -94,6 +96,7 @@ signals:
 
 private:
     friend class ImageViewer;
+    friend class MediaSearch;
     friend class Playback;
 
     void setWidth(double width);
@@ -108,4 +111,5 @@ private:
     bool firstActivationDone_ = false;
     ImageViewer image_{*this};
     Playback playback_{*this};
+    MediaSearch search_{*this};
 };

@@ -1,11 +1,13 @@
 #include "ui/form1.h"
 
 #include "core/imageviewer.h"
+#include "core/mediasearch.h"
 #include "core/session.h"
 #include "platform/drives.h"
 #include "ui/abouttab.h"
 #include "ui/browserpane.h"
 #include "ui/controls/backdrop.h"
+#include "ui/controls/dirlist.h"
 #include "ui/controls/filelist.h"
 #include "ui/controls/listbox.h"
 #include "ui/controls/pictureview.h"
@@ -23,6 +25,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QMenuBar>
+#include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -56,6 +59,7 @@ Form1::Form1(Session &session, Drives &drives, const PictureLoader &pictures, co
     buildTabs(drives);
     connectCommands();
     connectImageViewing();
+    connectSearch();
     connectPlayers();
 
     session_.setWindowHeight(g_.twips(menuBar()->sizeHint().height() + g_.px(MainWindowState::kDesignedHeight)));
@@ -69,7 +73,7 @@ void Form1::buildTabs(Drives &drives)
     musicTab = new PlayerTab(MediaKind::Music, g_, drives);
     soundTab = new PlayerTab(MediaKind::Sound, g_, drives);
     mciTab = new PlayerTab(MediaKind::Video, g_, drives);
-    searchTab = new SearchTab(g_, drives);
+    searchTab = new SearchTab(g_, drives, session_.search().found());
     aboutTab = new AboutTab(g_);
     const QList<QWidget *> pages{imageTab, musicTab, soundTab, mciTab, searchTab, aboutTab};
     for (int i = 0; i < pages.size(); ++i)
@@ -134,6 +138,25 @@ void Form1::connectImageViewing()
                 image.Check2_Click(checked);
         });
     }
+}
+
+void Form1::connectSearch()
+{
+    MediaSearch &search = session_.search();
+    DirList *dirList = searchTab->browser->dir;
+    connect(toolbar, &MainToolbar::findClicked, this,
+            [&search, dirList] { search.findClicked(dirList->path(), dirList->model().highlightedPath()); });
+    connect(&search, &MediaSearch::folderChanged, dirList, [dirList](const QString &folder) { dirList->setPath(folder); });
+    const std::array<std::pair<QRadioButton *, MediaKind>, 4> options{{{searchTab->Option6, MediaKind::Image},
+                                                                       {searchTab->Option7, MediaKind::Music},
+                                                                       {searchTab->Option8, MediaKind::Sound},
+                                                                       {searchTab->Option9, MediaKind::Video}}};
+    for (const auto &[option, kind] : options)
+        connect(option, &QRadioButton::clicked, this, [&search, kind = kind] { search.setKind(kind); });
+    ListBox *found = searchTab->lstFoundFiles;
+    connect(found, &ListBox::click, this, [&search, found] { search.foundClicked(found->text()); });
+    connect(found, &ListBox::dblClick, this, [&search, found] { search.foundDblClicked(found->text()); });
+    connect(found, &ListBox::keyPress, this, [&search, found](int code) { search.foundKeyPress(code, found->text()); });
 }
 
 // The position timers ask for 1 ms; nothing is gained below a screen's frame.
@@ -208,6 +231,9 @@ void Form1::showState()
     toolbar->setState(w.toolbar);
     SSTab1->setCurrentIndex(w.currentTab);
     imageTab->browser->file->setToolTip(w.lists[0].tip);
+    for (QRadioButton *option : {searchTab->Option6, searchTab->Option7, searchTab->Option8, searchTab->Option9})
+        option->setChecked(option == searchTab->option(w.searchKind));
+    searchTab->lstFoundFiles->setToolTip(w.foundTip);
     if (!w.previewPath.isEmpty())
         imageTab->Image2->showPicture(w.previewPath, imageTab->Image2->size());
     imageTab->setFrame17Top(w.frame17Top);

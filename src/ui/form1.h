@@ -56,6 +56,7 @@ private:
     void buildTabs(Drives &drives);
     void connectCommands();
     void connectImageViewing();
+    void connectSearch();
     void connectPlayers();
     void showPositions();
     void showFullScreenWindow(const struct FullScreenState &state);

@@ -12,7 +12,7 @@
 #include <QGroupBox>
 #include <QRadioButton>
 
-SearchTab::SearchTab(const TwipsGeometry &g, Drives &drives, QWidget *parent) : QWidget(parent)
+SearchTab::SearchTab(const TwipsGeometry &g, Drives &drives, ListBoxModel &found, QWidget *parent) : QWidget(parent)
 {
     (new Backdrop(Backdrop::Style::Page, this))->setGeometry(g.rect(145, 120, 4815, 4875));
     browser = new BrowserPane(this, g.rect(260, 240, 4455, 330), g.rect(260, 720, 4455, 1050),
@@ -25,7 +25,7 @@ SearchTab::SearchTab(const TwipsGeometry &g, Drives &drives, QWidget *parent) : 
     // stand, so a large folder is not listed whole for nothing.
     browser->file->setPattern(QString::fromLatin1(mediaKindInfo(MediaKind::Image).searchPattern));
 
-    lstFoundFiles = new ListBox(kFoundCapacity, this);
+    lstFoundFiles = new ListBox(found, this);
     lstFoundFiles->setObjectName(QStringLiteral("lstFoundFiles"));
     lstFoundFiles->setGeometry(g.rect(260, 2040, 4455, 1740));
 
@@ -41,4 +41,15 @@ SearchTab::SearchTab(const TwipsGeometry &g, Drives &drives, QWidget *parent) : 
     Option8 = option("Sound", 2160);
     Option9 = option("Video", 3120);
     Option6->setChecked(true);
+}
+
+QRadioButton *SearchTab::option(MediaKind kind) const
+{
+    switch (kind) {
+    case MediaKind::Image: return Option6;
+    case MediaKind::Music: return Option7;
+    case MediaKind::Sound: return Option8;
+    case MediaKind::Video: return Option9;
+    }
+    return Option6;
 }

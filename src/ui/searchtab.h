@@ -1,10 +1,13 @@
 #pragma once
 
+#include "core/mediakind.h"
+
 #include <QWidget>
 
 class BrowserPane;
 class Drives;
 class ListBox;
+class ListBoxModel;
 class QGroupBox;
 class QRadioButton;
 class TwipsGeometry;
@@ -14,9 +17,9 @@ class TwipsGeometry;
 class SearchTab : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int kFoundCapacity = 32767;
+    SearchTab(const TwipsGeometry &geometry, Drives &drives, ListBoxModel &found, QWidget *parent = nullptr);
 
-    SearchTab(const TwipsGeometry &geometry, Drives &drives, QWidget *parent = nullptr);
+    QRadioButton *option(MediaKind kind) const;
 
     BrowserPane *browser;  // Drive5, dirList and the hidden Fillist
     ListBox *lstFoundFiles;

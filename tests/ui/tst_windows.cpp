@@ -1,3 +1,4 @@
+#include "core/pathjoin.h"
 #include "core/session.h"
 #include "fakeports.h"
 #include "fakedrives.h"
@@ -10,6 +11,9 @@
 #include "ui/controls/filelist.h"
 #include "ui/controls/flatbutton.h"
 #include "ui/imagetab.h"
+#include "ui/searchtab.h"
+#include "ui/controls/listbox.h"
+#include <QRadioButton>
 #include "ui/viewerpanel.h"
 #include "ui/controls/pictureview.h"
 #include "ui/controls/scrollbar.h"
@@ -103,6 +107,38 @@ private slots:
         window.sidePanel->stretchBox->click();
         QVERIFY(session.window().check2);
         QCOMPARE(window.sidePanel->image->size(), QSize(301, 221));
+    }
+
+    // Find on the Sound tab chooses "Sound" and shows the search tab; find
+    // there lists what the folder tree holds, and the folder list ends where
+    // the search began.
+    void findSearchesFromTheFolderList()
+    {
+        FakePorts fakes;
+        for (const char *folder : {"tree/a", "tree/b"})
+            QVERIFY(fakes.box.makeFolder(QString::fromLatin1(folder)));
+        for (const char *file : {"tree/a/one.wav", "tree/b/two.wav", "tree/three.WAV", "tree/pic.jpg"})
+            QVERIFY(fakes.box.writeBytes(file, "x"));
+        const QString tree = fakes.box.file(QStringLiteral("tree"));
+        FakeDrives drives;
+        Session session(fakes.ports(), QString());
+        session.preload();
+        Form1 window(session, drives, fakes.pictures, TwipsGeometry(15));
+        session.loadMainWindow();
+        session.setCurrentTab(2);
+        window.toolbar->VexlorOff97Button12->click();
+        QCOMPARE(window.SSTab1->currentIndex(), MainWindowState::kSearchTab);
+        QVERIFY(window.searchTab->Option8->isChecked());
+        QCOMPARE(window.searchTab->lstFoundFiles->model()->rowCount(), 0);
+
+        QVERIFY(window.searchTab->browser->dir->setPath(tree));
+        window.toolbar->VexlorOff97Button12->click();
+        QTRY_VERIFY(!session.search().running());
+        QCOMPARE(window.searchTab->lstFoundFiles->model()->rowCount(), 3);
+        QCOMPARE(session.search().found().item(2), joinPath(tree, QStringLiteral("three.WAV")));
+        QCOMPARE(window.searchTab->browser->dir->path(), tree);
+        window.searchTab->lstFoundFiles->setCurrentIndex(window.searchTab->lstFoundFiles->model()->index(0, 0));
+        QCOMPARE(window.searchTab->lstFoundFiles->toolTip(), joinPath(tree, QStringLiteral("b/two.wav")));
     }
 };
 

@@ -2,7 +2,7 @@
 
 #include <QKeyEvent>
 
-ListBox::ListBox(int capacity, QWidget *parent) : QListView(parent), model_(capacity)
+ListBox::ListBox(ListBoxModel &model, QWidget *parent) : QListView(parent), model_(model)
 {
     QListView::setModel(&model_);
     setUniformItemSizes(true);

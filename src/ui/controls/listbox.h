@@ -4,13 +4,13 @@
 
 #include <QListView>
 
-// An unsorted list of texts with a capacity (see ListBoxModel).
+// Shows an unsorted list of texts with a capacity (see ListBoxModel), kept
+// by whoever fills it.
 class ListBox : public QListView {
     Q_OBJECT
 public:
-    explicit ListBox(int capacity, QWidget *parent = nullptr);
+    explicit ListBox(ListBoxModel &model, QWidget *parent = nullptr);
 
-    ListBoxModel &model() { return model_; }
     // The selected entry's text; empty when none is selected.
     QString text() const;
 
@@ -23,5 +23,5 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    ListBoxModel model_;
+    ListBoxModel &model_;
 };
