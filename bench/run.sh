@@ -13,6 +13,11 @@ if [ ! -d "$data/flat" ]; then
   bash "$fixtures" --only flat "$data" > /dev/null
 fi
 
+if [ ! -d "$data/tree" ]; then
+  echo "making the 20,000-folder tree (once)..."
+  bash "$fixtures" --only tree "$data" > /dev/null
+fi
+
 if [ ! -f "$data/images/big.jpg" ]; then
   echo "making the large pictures (once)..."
   bash "$fixtures" --only images "$data" > /dev/null
@@ -24,6 +29,10 @@ bash "$here/bench/pictures.sh" "$here/$build" "$data/images/big.jpg"
 echo
 echo "== file list of a 100,000-file folder"
 "$here/$build/bench/bench_listing" "$data/flat"
+
+echo
+echo "== an image search over a 20,000-folder tree"
+bash "$here/bench/search.sh" "$here/$build" "$data/tree"
 
 echo
 echo "== a playing position bar"

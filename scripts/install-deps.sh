@@ -19,6 +19,8 @@ packages=(
   # tests: a display, input, a sound sink, fixture media
   xvfb xauth xdotool x11-utils imagemagick pulseaudio pulseaudio-utils ffmpeg sox
   clang libclang-rt-14-dev
+  # benchmarks: the public tools the search is compared with
+  bfs fd-find
 )
 
 missing=()
