@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/appstate.h"
+#include "core/filecommands.h"
 #include "core/imageviewer.h"
 #include "core/mainwindowstate.h"
 #include "core/mediakind.h"
@@ -44,6 +45,7 @@ public:
     ImageViewer &image() { return image_; }
     Playback &playback() { return playback_; }
     MediaSearch &search() { return search_; }
+    FileCommands &files() { return files_; }
     QString settingsFile(const QString &name) const;
 
     // Start-up window: makes sure the Windows directory file holds a directory.
@@ -95,6 +97,7 @@ signals:
     void positionsChanged();
 
 private:
+    friend class FileCommands;
     friend class ImageViewer;
     friend class MediaSearch;
     friend class Playback;
@@ -112,4 +115,5 @@ private:
     ImageViewer image_{*this};
     Playback playback_{*this};
     MediaSearch search_{*this};
+    FileCommands files_{*this};
 };

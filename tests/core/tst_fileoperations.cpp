@@ -1,0 +1,171 @@
+#include "core/filecommands.h"
+#include "core/fileoperations.h"
+#include "core/nativepath.h"
+#include "core/session.h"
+#include "fakeports.h"
+
+#include <QDir>
+#include <QSignalSpy>
+#include <QTest>
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+
+QString fileIn(const Sandbox &box, const char *name) { return box.file(QString::fromLatin1(name)); }
+
+}  // namespace
+
+class TestFileOperations : public QObject {
+    Q_OBJECT
+private slots:
+    // What each operation leaves behind: the source's content, the target's.
+    void operations_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("target");  // relative; "" for delete
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QByteArray>("sourceAfter");
+        QTest::addColumn<QByteArray>("targetAfter");
+        QTest::newRow("copy") << "copy" << "out/a.jpg" << true << QByteArray("A") << QByteArray("A");
+        QTest::newRow("copy over a file") << "copy" << "out/old.jpg" << true << QByteArray("A") << QByteArray("A");
+        QTest::newRow("copy onto itself") << "copy" << "a.jpg" << false << QByteArray("A") << QByteArray("A");
+        QTest::newRow("copy onto a folder") << "copy" << "out" << false << QByteArray("A") << QByteArray("<missing>");
+        QTest::newRow("move") << "move" << "out/a.jpg" << true << QByteArray("<missing>") << QByteArray("A");
+        QTest::newRow("move over a file") << "move" << "out/old.jpg" << true << QByteArray("<missing>") << QByteArray("A");
+        QTest::newRow("move onto itself") << "move" << "a.jpg" << false << QByteArray("A") << QByteArray("A");
+        QTest::newRow("delete") << "delete" << "" << true << QByteArray("<missing>") << QByteArray("<missing>");
+    }
+    void operations()
+    {
+        QFETCH(QString, operation);
+        QFETCH(QString, target);
+        QFETCH(bool, ok);
+        QFETCH(QByteArray, sourceAfter);
+        QFETCH(QByteArray, targetAfter);
+        Sandbox box;
+        QVERIFY(box.makeFolder(QStringLiteral("out")));
+        QVERIFY(box.writeBytes("a.jpg", "A"));
+        QVERIFY(box.writeBytes("out/old.jpg", "old"));
+        const QString source = fileIn(box, "a.jpg");
+        const QString to = box.file(target);
+        const fileops::Result result = operation == "copy" ? fileops::copyFile(source, to)
+                                       : operation == "move" ? fileops::moveFile(source, to)
+                                                             : fileops::removeFile(source);
+        QCOMPARE(result.ok, ok);
+        QCOMPARE(result.error.isEmpty(), ok);
+        QCOMPARE(Sandbox::contentOf(source), sourceAfter);
+        if (!target.isEmpty() && target != "out")
+            QCOMPARE(Sandbox::contentOf(to), targetAfter);
+        QCOMPARE(QDir(box.file(QStringLiteral("out"))).entryList(QDir::Files | QDir::Hidden).size(),
+                 target == "out/a.jpg" && ok ? 2 : 1);  // nothing left over beside the target
+    }
+
+    void foldersAreNeverRemoved()
+    {
+        Sandbox box;
+        QVERIFY(box.makeFolder(QStringLiteral("keep")));
+        QVERIFY(!fileops::removeFile(fileIn(box, "keep")).ok);
+        QVERIFY(!fileops::removeFile(fileIn(box, "keep") + QLatin1Char('/')).ok);
+        QVERIFY(!fileops::moveFile(fileIn(box, "keep"), fileIn(box, "moved")).ok);
+        QVERIFY(QDir(fileIn(box, "keep")).exists());
+    }
+
+    // A name that is not UTF-8 is copied and removed as itself, never as its look-alike.
+    void namesThatAreNotUtf8()
+    {
+        Sandbox box;
+        QVERIFY(box.writeBytes("caf\xe9.jpg", "latin"));
+        QVERIFY(box.writeBytes("caf\xc3\xa9.jpg", "utf8"));
+        const QString latin = nativepath::fromNative(QFile::encodeName(box.path()) + "/caf\xe9.jpg");
+        QVERIFY(fileops::copyFile(latin, latin + QStringLiteral(".copy")).ok);
+        QCOMPARE(Sandbox::contentOf(box.file(QStringLiteral("café.jpg"))), QByteArray("utf8"));
+        QVERIFY(fileops::removeFile(latin).ok);
+        QVERIFY(!nativepath::exists(latin));
+        QVERIFY(nativepath::exists(latin + QStringLiteral(".copy")));
+        QCOMPARE(Sandbox::contentOf(box.file(QStringLiteral("café.jpg"))), QByteArray("utf8"));
+    }
+
+    // A copy that runs out of room leaves the file it would have replaced
+    // whole, and nothing of its own behind. The process's file-size limit
+    // stands in for a full disk.
+    void aFailedCopyLosesNothing()
+    {
+        Sandbox box;
+        QVERIFY(box.makeFolder(QStringLiteral("out")));
+        QVERIFY(box.writeBytes("big.jpg", QByteArray(256 * 1024, 'B')));
+        QVERIFY(box.writeBytes("out/big.jpg", "precious"));
+        rlimit before{};
+        getrlimit(RLIMIT_FSIZE, &before);
+        const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit small{64 * 1024, before.rlim_max};
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+        const fileops::Result copied = fileops::copyFile(fileIn(box, "big.jpg"), fileIn(box, "out/big.jpg"));
+        const QByteArray kept = Sandbox::contentOf(fileIn(box, "out/big.jpg"));
+        const int entries = QDir(fileIn(box, "out")).entryList(QDir::Files | QDir::Hidden).size();
+        const fileops::Result moved = fileops::moveFile(fileIn(box, "big.jpg"), fileIn(box, "out/big.jpg"));
+        setrlimit(RLIMIT_FSIZE, &before);
+        std::signal(SIGXFSZ, previous);
+        QVERIFY(!copied.ok);
+        QVERIFY(!copied.error.isEmpty());
+        QCOMPARE(kept, QByteArray("precious"));
+        QCOMPARE(entries, 1);
+        // On one file system a move is a rename, which needs no room.
+        QVERIFY(moved.ok);
+        QCOMPARE(Sandbox::contentOf(fileIn(box, "out/big.jpg")).size(), 256 * 1024);
+    }
+
+    // The pop-up commands: each sets the kind's path field, then acts.
+    void commands()
+    {
+        FakePorts fakes;
+        Session session(fakes.ports(), QString());
+        FileCommands &files = session.files();
+        QSignalSpy shown(&files, &FileCommands::transferShown);
+        QSignalSpy closed(&files, &FileCommands::transferClosed);
+        QSignalSpy lists(&files, &FileCommands::listChanged);
+        Sandbox &box = fakes.box;
+        QVERIFY(box.makeFolder(QStringLiteral("music")));
+        QVERIFY(box.makeFolder(QStringLiteral("out")));
+        QVERIFY(box.writeBytes("music/a.mid", "A"));
+        QVERIFY(box.writeBytes("music/b.mid", "B"));
+        const QString music = fileIn(box, "music");
+
+        files.deleteFile(MediaKind::Music, music, QString());  // nothing selected
+        QCOMPARE(session.state().musicPath, music + QLatin1Char('/'));
+        QVERIFY(QDir(music).exists());
+        QVERIFY(fakes.messages.shown.isEmpty());
+
+        files.openTransfer(MediaKind::Music, FileCommands::Mode::Copy, music, QStringLiteral("a.mid"));
+        files.openTransfer(MediaKind::Music, FileCommands::Mode::Move, music, QStringLiteral("a.mid"));
+        QCOMPARE(shown.size(), 2);  // the same dialog, brought forward
+        QCOMPARE(session.state().musicPath, fileIn(box, "music/a.mid"));
+        files.done(MediaKind::Music, fileIn(box, "out"), QStringLiteral("a.mid"));
+        QCOMPARE(Sandbox::contentOf(fileIn(box, "out/a.mid")), QByteArray("A"));
+        QCOMPARE(Sandbox::contentOf(fileIn(box, "music/a.mid")), QByteArray("<missing>"));
+        QCOMPARE(closed.size(), 1);
+        QVERIFY(!files.transferOpen(MediaKind::Music));
+
+        // Copying into the file's own folder fails, says why, and changes nothing.
+        files.openTransfer(MediaKind::Music, FileCommands::Mode::Move, music, QStringLiteral("b.mid"));
+        files.done(MediaKind::Music, music, QStringLiteral("b.mid"));
+        QCOMPARE(Sandbox::contentOf(fileIn(box, "music/b.mid")), QByteArray("B"));
+        QCOMPARE(fakes.messages.shown.size(), 1);
+        QVERIFY(fakes.messages.shown.first().text.contains(QStringLiteral("same file")));
+        QCOMPARE(closed.size(), 2);
+
+        files.deleteFile(MediaKind::Music, music, QStringLiteral("b.mid"));
+        QVERIFY(!QFile::exists(fileIn(box, "music/b.mid")));
+        QCOMPARE(lists.size(), 4);
+        for (const QList<QVariant> &change : lists)
+            QCOMPARE(change.at(0).value<MediaKind>(), MediaKind::Music);
+
+        files.openTransfer(MediaKind::Image, FileCommands::Mode::Copy, music, QStringLiteral("x"));
+        files.cancel(MediaKind::Image);
+        QCOMPARE(closed.size(), 3);
+        QCOMPARE(lists.size(), 4);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFileOperations)
+#include "tst_fileoperations.moc"
