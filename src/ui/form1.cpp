@@ -19,6 +19,7 @@
 #include "ui/maintoolbar.h"
 #include "ui/playertab.h"
 #include "ui/searchtab.h"
+#include "ui/transferdialogs.h"
 #include "ui/viewerpanel.h"
 
 #include <QAction>
@@ -60,6 +61,10 @@ Form1::Form1(Session &session, Drives &drives, const PictureLoader &pictures, co
     connectCommands();
     connectImageViewing();
     connectSearch();
+    transfers = new TransferDialogs(session_.files(), *menus,
+                                    {imageTab->browser->file, musicTab->browser->file, soundTab->browser->file,
+                                     mciTab->browser->file},
+                                    drives, g_, this);
     connectPlayers();
 
     session_.setWindowHeight(g_.twips(menuBar()->sizeHint().height() + g_.px(MainWindowState::kDesignedHeight)));

@@ -16,6 +16,7 @@ class MainToolbar;
 class PlayerTab;
 class QTabWidget;
 class SearchTab;
+class TransferDialogs;
 class Session;
 
 // The main window. It shows the session's window state and hands every
@@ -41,6 +42,7 @@ public:
     AboutTab *aboutTab;
     ViewerPanel *sidePanel;  // Picture1 and its bars, box and button
     Form6 *form6 = nullptr;  // the full-screen window, while it is open
+    TransferDialogs *transfers;  // the file commands' "Select Location" dialogs
 
 signals:
     // Any of the window's closing commands.

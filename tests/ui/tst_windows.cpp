@@ -11,8 +11,12 @@
 #include "ui/controls/filelist.h"
 #include "ui/controls/flatbutton.h"
 #include "ui/imagetab.h"
+#include "ui/playertab.h"
+#include "ui/selectlocation.h"
+#include "ui/transferdialogs.h"
 #include "ui/searchtab.h"
 #include "ui/controls/listbox.h"
+#include <QPushButton>
 #include <QRadioButton>
 #include "ui/viewerpanel.h"
 #include "ui/controls/pictureview.h"
@@ -139,6 +143,44 @@ private slots:
         QCOMPARE(window.searchTab->browser->dir->path(), tree);
         window.searchTab->lstFoundFiles->setCurrentIndex(window.searchTab->lstFoundFiles->model()->index(0, 0));
         QCOMPARE(window.searchTab->lstFoundFiles->toolTip(), joinPath(tree, QStringLiteral("b/two.wav")));
+    }
+
+    // Copy File opens "Select Location"; Done copies into its folder and
+    // closes it. Delete File removes the file and the list shows it gone.
+    void fileCommandsFromTheMusicList()
+    {
+        FakePorts fakes;
+        for (const char *folder : {"music", "out"})
+            QVERIFY(fakes.box.makeFolder(QString::fromLatin1(folder)));
+        for (const char *file : {"music/a.mid", "music/b.mid"})
+            QVERIFY(fakes.box.writeBytes(file, file));
+        FakeDrives drives;
+        Session session(fakes.ports(), QString());
+        session.preload();
+        Form1 window(session, drives, fakes.pictures, TwipsGeometry(15));
+        session.loadMainWindow();
+        FileList *file2 = window.musicTab->browser->file;
+        QVERIFY(window.musicTab->browser->dir->setPath(fakes.box.file(QStringLiteral("music"))));
+        file2->setListIndex(0);
+
+        window.menus->MCF->trigger();
+        SelectLocation *dialog = window.transfers->dialog(MediaKind::Music);
+        QVERIFY(dialog);
+        QCOMPARE(dialog->objectName(), QStringLiteral("Form11"));
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Select Location"));
+        QVERIFY(dialog->isVisible());
+        window.menus->MCF->trigger();
+        QCOMPARE(window.transfers->dialog(MediaKind::Music), dialog);  // the same one, brought forward
+        QVERIFY(dialog->Dir1->setPath(fakes.box.file(QStringLiteral("out"))));
+        dialog->SSCommand2->click();
+        QCOMPARE(Sandbox::contentOf(fakes.box.file(QStringLiteral("out/a.mid"))), QByteArray("music/a.mid"));
+        QTRY_VERIFY(!window.transfers->dialog(MediaKind::Music));
+
+        file2->setListIndex(0);
+        window.menus->MDF->trigger();
+        QVERIFY(!QFile::exists(fakes.box.file(QStringLiteral("music/a.mid"))));
+        QCOMPARE(file2->model().count(), 1);
+        QVERIFY(fakes.messages.shown.isEmpty());
     }
 };
 

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QDialog>
+
+class DirList;
+class DriveList;
+class Drives;
+class QPushButton;
+class TwipsGeometry;
+
+// "Select Location": where a copied or moved file goes. The folder list's
+// folder is the destination. It decides nothing: it reports "Done" with that
+// folder, or that it was cancelled (its close box counts as "Cancel").
+class SelectLocation : public QDialog {
+    Q_OBJECT
+public:
+    // outerTwips: the window's designed size, frame included.
+    SelectLocation(const TwipsGeometry &geometry, Drives &drives, QSizeF outerTwips, QWidget *parent = nullptr);
+
+    DriveList *Drive1;
+    DirList *Dir1;
+    QPushButton *SSCommand2;  // Done
+    QPushButton *SSCommand1;  // Cancel
+
+signals:
+    void done(const QString &folder);
+    void cancelled();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    bool answered_ = false;
+};
