@@ -3,10 +3,13 @@
 #include "core/session.h"
 #include "platform/envdrivec.h"
 #include "platform/filepictureloader.h"
+#include "platform/processstarter.h"
 #include "platform/qtmessages.h"
 #include "platform/qtscreen.h"
 #include "platform/storagedrives.h"
 #include "platform/systemmediadevice.h"
+#include "platform/systemtexteditor.h"
+#include "platform/systemtray.h"
 #include "ui/program.h"
 
 #include <QApplication>
@@ -32,9 +35,12 @@ int main(int argc, char *argv[])
     StorageDrives drives;
     FilePictureLoader pictures;
     SystemMediaDevice MMControl3, MMControl2, MMControl1;  // Music, Sound, MCI
-    Session session(Ports{screen, messages, driveC, pictures, MMControl3, MMControl2, MMControl1},
+    ProcessStarter programs;
+    SystemTextEditor editor(programs);
+    SystemTray tray;
+    Session session(Ports{screen, messages, driveC, pictures, MMControl3, MMControl2, MMControl1, editor},
                     argumentText(arguments));
-    Program program(session, screen, drives, pictures);
+    Program program(session, screen, drives, pictures, tray);
     program.start();
     return QApplication::exec();
 }

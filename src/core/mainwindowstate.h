@@ -74,6 +74,11 @@ struct MainWindowState {
     static constexpr int kSearchTab = 4;
     static constexpr int kAboutTab = 5;
 
+    // Whether the main window is shown (not shrunk to the tray, not replaced
+    // by the About window), and whether the About window is open.
+    bool mainShown = true;
+    bool aboutOpen = false;
+
     double left = 0;
     double top = 0;
     double width = kDesignedWidth;

@@ -11,6 +11,7 @@
 #include "platform/mediadevice.h"
 #include "platform/messages.h"
 #include "platform/screen.h"
+#include "platform/texteditor.h"
 
 Session::Session(Ports ports, QString argumentText, QObject *parent)
     : QObject(parent), ports_(ports), argumentText_(std::move(argumentText))
@@ -201,6 +202,37 @@ void Session::centreWindow()
     window_.left = centredOffset(ports_.screen.widthTwips(), window_.width);
     window_.top = centredOffset(ports_.screen.heightTwips(), window_.height);
     emit windowChanged();
+}
+
+void Session::shrinkToTray()
+{
+    window_.mainShown = false;
+    emit windowsShownChanged();
+}
+
+void Session::restoreFromTray()
+{
+    window_.mainShown = true;
+    emit windowsShownChanged();
+}
+
+void Session::Contents_Click() { ports_.editor.open(state_.windowsDir, QStringLiteral("readme.txt")); }
+
+void Session::Image16_DblClick()
+{
+    if (++state_.logoClickCount < 6)
+        return;
+    state_.logoClickCount = 0;
+    window_.aboutOpen = true;
+    window_.mainShown = false;
+    emit windowsShownChanged();
+}
+
+void Session::Form14_DblClick()
+{
+    window_.aboutOpen = false;
+    window_.mainShown = true;
+    emit windowsShownChanged();
 }
 
 void Session::windowMoved(double left, double top)

@@ -16,6 +16,7 @@ class MediaDevice;
 class Messages;
 class PictureLoader;
 class Screen;
+class TextEditor;
 
 // The ports the program's rules talk to, chosen once at start.
 struct Ports {
@@ -26,6 +27,7 @@ struct Ports {
     MediaDevice &musicDevice;  // MMControl3
     MediaDevice &soundDevice;  // MMControl2
     MediaDevice &mciDevice;    // MMControl1
+    TextEditor &editor;
 };
 
 // The owner of AppState and of the main window's state. Its members are the
@@ -87,6 +89,17 @@ public:
     void tabFocused();
 
     void centreWindow();
+
+    // The tray menu's and File menu's "Shrink to Tray", and "Restore from Tray":
+    // the main window's visibility, nothing else.
+    void shrinkToTray();
+    void restoreFromTray();
+    // Help: "General Information" opens readme.txt in the text editor.
+    void Contents_Click();
+    // The About tab's logo: the sixth double click opens the About window,
+    // which stands in for the main window until it is double-clicked.
+    void Image16_DblClick();
+    void Form14_DblClick();
     // What the window class reports back: the user moved it; its real height.
     void windowMoved(double left, double top);
     void setWindowHeight(double height);
@@ -95,6 +108,8 @@ signals:
     void windowChanged();
     // Only the players' position bars moved.
     void positionsChanged();
+    // The main window or the About window was shown or hidden.
+    void windowsShownChanged();
 
 private:
     friend class FileCommands;

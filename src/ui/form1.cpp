@@ -90,6 +90,7 @@ void Form1::buildTabs(Drives &drives)
                               searchTab->browser})
         pane->start(volumes, volume, cwd);
     SSTab1->tabBar()->installEventFilter(this);
+    aboutTab->Image16->installEventFilter(this);
 }
 
 void Form1::connectCommands()
@@ -107,6 +108,8 @@ void Form1::connectCommands()
     connect(menus->LRM, &QAction::triggered, this, [this] { session_.LRM_Click(); });
     connect(menus->CenterWindow, &QAction::triggered, this, [this] { session_.centreWindow(); });
     connect(menus->AboutTarnivox, &QAction::triggered, this, [this] { session_.setCurrentTab(MainWindowState::kAboutTab); });
+    connect(menus->Contents, &QAction::triggered, &session_, &Session::Contents_Click);
+    connect(menus->shrinktotray, &QAction::triggered, &session_, &Session::shrinkToTray);
 }
 
 void Form1::connectImageViewing()
@@ -284,5 +287,7 @@ bool Form1::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == SSTab1->tabBar() && event->type() == QEvent::FocusIn)
         session_.tabFocused();
+    if (watched == aboutTab->Image16 && event->type() == QEvent::MouseButtonDblClick)
+        session_.Image16_DblClick();
     return QMainWindow::eventFilter(watched, event);
 }

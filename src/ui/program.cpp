@@ -4,8 +4,11 @@
 #include "core/session.h"
 #include "platform/screen.h"
 #include "ui/form1.h"
+#include "ui/form14.h"
+#include "ui/form2.h"
 #include "ui/form7.h"
 
+#include <QAction>
 #include <QCoreApplication>
 
 namespace {
@@ -20,23 +23,29 @@ void unload(QWidget *window)
 
 }  // namespace
 
-Program::Program(Session &session, Screen &screen, Drives &drives, const PictureLoader &pictures, QObject *parent)
+Program::Program(Session &session, Screen &screen, Drives &drives, const PictureLoader &pictures, Tray &tray,
+                 QObject *parent)
     : QObject(parent),
       session_(session),
       screen_(screen),
       drives_(drives),
       pictures_(pictures),
+      tray_(tray),
       geometry_(screen.twipsPerPixelX()),
       exitSequence_(session.state(),
-                    {[this] { unload(form1_); }, [this] { unload(form7_); }},
+                    {[this] { unload(form1_); }, [this] { unload(form2_); }, [this] { unload(form7_); },
+                     [this] { unload(form14_); }},
                     [] { QCoreApplication::exit(0); })
 {
+    connect(&session_, &Session::windowsShownChanged, this, &Program::showWindows);
 }
 
 Program::~Program()
 {
     delete form1_;
+    delete form2_;
     delete form7_;
+    delete form14_;
 }
 
 void Program::start()
@@ -56,6 +65,7 @@ void Program::loadMainWindow()
     if (!form1_) {
         form1_ = new Form1(session_, drives_, pictures_, geometry_);
         connect(form1_, &Form1::exitRequested, this, &Program::exit);
+        loadTrayWindow();
         session_.loadMainWindow();
         if (form7_)
             form7_->hide();
@@ -63,5 +73,38 @@ void Program::loadMainWindow()
     form1_->show();
 }
 
+void Program::loadTrayWindow()
+{
+    form2_ = new Form2(tray_);
+    connect(form2_->HM, &QAction::triggered, &session_, &Session::shrinkToTray);
+    connect(form2_->SM, &QAction::triggered, &session_, &Session::restoreFromTray);
+    connect(form2_->CenterWindow, &QAction::triggered, &session_, &Session::centreWindow);
+    connect(form2_->Q, &QAction::triggered, this, &Program::exit);
+    connect(form2_, &Form2::frontRequested, this, [this] {
+        if (form1_ && form1_->isVisible()) {
+            form1_->raise();
+            form1_->activateWindow();
+        }
+    });
+}
+
+void Program::showWindows()
+{
+    const MainWindowState &w = session_.window();
+    if (w.aboutOpen && !form14_) {
+        form14_ = new Form14(geometry_);
+        form14_->move(geometry_.px(centredOffset(screen_.widthTwips(), Form14::kWidthTwips)),
+                      geometry_.px(centredOffset(screen_.heightTwips(), Form14::kHeightTwips)));
+        connect(form14_, &Form14::dblClicked, &session_, &Session::Form14_DblClick);
+        form14_->show();
+    } else if (!w.aboutOpen && form14_) {
+        unload(form14_);
+    }
+    if (form1_)
+        form1_->setVisible(w.mainShown);
+}
+
 Form1 *Program::mainWindow() const { return form1_; }
+Form2 *Program::trayWindow() const { return form2_; }
+Form14 *Program::aboutWindow() const { return form14_; }
 Form7 *Program::splash() const { return form7_; }

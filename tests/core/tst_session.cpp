@@ -207,6 +207,56 @@ private slots:
         session.tabFocused();
         QCOMPARE(session.state().selectKindTab, 1);
     }
+
+    // Six double clicks on the logo, however far apart, open the About window
+    // in place of the main window; a double click on it brings the main
+    // window back on the tab it had.
+    void theLogoOpensTheAboutWindow()
+    {
+        FakePorts fakes;
+        Session session(fakes.ports(), QString());
+        session.setCurrentTab(MainWindowState::kAboutTab);
+        for (int i = 0; i < 5; ++i)
+            session.Image16_DblClick();
+        session.setCurrentTab(1);
+        QVERIFY(!session.window().aboutOpen);
+        session.Image16_DblClick();
+        QVERIFY(session.window().aboutOpen);
+        QVERIFY(!session.window().mainShown);
+        QCOMPARE(session.state().logoClickCount, 0);
+        session.Form14_DblClick();
+        QVERIFY(!session.window().aboutOpen);
+        QVERIFY(session.window().mainShown);
+        QCOMPARE(session.window().currentTab, 1);
+    }
+
+    void shrinkingChangesOnlyVisibility()
+    {
+        FakePorts fakes;
+        Session session(fakes.ports(), QString());
+        session.setCurrentTab(2);
+        const MainWindowState before = session.window();
+        session.shrinkToTray();
+        QVERIFY(!session.window().mainShown);
+        session.restoreFromTray();
+        QVERIFY(session.window().mainShown);
+        QCOMPARE(session.window().currentTab, before.currentTab);
+        QCOMPARE(session.window().left, before.left);
+        QCOMPARE(session.window().width, before.width);
+    }
+
+    void generalInformationOpensTheReadme()
+    {
+        FakePorts fakes;
+        fakes.driveC.systemWindowsDirectory = QStringLiteral("/x/drive_c/windows");
+        Session session(fakes.ports(), QString());
+        session.preload();
+        session.loadSplash();
+        session.setCurrentTab(3);
+        session.Contents_Click();
+        QCOMPARE(fakes.editor.opened, QStringList{"/x/drive_c/windows/|readme.txt"});
+        QCOMPARE(session.window().currentTab, 3);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestSession)

@@ -6,13 +6,14 @@
 #include "fakemessages.h"
 #include "fakepictureloader.h"
 #include "fakescreen.h"
+#include "faketexteditor.h"
 #include "sandbox.h"
 
 // Every port a session needs, faked, with drive C in a sandbox.
 struct FakePorts {
     explicit FakePorts(int screenWidth = 1024, int screenHeight = 768) : screen(screenWidth, screenHeight) {}
 
-    Ports ports() { return Ports{screen, messages, driveC, pictures, music, sound, mci}; }
+    Ports ports() { return Ports{screen, messages, driveC, pictures, music, sound, mci, editor}; }
     QString driveCFile(const QString &name) const { return box.file(QStringLiteral("c/") + name); }
 
     Sandbox box;
@@ -23,4 +24,5 @@ struct FakePorts {
     FakeMediaDevice music;
     FakeMediaDevice sound;
     FakeMediaDevice mci;
+    FakeTextEditor editor;
 };

@@ -11,6 +11,12 @@
 #include "ui/controls/filelist.h"
 #include "ui/controls/flatbutton.h"
 #include "ui/imagetab.h"
+#include "ui/abouttab.h"
+#include "ui/form14.h"
+#include "ui/form2.h"
+#include "ui/program.h"
+#include "faketray.h"
+#include <QMenu>
 #include "ui/playertab.h"
 #include "ui/selectlocation.h"
 #include "ui/transferdialogs.h"
@@ -181,6 +187,48 @@ private slots:
         QVERIFY(!QFile::exists(fakes.box.file(QStringLiteral("music/a.mid"))));
         QCOMPARE(file2->model().count(), 1);
         QVERIFY(fakes.messages.shown.isEmpty());
+    }
+
+    // The tray icon's menu shrinks and restores the main window; a double
+    // click on the icon does not show a shrunk window; "Close Tarnivox"
+    // removes the icon. The About window keeps the tray working.
+    void trayAndAboutWindows()
+    {
+        FakePorts fakes;
+        FakeDrives drives;
+        FakeTray tray;
+        Session session(fakes.ports(), QString());
+        Program program(session, fakes.screen, drives, fakes.pictures, tray);
+        program.start();
+        QTRY_VERIFY(program.mainWindow() && program.mainWindow()->isVisible());
+        QVERIFY(tray.added);
+        QCOMPARE(tray.tip, QStringLiteral("Tarnivox Remote"));
+        Form2 *form2 = program.trayWindow();
+        QVERIFY(!form2->isVisible());
+
+        tray.notify(TrayEvent::RightUp, QPoint(10, 10));
+        QVERIFY(form2->mnubar->isVisible());
+        form2->mnubar->hide();
+        form2->HM->trigger();
+        QVERIFY(!program.mainWindow()->isVisible());
+        tray.notify(TrayEvent::DoubleClick, QPoint(10, 10));
+        QVERIFY(!program.mainWindow()->isVisible());
+        form2->SM->trigger();
+        QVERIFY(program.mainWindow()->isVisible());
+
+        for (int i = 0; i < 6; ++i)
+            QTest::mouseDClick(program.mainWindow()->aboutTab->Image16, Qt::LeftButton);
+        QVERIFY(program.aboutWindow() && program.aboutWindow()->isVisible());
+        QVERIFY(!program.mainWindow()->isVisible());
+        form2->SM->trigger();  // the About window stays open
+        QVERIFY(program.mainWindow()->isVisible());
+        QVERIFY(program.aboutWindow()->isVisible());
+        QTest::mouseDClick(program.aboutWindow(), Qt::LeftButton);
+        QTRY_VERIFY(!program.aboutWindow());
+
+        form2->Q->trigger();
+        QVERIFY(!tray.added);
+        QTRY_VERIFY(!program.mainWindow());
     }
 };
 

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "platform/programstarter.h"
+#include "platform/texteditor.h"
+
+// Starts the editor each system offers for text files, from an argument list.
+class SystemTextEditor : public TextEditor {
+public:
+    explicit SystemTextEditor(ProgramStarter &starter) : starter_(starter) {}
+    bool open(const QString &windowsDir, const QString &fileName) override;
+
+private:
+    ProgramStarter &starter_;
+};

@@ -1,0 +1,49 @@
+#include "ui/form14.h"
+
+#include "ui/controls/backdrop.h"
+#include "ui/controls/twipsgeometry.h"
+
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+
+Form14::Form14(const TwipsGeometry &g, QWidget *parent)
+    : QWidget(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::MSWindowsFixedSizeDialogHint)
+{
+    setObjectName(QStringLiteral("Form14"));
+    setFixedSize(g.px(kWidthTwips), g.px(kHeightTwips));
+    auto *Image9 = new Backdrop(Backdrop::Style::Strip, this);
+    Image9->setObjectName(QStringLiteral("Image9"));
+    Image9->setGeometry(g.rect(0, 0, 450, 6000));
+    // A double click anywhere, the strip included, closes the window.
+    Image9->setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void Form14::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    const QRectF r = rect();
+    QLinearGradient sky(r.topLeft(), r.bottomRight());
+    sky.setColorAt(0, QColor(0x1a, 0x2a, 0x6c));
+    sky.setColorAt(1, QColor(0x2b, 0x6c, 0xb0));
+    p.fillRect(r, sky);
+    const QRectF text = r.adjusted(r.width() * 0.15, r.height() * 0.1, -r.width() * 0.05, -r.height() * 0.1);
+    QFont title = font();
+    title.setBold(true);
+    title.setPixelSize(static_cast<int>(r.height() * 0.16));
+    p.setFont(title);
+    p.setPen(Qt::white);
+    p.drawText(text, Qt::AlignTop | Qt::AlignLeft, QStringLiteral("Tarnivox 98"));
+    QFont line = font();
+    line.setPixelSize(static_cast<int>(r.height() * 0.065));
+    p.setFont(line);
+    p.setPen(QColor(0xf6, 0xc9, 0x45));
+    p.drawText(text, Qt::AlignBottom | Qt::AlignLeft,
+               QStringLiteral("Version 1.0 Beta 1\nKelvane Software\n\nDouble-click to return."));
+}
+
+void Form14::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    emit dblClicked();
+    event->accept();
+}

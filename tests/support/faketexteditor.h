@@ -1,0 +1,16 @@
+#pragma once
+
+#include "platform/texteditor.h"
+
+#include <QStringList>
+
+// Records what the editor was asked to open.
+class FakeTextEditor : public TextEditor {
+public:
+    bool open(const QString &windowsDir, const QString &fileName) override
+    {
+        opened.append(windowsDir + QLatin1Char('|') + fileName);
+        return true;
+    }
+    QStringList opened;
+};
