@@ -87,6 +87,14 @@ struct MainWindowState {
     bool lrmChecked = false;
     int currentTab = 0;
     int frame17Top = 6000;  // the in-tab viewer waits below the page
+    bool frame17Visible = true;
+    // The logo changer's panel (open at top 100), the screen chosen in it
+    // (start-up 0, shut-down 1, turn-off 2), and the logo file it previews,
+    // read afresh at each of the loads counted here.
+    int logoPanelTop = 6000;
+    int logoScreen = 1;
+    QString logoPreviewPath;
+    int logoPreviewLoads = 0;
     bool lcmEnabled = false;
     ToolbarState toolbar;
 

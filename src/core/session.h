@@ -3,6 +3,7 @@
 #include "core/appstate.h"
 #include "core/filecommands.h"
 #include "core/imageviewer.h"
+#include "core/logochanger.h"
 #include "core/mainwindowstate.h"
 #include "core/mediakind.h"
 #include "core/mediasearch.h"
@@ -48,6 +49,7 @@ public:
     Playback &playback() { return playback_; }
     MediaSearch &search() { return search_; }
     FileCommands &files() { return files_; }
+    LogoChanger &logos() { return logos_; }
     QString settingsFile(const QString &name) const;
 
     // Start-up window: makes sure the Windows directory file holds a directory.
@@ -114,6 +116,7 @@ signals:
 private:
     friend class FileCommands;
     friend class ImageViewer;
+    friend class LogoChanger;
     friend class MediaSearch;
     friend class Playback;
 
@@ -131,4 +134,5 @@ private:
     Playback playback_{*this};
     MediaSearch search_{*this};
     FileCommands files_{*this};
+    LogoChanger logos_{*this};
 };

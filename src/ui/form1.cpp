@@ -1,6 +1,7 @@
 #include "ui/form1.h"
 
 #include "core/imageviewer.h"
+#include "core/logochanger.h"
 #include "core/mediasearch.h"
 #include "core/session.h"
 #include "platform/drives.h"
@@ -15,6 +16,7 @@
 #include "ui/controls/svgicon.h"
 #include "ui/form6.h"
 #include "ui/imagetab.h"
+#include "ui/logopanel.h"
 #include "ui/mainmenus.h"
 #include "ui/maintoolbar.h"
 #include "ui/playertab.h"
@@ -26,6 +28,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -61,6 +64,7 @@ Form1::Form1(Session &session, Drives &drives, const PictureLoader &pictures, co
     connectCommands();
     connectImageViewing();
     connectSearch();
+    connectLogoChanger();
     transfers = new TransferDialogs(session_.files(), *menus,
                                     {imageTab->browser->file, musicTab->browser->file, soundTab->browser->file,
                                      mciTab->browser->file},
@@ -167,6 +171,23 @@ void Form1::connectSearch()
     connect(found, &ListBox::keyPress, this, [&search, found](int code) { search.foundKeyPress(code, found->text()); });
 }
 
+void Form1::connectLogoChanger()
+{
+    LogoChanger &logos = session_.logos();
+    LogoPanel *panel = imageTab->SSPanel10;
+    connect(menus->LCM, &QAction::triggered, this, [&logos] { logos.LCM_Click(); });
+    const std::array<std::pair<QRadioButton *, LogoChanger::Screen>, 3> options{
+        {{panel->Option5, LogoChanger::Screen::Startup},
+         {panel->Option4, LogoChanger::Screen::Shutdown},
+         {panel->Option3, LogoChanger::Screen::TurnOff}}};
+    for (const auto &[option, screen] : options)
+        connect(option, &QRadioButton::clicked, this, [&logos, screen = screen] { logos.optionClicked(screen); });
+    connect(panel->SSCommand12, &QPushButton::clicked, this, [&logos] { logos.applyChange(); });
+    connect(panel->SSCommand10, &QPushButton::clicked, this, [&logos] { logos.backup(); });
+    connect(panel->SSCommand5, &QPushButton::clicked, this, [&logos] { logos.restore(); });
+    connect(panel->SSCommand11, &QPushButton::clicked, this, [&logos] { logos.close(); });
+}
+
 // The position timers ask for 1 ms; nothing is gained below a screen's frame.
 constexpr int kPositionTimerMs = 16;
 
@@ -245,6 +266,16 @@ void Form1::showState()
     if (!w.previewPath.isEmpty())
         imageTab->Image2->showPicture(w.previewPath, imageTab->Image2->size());
     imageTab->setFrame17Top(w.frame17Top);
+    imageTab->Frame17->setVisible(w.frame17Visible);
+    imageTab->setLogoPanelTop(w.logoPanelTop);
+    LogoPanel *logo = imageTab->SSPanel10;
+    const std::array<QRadioButton *, 3> logoOptions{logo->Option5, logo->Option4, logo->Option3};
+    for (int i = 0; i < 3; ++i)
+        logoOptions[i]->setChecked(i == w.logoScreen);
+    if (w.logoPreviewLoads != logoPreviewLoads_) {
+        logoPreviewLoads_ = w.logoPreviewLoads;
+        logo->Image4->showPicture(w.logoPreviewPath, logo->Image4->size(), PictureView::Read::Again);
+    }
     sidePanel->show(w.side, w.check1);
     imageTab->Frame17->show(w.inTab, w.check2);
     showFullScreenWindow(w.fullScreen);

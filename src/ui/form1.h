@@ -59,6 +59,7 @@ private:
     void connectCommands();
     void connectImageViewing();
     void connectSearch();
+    void connectLogoChanger();
     void connectPlayers();
     void showPositions();
     void showFullScreenWindow(const struct FullScreenState &state);
@@ -67,6 +68,7 @@ private:
     const PictureLoader &pictures_;
     TwipsGeometry g_;
     bool applying_ = false;
+    int logoPreviewLoads_ = 0;  // the logo previews asked for so far
     QList<PlayerTab *> playerTabs_;   // Music, Sound, MCI
     QList<QTimer *> positionTimers_;  // Timer3, Timer2, Timer4
 };

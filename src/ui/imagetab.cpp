@@ -7,6 +7,7 @@
 #include "ui/controls/filelist.h"
 #include "ui/controls/pictureview.h"
 #include "ui/controls/twipsgeometry.h"
+#include "ui/logopanel.h"
 #include "ui/viewerpanel.h"
 
 #include <QFrame>
@@ -41,6 +42,14 @@ ImageTab::ImageTab(const TwipsGeometry &g, Drives &drives, const PictureLoader &
     background->setGeometry(g.rect(0, 0, 4815, 4575));
     background->lower();
     setFrame17Top(6000);
+    SSPanel10 = new LogoPanel(g, loader, this);
+    setLogoPanelTop(6000);
+}
+
+void ImageTab::setLogoPanelTop(int top)
+{
+    SSPanel10->setGeometry(g_.rect(120, top, 4695, 4695));
+    SSPanel10->raise();
 }
 
 void ImageTab::setFrame17Top(int top)

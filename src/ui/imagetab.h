@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class BrowserPane;
+class LogoPanel;
 class Drives;
 class PictureLoader;
 class PictureView;
@@ -19,10 +20,13 @@ public:
 
     // Moves the in-tab viewer to its place, in twips from the page's top.
     void setFrame17Top(int top);
+    // Moves the logo changer's panel likewise.
+    void setLogoPanelTop(int top);
 
     BrowserPane *browser;
     PictureView *Image2;
     ViewerPanel *Frame17;
+    LogoPanel *SSPanel10;
 
 private:
     TwipsGeometry g_;

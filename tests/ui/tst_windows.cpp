@@ -11,6 +11,8 @@
 #include "ui/controls/filelist.h"
 #include "ui/controls/flatbutton.h"
 #include "ui/imagetab.h"
+#include "ui/logopanel.h"
+#include "core/logochanger.h"
 #include "ui/abouttab.h"
 #include "ui/form14.h"
 #include "ui/form2.h"
@@ -229,6 +231,27 @@ private slots:
         form2->Q->trigger();
         QVERIFY(!tray.added);
         QTRY_VERIFY(!program.mainWindow());
+    }
+
+    // The logo changer's panel comes up on the Image tab and follows its options.
+    void logoPanel()
+    {
+        FakePorts fakes;
+        FakeDrives drives;
+        Session session(fakes.ports(), QString());
+        session.preload();
+        Form1 window(session, drives, fakes.pictures, TwipsGeometry(15));
+        session.loadMainWindow();
+        LogoPanel *panel = window.imageTab->SSPanel10;
+        QCOMPARE(panel->y(), 400);
+        session.logos().LCM_Click();
+        QCOMPARE(panel->y(), 7);
+        QVERIFY(panel->Option4->isChecked());
+        panel->Option3->click();
+        QCOMPARE(session.window().logoScreen, 2);
+        panel->SSCommand11->click();
+        QCOMPARE(panel->y(), 400);
+        QVERIFY(panel->Option3->isChecked());  // the choice stays while the program runs
     }
 };
 

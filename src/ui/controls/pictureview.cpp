@@ -21,9 +21,9 @@ PictureView::PictureView(const PictureLoader &loader, double twipsPerPixel, QWid
     animation_.setSingleShot(true);
 }
 
-void PictureView::showPicture(const QString &path, const QSize &targetPixels)
+void PictureView::showPicture(const QString &path, const QSize &targetPixels, Read read)
 {
-    if (path == requestedPath_ && targetPixels == requestedTarget_)
+    if (read == Read::IfNew && path == requestedPath_ && targetPixels == requestedTarget_)
         return;
     requestedPath_ = path;
     requestedTarget_ = targetPixels;

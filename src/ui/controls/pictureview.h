@@ -15,8 +15,10 @@ class PictureView : public QWidget {
 public:
     PictureView(const PictureLoader &loader, double twipsPerPixel, QWidget *parent = nullptr);
 
-    // targetPixels empty: the picture's natural size.
-    void showPicture(const QString &path, const QSize &targetPixels);
+    // Asks for the picture at a size (empty: its natural size); the same
+    // request again is skipped unless the file is to be read anew.
+    enum class Read { IfNew, Again };
+    void showPicture(const QString &path, const QSize &targetPixels, Read read = Read::IfNew);
     // The shown picture's size in pixels as decoded; empty before one came.
     QSize pictureSize() const { return frames_.isEmpty() ? QSize() : frames_.first().size(); }
 

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+
+class Session;
+
+// The logo changer: the panel on the Image tab that puts the picture chosen
+// in the image browser in place of one of the three logos Windows shows at
+// start-up, shut-down and turn-off, and backs the three up to drive C's root
+// and restores them from there.
+class LogoChanger {
+public:
+    enum class Screen { Startup, Shutdown, TurnOff };
+    static constexpr int kOpenTop = 100;
+    static constexpr int kClosedTop = 6000;
+
+    explicit LogoChanger(Session &session) : s_(session) {}
+
+    // "Logo Change Menu" in the File menu: opens the panel on the Image tab.
+    void LCM_Click();
+    // Option5, Option4, Option3: the screen chosen; its logo is previewed.
+    void optionClicked(Screen screen);
+    void applyChange();  // SSCommand12
+    void backup();       // SSCommand10
+    void restore();      // SSCommand5
+    void close();        // SSCommand11
+
+    QString logoFile(Screen screen) const;
+    QString backupFile(Screen screen) const;
+
+private:
+    void showSuccess(const QString &text, const QStringList &failures);
+
+    Session &s_;
+};
