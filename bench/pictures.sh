@@ -6,19 +6,10 @@ build=$1
 jpeg=$2
 runs=${RUNS:-9}
 
-median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
-djpeg_ms() {
-  for _ in $(seq "$runs"); do
-    local s e
-    s=$(date +%s%N)
-    djpeg "$@" "$jpeg" > /dev/null
-    e=$(date +%s%N)
-    awk -v d=$((e - s)) 'BEGIN { printf "%.2f\n", d / 1e6 }'
-  done | median
-}
+. "$(dirname "$0")/timing.sh"
 
-full=$(djpeg_ms)
-eighth=$(djpeg_ms -scale 1/8)
+full=$(median_ms djpeg "$jpeg")
+eighth=$(median_ms djpeg -scale 1/8 "$jpeg")
 ours=$(QT_QPA_PLATFORM=offscreen "$build/bench/bench_pictures" "$jpeg" "$runs")
 natural=$(echo "$ours" | awk '/natural/ {print $2}')
 preview=$(echo "$ours" | awk '/preview/ {print $2}')

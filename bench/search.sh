@@ -9,16 +9,8 @@ build=$1
 tree=$2
 runs=${RUNS:-5}
 
-median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
-timed() {
-  for _ in $(seq "$runs"); do
-    local s e
-    s=$(date +%s%N)
-    "$@" > /dev/null 2>&1 || true
-    e=$(date +%s%N)
-    awk -v d=$((e - s)) 'BEGIN { printf "%.1f\n", d / 1e6 }'
-  done | median
-}
+. "$(dirname "$0")/timing.sh"
+
 exts=(jpg gif bmp dib wmf emf ico cur)
 bfs_args=()
 fd_args=()
@@ -32,10 +24,10 @@ ours=$("$build/bench/bench_search" "$tree" "$runs")
 echo "  Tarnivox search     $(echo "$ours" | awk '{print $2}') ms, $(echo "$ours" | awk '{print $3}') found"
 if command -v bfs > /dev/null; then
   for links in -P -L; do
-    echo "  bfs $links              $(timed bfs $links "$tree" -type f \( "${bfs_args[@]}" \)) ms, $(bfs $links "$tree" -type f \( "${bfs_args[@]}" \) 2> /dev/null | wc -l) found"
+    echo "  bfs $links              $(median_ms bfs $links "$tree" -type f \( "${bfs_args[@]}" \)) ms, $(bfs $links "$tree" -type f \( "${bfs_args[@]}" \) 2> /dev/null | wc -l) found"
   done
 fi
 if command -v fdfind > /dev/null; then
-  echo "  fd -u (2 threads)   $(timed fdfind -u -t f "${fd_args[@]}" . "$tree") ms, $(fdfind -u -t f "${fd_args[@]}" . "$tree" 2> /dev/null | wc -l) found"
-  echo "  fd -u -j1           $(timed fdfind -u -j1 -t f "${fd_args[@]}" . "$tree") ms"
+  echo "  fd -u (2 threads)   $(median_ms fdfind -u -t f "${fd_args[@]}" . "$tree") ms, $(fdfind -u -t f "${fd_args[@]}" . "$tree" 2> /dev/null | wc -l) found"
+  echo "  fd -u -j1           $(median_ms fdfind -u -j1 -t f "${fd_args[@]}" . "$tree") ms"
 fi

@@ -22,7 +22,7 @@ time_to_window() {
   echo $(( (end - start) / 1000000 ))
 }
 
-median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
+. "$(dirname "$0")/timing.sh"
 
 ours=(); bare=()
 for _ in $(seq "$runs"); do

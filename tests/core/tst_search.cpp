@@ -25,6 +25,15 @@ struct Tree {
     QString at(const char *relative) const { return box.file(QString::fromLatin1(relative)); }
 };
 
+// The tree, and a session showing the search tab.
+struct SearchSetup : Tree {
+    FakePorts fakes;
+    Session session{fakes.ports(), QString()};
+    MediaSearch &search = session.search();
+    QSignalSpy folders{&search, &MediaSearch::folderChanged};
+    SearchSetup() { session.setCurrentTab(MainWindowState::kSearchTab); }
+};
+
 QStringList walkAll(SearchWalk &walk, QStringList *unreadable = nullptr)
 {
     QStringList found;
@@ -119,86 +128,64 @@ private slots:
 
     void aSearchListsAndReturnsToItsStart()
     {
-        Tree t;
-        FakePorts fakes;
-        Session session(fakes.ports(), QString());
-        MediaSearch &search = session.search();
-        QSignalSpy folders(&search, &MediaSearch::folderChanged);
-        search.found().addItem(QStringLiteral("from before"));
-        session.setCurrentTab(MainWindowState::kSearchTab);
-        search.findClicked(t.p, t.p);
-        QTRY_VERIFY(!search.running());
-        QCOMPARE(entries(search), (QStringList{t.at("P/B/C/w.jpg"), t.at("P/B/y.jpg"), t.at("P/A/x.jpg"), t.at("P/z.jpg")}));
-        QCOMPARE(folders.last().at(0).toString(), t.p);
-        QVERIFY(fakes.messages.shown.isEmpty());
+        SearchSetup s;
+        s.search.found().addItem(QStringLiteral("from before"));
+        s.search.findClicked(s.p, s.p);
+        QTRY_VERIFY(!s.search.running());
+        QCOMPARE(entries(s.search), (QStringList{s.at("P/B/C/w.jpg"), s.at("P/B/y.jpg"), s.at("P/A/x.jpg"), s.at("P/z.jpg")}));
+        QCOMPARE(s.folders.last().at(0).toString(), s.p);
+        QVERIFY(s.fakes.messages.shown.isEmpty());
     }
 
     // A folder clicked once but not opened: the first press opens it.
     void aHighlightedFolderIsOpenedFirst()
     {
-        Tree t;
-        FakePorts fakes;
-        Session session(fakes.ports(), QString());
-        MediaSearch &search = session.search();
-        QSignalSpy folders(&search, &MediaSearch::folderChanged);
-        search.found().addItem(QStringLiteral("from before"));
-        session.setCurrentTab(MainWindowState::kSearchTab);
-        search.findClicked(t.p, t.at("P/A"));
-        QVERIFY(!search.running());
-        QCOMPARE(folders.size(), 1);
-        QCOMPARE(folders.first().at(0).toString(), t.at("P/A"));
-        QCOMPARE(search.found().count(), 0);
+        SearchSetup s;
+        s.search.found().addItem(QStringLiteral("from before"));
+        s.search.findClicked(s.p, s.at("P/A"));
+        QVERIFY(!s.search.running());
+        QCOMPARE(s.folders.size(), 1);
+        QCOMPARE(s.folders.first().at(0).toString(), s.at("P/A"));
+        QCOMPARE(s.search.found().count(), 0);
     }
 
     void aFullListAbandonsTheSearchOnce()
     {
-        Tree t;
-        FakePorts fakes;
-        Session session(fakes.ports(), QString());
-        MediaSearch &search = session.search();
-        search.found().setCapacity(2);
-        session.setCurrentTab(MainWindowState::kSearchTab);
-        search.findClicked(t.p, t.p);
-        QTRY_VERIFY(!search.running());
-        QCOMPARE(entries(search), (QStringList{t.at("P/B/C/w.jpg"), t.at("P/B/y.jpg")}));
-        QCOMPARE(fakes.messages.shown.size(), 1);
-        QCOMPARE(fakes.messages.shown.first().text, QStringLiteral("You've filled the list box. Abandoning search..."));
-        QCOMPARE(fakes.messages.shown.first().title, Session::kAppTitle);
+        SearchSetup s;
+        s.search.found().setCapacity(2);
+        s.search.findClicked(s.p, s.p);
+        QTRY_VERIFY(!s.search.running());
+        QCOMPARE(entries(s.search), (QStringList{s.at("P/B/C/w.jpg"), s.at("P/B/y.jpg")}));
+        QCOMPARE(s.fakes.messages.shown.size(), 1);
+        QCOMPARE(s.fakes.messages.shown.first().text, QStringLiteral("You've filled the list box. Abandoning search..."));
+        QCOMPARE(s.fakes.messages.shown.first().title, Session::kAppTitle);
     }
 
     void cancelKeepsWhatWasFound()
     {
-        Tree t;
-        FakePorts fakes;
-        Session session(fakes.ports(), QString());
-        MediaSearch &search = session.search();
-        search.setSliceMs(0);  // a folder a slice
-        QSignalSpy folders(&search, &MediaSearch::folderChanged);
+        SearchSetup s;
+        s.search.setSliceMs(0);  // a folder a slice
         // "Cancel Search" as soon as something is found: C, then B, are done
         // and the walk has entered A.
-        connect(&search, &MediaSearch::folderChanged, &session, [&] {
-            if (search.found().count() > 0)
-                session.closeClicked();
+        connect(&s.search, &MediaSearch::folderChanged, &s.session, [&s] {
+            if (s.search.found().count() > 0)
+                s.session.closeClicked();
         });
-        session.setCurrentTab(MainWindowState::kSearchTab);
-        search.findClicked(t.p, t.p);
-        QTRY_VERIFY(!search.running());
-        QCOMPARE(entries(search), (QStringList{t.at("P/B/C/w.jpg"), t.at("P/B/y.jpg")}));
-        QCOMPARE(folders.last().at(0).toString(), t.at("P/A"));
-        QVERIFY(fakes.messages.shown.isEmpty());
+        s.search.findClicked(s.p, s.p);
+        QTRY_VERIFY(!s.search.running());
+        QCOMPARE(entries(s.search), (QStringList{s.at("P/B/C/w.jpg"), s.at("P/B/y.jpg")}));
+        QCOMPARE(s.folders.last().at(0).toString(), s.at("P/A"));
+        QVERIFY(s.fakes.messages.shown.isEmpty());
     }
 
     void unreadableFoldersAreReportedOnceAtTheEnd()
     {
-        Sandbox box;
-        FakePorts fakes;
-        Session session(fakes.ports(), QString());
-        session.setCurrentTab(MainWindowState::kSearchTab);
-        session.search().findClicked(box.file(QStringLiteral("gone")), QString());
-        QTRY_VERIFY(!session.search().running());
-        QCOMPARE(fakes.messages.shown.size(), 1);
-        QCOMPARE(fakes.messages.shown.first().icon, MessageIcon::Warning);
-        QVERIFY(fakes.messages.shown.first().text.contains(box.file(QStringLiteral("gone"))));
+        SearchSetup s;
+        s.search.findClicked(s.at("gone"), QString());
+        QTRY_VERIFY(!s.search.running());
+        QCOMPARE(s.fakes.messages.shown.size(), 1);
+        QCOMPARE(s.fakes.messages.shown.first().icon, MessageIcon::Warning);
+        QVERIFY(s.fakes.messages.shown.first().text.contains(s.at("gone")));
     }
 
     // Opening a found entry: a double click comes back to the search unless
