@@ -23,7 +23,12 @@ void MediaSearch::findClicked(const QString &shownFolder, const QString &highlig
     const int tab = s_.window_.currentTab;
     if (tab == MainWindowState::kSearchTab) {
         found_.clear();
-        start(s_.window_.searchKind, shownFolder, highlightedFolder);
+        switch (s_.window_.searchKind) {
+        case MediaKind::Image: Searchimg(shownFolder, highlightedFolder); break;
+        case MediaKind::Music: searchmus(shownFolder, highlightedFolder); break;
+        case MediaKind::Sound: searchsnd(shownFolder, highlightedFolder); break;
+        case MediaKind::Video: searchmci(shownFolder, highlightedFolder); break;
+        }
         return;
     }
     for (MediaKind kind : {MediaKind::Image, MediaKind::Music, MediaKind::Sound, MediaKind::Video}) {
