@@ -273,10 +273,12 @@ void ImageViewer::climg()
     MainWindowState &w = s_.window_;
     w.toolbar.zoomInEnabled = w.toolbar.zoomOutEnabled = false;
     w.lcmEnabled = false;
-    if (w.hrmChecked)
+    if (w.hrmChecked) {
         narrow();
-    else
+    } else {
+        w.frame17Visible = true;
         w.frame17Top = kHiddenTop;
+    }
     emit s_.windowChanged();
 }
 
@@ -284,6 +286,7 @@ void ImageViewer::CF()
 {
     s_.window_.lcmEnabled = false;
     s_.setWidth(MainWindowState::kNarrowWidth);
+    s_.window_.frame17Visible = true;
     s_.window_.frame17Top = kHiddenTop;
     emit s_.windowChanged();
 }
