@@ -8,6 +8,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QPushButton>
+#include <algorithm>
 
 SelectLocation::SelectLocation(const TwipsGeometry &g, Drives &drives, QSizeF outerTwips, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
@@ -15,13 +16,16 @@ SelectLocation::SelectLocation(const TwipsGeometry &g, Drives &drives, QSizeF ou
     setWindowTitle(QStringLiteral("Select Location"));
     setModal(false);
     setAttribute(Qt::WA_DeleteOnClose);
-    // The designed size includes a dialog frame of about 6 x 25 pixels.
-    setFixedSize(g.px(outerTwips.width()) - 6, g.px(outerTwips.height()) - 25);
+    // The designed size includes a dialog frame of about 6 x 25 pixels. As
+    // designed, the buttons would hang below the window and over the folder
+    // list; the window is made tall enough for them, the list short enough.
+    constexpr double kButtonsBottom = 2280 + 375;
+    setFixedSize(g.px(outerTwips.width()) - 6, std::max(g.px(outerTwips.height()) - 25, g.px(kButtonsBottom + 120)));
 
     Drive1 = new DriveList(this);
     Drive1->setGeometry(g.rect(120, 120, 4275, 330));
     Dir1 = new DirList(this);
-    Dir1->setGeometry(g.rect(120, 480, 4275, 1950));
+    Dir1->setGeometry(g.rect(120, 480, 4275, 2280 - 120 - 480));
     SSCommand2 = new QPushButton(QStringLiteral("Done"), this);
     SSCommand2->setGeometry(g.rect(120, 2280, 2175, 375));
     SSCommand1 = new QPushButton(QStringLiteral("Cancel"), this);
