@@ -28,8 +28,7 @@ int main(int argc, char **argv)
         ListBoxModel found;
         SearchWalk walk(tree, QString::fromLatin1(mediaKindInfo(MediaKind::Image).searchPattern));
         while (!walk.done())
-            for (const QString &path : walk.step().found)
-                found.addItem(path);
+            found.addItems(walk.step().found);
         times.push_back(clock.nsecsElapsed() / 1e6);
         count = found.count();
     }

@@ -2,6 +2,8 @@
 
 #include "core/nativepath.h"
 
+#include <algorithm>
+
 ListBoxModel::ListBoxModel(int capacity, QObject *parent) : QAbstractListModel(parent), capacity_(capacity) {}
 
 bool ListBoxModel::addItem(const QString &text)
@@ -13,6 +15,19 @@ bool ListBoxModel::addItem(const QString &text)
     items_.append(text);
     endInsertRows();
     return true;
+}
+
+qsizetype ListBoxModel::addItems(const QStringList &texts)
+{
+    const qsizetype room = std::max<qsizetype>(0, capacity_ - count());
+    const qsizetype n = std::min(room, texts.size());
+    if (n == 0)
+        return 0;
+    // One insertion for the lot: a view lays itself out once, not per entry.
+    beginInsertRows({}, count(), count() + static_cast<int>(n) - 1);
+    items_.append(texts.mid(0, n));
+    endInsertRows();
+    return n;
 }
 
 void ListBoxModel::clear()

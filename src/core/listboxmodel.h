@@ -11,6 +11,8 @@ public:
 
     // False, and nothing added, when the list is full.
     bool addItem(const QString &text);
+    // Adds texts in order until the list is full; how many were added.
+    qsizetype addItems(const QStringList &texts);
     void clear();
     // Entries already held stay; only what is added later is refused.
     void setCapacity(int capacity) { capacity_ = capacity; }

@@ -85,16 +85,13 @@ bool MediaSearch::searchdir()
     const SearchWalk::Step step = walk_.step();
     unreadable_ += step.unreadable;
     folder_ = step.folder;
-    for (const QString &path : step.found) {
-        if (!found_.addItem(path)) {
-            // Stop before the message: its own event loop must not run more slices.
-            timer_.stop();
-            emit folderChanged(folder_);
-            s_.ports_.messages.show(kListFullMessage, Session::kAppTitle, MessageIcon::None);
-            return true;
-        }
-    }
-    return false;
+    if (found_.addItems(step.found) == step.found.size())
+        return false;
+    // Stop before the message: its own event loop must not run more slices.
+    timer_.stop();
+    emit folderChanged(folder_);
+    s_.ports_.messages.show(kListFullMessage, Session::kAppTitle, MessageIcon::None);
+    return true;
 }
 
 void MediaSearch::finish()

@@ -92,6 +92,13 @@ private slots:
         QCOMPARE(list.item(1), QStringLiteral("b"));
         list.clear();
         QVERIFY(list.addItem(QStringLiteral("c")));
+        // A batch fills what room is left, in order.
+        ListBoxModel batch(3);
+        QCOMPARE(batch.addItems({"a", "b"}), 2);
+        QCOMPARE(batch.addItems({"c", "d"}), 1);
+        QCOMPARE(batch.addItems({"e"}), 0);
+        QCOMPARE(batch.item(2), QStringLiteral("c"));
+        QCOMPARE(batch.count(), 3);
     }
 };
 
