@@ -98,7 +98,9 @@ Result copyFile(const QString &source, const QString &target)
 {
     const QByteArray from = nativepath::toNative(source);
     const QByteArray to = nativepath::toNative(target);
-    const int in = ::open(from.constData(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that a pipe under a file's name is refused rather
+    // than waited on; it does not change reading a regular file.
+    const int in = ::open(from.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (in < 0)
         return failure(errno);
     struct stat src {};

@@ -113,18 +113,21 @@ std::unique_ptr<QFile> open(const QString &path, QIODevice::OpenMode mode, QStri
     if (mode & QIODevice::Append)
         flags |= O_APPEND;
 
+    // Non-blocking, so that a pipe or a device under a file's name is refused
+    // below rather than waited on; it changes nothing for a regular file.
     const QByteArray native = toNative(path);
-    const int fd = ::open(native.constData(), flags, 0666);
+    const int fd = ::open(native.constData(), flags | O_NONBLOCK, 0666);
     if (fd < 0) {
         if (errorString)
             *errorString = QString::fromLocal8Bit(std::strerror(errno));
         return nullptr;
     }
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    if (::fstat(fd, &st) == 0 && !S_ISREG(st.st_mode)) {
         ::close(fd);
         if (errorString)
-            *errorString = QString::fromLocal8Bit(std::strerror(EISDIR));
+            *errorString = S_ISDIR(st.st_mode) ? QString::fromLocal8Bit(std::strerror(EISDIR))
+                                               : QStringLiteral("It is not a regular file.");
         return nullptr;
     }
     auto file = std::make_unique<QFile>();

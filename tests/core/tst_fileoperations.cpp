@@ -9,6 +9,7 @@
 #include <QTest>
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -69,6 +70,15 @@ private slots:
         QVERIFY(!fileops::removeFile(fileIn(box, "keep") + QLatin1Char('/')).ok);
         QVERIFY(!fileops::moveFile(fileIn(box, "keep"), fileIn(box, "moved")).ok);
         QVERIFY(QDir(fileIn(box, "keep")).exists());
+    }
+
+    // A pipe named like a picture is refused at once, never waited on.
+    void aPipeIsNotCopied()
+    {
+        Sandbox box;
+        QCOMPARE(::mkfifo(qPrintable(fileIn(box, "pipe.jpg")), 0644), 0);
+        QVERIFY(!fileops::copyFile(fileIn(box, "pipe.jpg"), fileIn(box, "copy.jpg")).ok);
+        QVERIFY(!QFile::exists(fileIn(box, "copy.jpg")));
     }
 
     // A name that is not UTF-8 is copied and removed as itself, never as its look-alike.

@@ -5,6 +5,7 @@
 #include "sandbox.h"
 
 #include <QTest>
+#include <sys/stat.h>
 
 class TestNativePath : public QObject {
     Q_OBJECT
@@ -60,6 +61,19 @@ private slots:
             const bool latin = nativepath::toNative(list.fileName(row)).endsWith("\xe9.jpg");
             QCOMPARE(content, QByteArray(latin ? "latin-1 named" : "utf-8 named"));
         }
+    }
+
+    // Only regular files open: a pipe under a picture's name fails at once.
+    void onlyRegularFilesOpen()
+    {
+        Sandbox box;
+        QCOMPARE(::mkfifo(qPrintable(box.file(QStringLiteral("pipe.jpg"))), 0644), 0);
+        QString error;
+        QVERIFY(!nativepath::open(box.file(QStringLiteral("pipe.jpg")), QIODevice::ReadOnly, &error));
+        QVERIFY(!error.isEmpty());
+        QVERIFY(!nativepath::open(box.path(), QIODevice::ReadOnly, &error));
+        QVERIFY(box.writeBytes("a.jpg", "x"));
+        QVERIFY(nativepath::open(box.file(QStringLiteral("a.jpg")), QIODevice::ReadOnly));
     }
 
     void listingFiltersSortsAndSkips()
