@@ -27,4 +27,10 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ./tests/fuzz/fuzz_pictures -fork=1 -ignore_timeouts=1 -ignore_ooms=1 -ignore_crashes=0 \
   -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=20 corpus seeds > fuzz.log 2>&1 || status=$?
 tail -n 25 fuzz.log
+# The run's status is that of its last child, even when that child only ran
+# too long (70) or grew too large (71), which are not findings. A finding
+# stops the run with the child's log.
+if [ "${status:-0}" -eq 70 ] || [ "${status:-0}" -eq 71 ]; then
+  grep -q "INFO: log from the inner process:" fuzz.log || status=0
+fi
 exit "${status:-0}"

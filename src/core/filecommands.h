@@ -27,7 +27,6 @@ public:
     void cancel(MediaKind kind);
 
     bool transferOpen(MediaKind kind) const { return transfers_[index(kind)].open; }
-    Mode transferMode(MediaKind kind) const { return transfers_[index(kind)].mode; }
 
 signals:
     // The kind's dialog should be shown, or brought forward when it is.
