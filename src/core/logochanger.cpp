@@ -6,12 +6,8 @@
 #include "platform/messages.h"
 
 #include <QStringList>
-#include <array>
 
 namespace {
-
-constexpr std::array<LogoChanger::Screen, 3> kScreens{LogoChanger::Screen::Startup, LogoChanger::Screen::Shutdown,
-                                                      LogoChanger::Screen::TurnOff};
 
 QString appliedMessage(LogoChanger::Screen screen)
 {

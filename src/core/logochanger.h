@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <array>
 
 class Session;
 
@@ -13,6 +14,7 @@ public:
     enum class Screen { Startup, Shutdown, TurnOff };
     static constexpr int kOpenTop = 100;
     static constexpr int kClosedTop = 6000;
+    static constexpr std::array<Screen, 3> kScreens{Screen::Startup, Screen::Shutdown, Screen::TurnOff};
 
     explicit LogoChanger(Session &session) : s_(session) {}
 

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <QString>
+#include <array>
 #include <optional>
 
 // The four kinds of media the program browses, each with its tab and patterns.
 enum class MediaKind { Image, Music, Sound, Video };
+inline constexpr std::array<MediaKind, 4> kAllMediaKinds{MediaKind::Image, MediaKind::Music, MediaKind::Sound,
+                                                         MediaKind::Video};
 
 struct MediaKindInfo {
     MediaKind kind;

@@ -31,7 +31,7 @@ void MediaSearch::findClicked(const QString &shownFolder, const QString &highlig
         }
         return;
     }
-    for (MediaKind kind : {MediaKind::Image, MediaKind::Music, MediaKind::Sound, MediaKind::Video}) {
+    for (MediaKind kind : kAllMediaKinds) {
         if (mediaKindInfo(kind).tabIndex == tab) {
             s_.window_.searchKind = kind;
             s_.setCurrentTab(MainWindowState::kSearchTab);

@@ -159,12 +159,8 @@ void Form1::connectSearch()
     connect(toolbar, &MainToolbar::findClicked, this,
             [&search, dirList] { search.findClicked(dirList->path(), dirList->model().highlightedPath()); });
     connect(&search, &MediaSearch::folderChanged, dirList, [dirList](const QString &folder) { dirList->setPath(folder); });
-    const std::array<std::pair<QRadioButton *, MediaKind>, 4> options{{{searchTab->Option6, MediaKind::Image},
-                                                                       {searchTab->Option7, MediaKind::Music},
-                                                                       {searchTab->Option8, MediaKind::Sound},
-                                                                       {searchTab->Option9, MediaKind::Video}}};
-    for (const auto &[option, kind] : options)
-        connect(option, &QRadioButton::clicked, this, [&search, kind = kind] { search.setKind(kind); });
+    for (MediaKind kind : kAllMediaKinds)
+        connect(searchTab->option(kind), &QRadioButton::clicked, this, [&search, kind] { search.setKind(kind); });
     ListBox *found = searchTab->lstFoundFiles;
     connect(found, &ListBox::click, this, [&search, found] { search.foundClicked(found->text()); });
     connect(found, &ListBox::dblClick, this, [&search, found] { search.foundDblClicked(found->text()); });
@@ -176,12 +172,8 @@ void Form1::connectLogoChanger()
     LogoChanger &logos = session_.logos();
     LogoPanel *panel = imageTab->SSPanel10;
     connect(menus->LCM, &QAction::triggered, this, [&logos] { logos.LCM_Click(); });
-    const std::array<std::pair<QRadioButton *, LogoChanger::Screen>, 3> options{
-        {{panel->Option5, LogoChanger::Screen::Startup},
-         {panel->Option4, LogoChanger::Screen::Shutdown},
-         {panel->Option3, LogoChanger::Screen::TurnOff}}};
-    for (const auto &[option, screen] : options)
-        connect(option, &QRadioButton::clicked, this, [&logos, screen = screen] { logos.optionClicked(screen); });
+    for (LogoChanger::Screen screen : LogoChanger::kScreens)
+        connect(panel->option(screen), &QRadioButton::clicked, this, [&logos, screen] { logos.optionClicked(screen); });
     connect(panel->SSCommand12, &QPushButton::clicked, this, [&logos] { logos.applyChange(); });
     connect(panel->SSCommand10, &QPushButton::clicked, this, [&logos] { logos.backup(); });
     connect(panel->SSCommand5, &QPushButton::clicked, this, [&logos] { logos.restore(); });
@@ -260,8 +252,8 @@ void Form1::showState()
     toolbar->setState(w.toolbar);
     SSTab1->setCurrentIndex(w.currentTab);
     imageTab->browser->file->setToolTip(w.lists[0].tip);
-    for (QRadioButton *option : {searchTab->Option6, searchTab->Option7, searchTab->Option8, searchTab->Option9})
-        option->setChecked(option == searchTab->option(w.searchKind));
+    for (MediaKind kind : kAllMediaKinds)
+        searchTab->option(kind)->setChecked(kind == w.searchKind);
     searchTab->lstFoundFiles->setToolTip(w.foundTip);
     if (!w.previewPath.isEmpty())
         imageTab->Image2->showPicture(w.previewPath, imageTab->Image2->size());
@@ -269,9 +261,8 @@ void Form1::showState()
     imageTab->Frame17->setVisible(w.frame17Visible);
     imageTab->setLogoPanelTop(w.logoPanelTop);
     LogoPanel *logo = imageTab->SSPanel10;
-    const std::array<QRadioButton *, 3> logoOptions{logo->Option5, logo->Option4, logo->Option3};
-    for (int i = 0; i < 3; ++i)
-        logoOptions[i]->setChecked(i == w.logoScreen);
+    for (LogoChanger::Screen screen : LogoChanger::kScreens)
+        logo->option(screen)->setChecked(static_cast<int>(screen) == w.logoScreen);
     if (w.logoPreviewLoads != logoPreviewLoads_) {
         logoPreviewLoads_ = w.logoPreviewLoads;
         logo->Image4->showPicture(w.logoPreviewPath, logo->Image4->size(), PictureView::Read::Again);

@@ -45,3 +45,13 @@ LogoPanel::LogoPanel(const TwipsGeometry &g, const PictureLoader &loader, QWidge
                                    g.rect(120, 4440, 4395, 255), this);
     Label13->setObjectName(QStringLiteral("Label13"));
 }
+
+QRadioButton *LogoPanel::option(LogoChanger::Screen screen) const
+{
+    switch (screen) {
+    case LogoChanger::Screen::Startup: return Option5;
+    case LogoChanger::Screen::Shutdown: return Option4;
+    case LogoChanger::Screen::TurnOff: return Option3;
+    }
+    return Option4;
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/logochanger.h"
+
 #include <QWidget>
 
 class PictureLoader;
@@ -14,6 +16,8 @@ class LogoPanel : public QWidget {
     Q_OBJECT
 public:
     LogoPanel(const TwipsGeometry &geometry, const PictureLoader &loader, QWidget *parent = nullptr);
+
+    QRadioButton *option(LogoChanger::Screen screen) const;
 
     QRadioButton *Option5;  // start-up
     QRadioButton *Option4;  // shut-down

@@ -23,8 +23,6 @@ constexpr std::array<DialogDesign, 4> kDesigns{{{"Form4", {4530, 2805}},
                                                 {"Form12", {4515, 2790}},
                                                 {"Form13", {4515, 2820}}}};
 
-constexpr std::array<MediaKind, 4> kKinds{MediaKind::Image, MediaKind::Music, MediaKind::Sound, MediaKind::Video};
-
 }  // namespace
 
 TransferDialogs::TransferDialogs(FileCommands &commands, MainMenus &menus, std::array<FileList *, 4> lists,
@@ -36,7 +34,7 @@ TransferDialogs::TransferDialogs(FileCommands &commands, MainMenus &menus, std::
                                                          {menus.SDF, menus.SCF, menus.SMF},
                                                          {menus.ADF, menus.ACF, menus.AMF}}};
     for (int i = 0; i < 4; ++i) {
-        const MediaKind kind = kKinds[i];
+        const MediaKind kind = kAllMediaKinds[i];
         FileList *list = lists_[i];
         connect(items[i][0], &QAction::triggered, this,
                 [this, kind, list] { commands_.deleteFile(kind, list->path(), list->fileName()); });
