@@ -197,6 +197,12 @@ void Session::tabClicked()
 
 void Session::tabFocused() { state_.selectKindTab = 1; }
 
+QPointF Session::centredPlace(QSizeF windowTwips) const
+{
+    return {double(centredOffset(ports_.screen.widthTwips(), windowTwips.width())),
+            double(centredOffset(ports_.screen.heightTwips(), windowTwips.height()))};
+}
+
 void Session::centreWindow()
 {
     window_.left = centredOffset(ports_.screen.widthTwips(), window_.width);

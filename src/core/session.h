@@ -10,6 +10,8 @@
 #include "core/playback.h"
 
 #include <QObject>
+#include <QPointF>
+#include <QSizeF>
 #include <QString>
 
 class DriveC;
@@ -91,6 +93,8 @@ public:
     void tabFocused();
 
     void centreWindow();
+    // Where a window of this size sits centred on the screen, in twips.
+    QPointF centredPlace(QSizeF windowTwips) const;
 
     // The tray menu's and File menu's "Shrink to Tray", and "Restore from Tray":
     // the main window's visibility, nothing else.

@@ -65,7 +65,7 @@ Form1::Form1(Session &session, Drives &drives, const PictureLoader &pictures, co
     connectImageViewing();
     connectSearch();
     connectLogoChanger();
-    transfers = new TransferDialogs(session_.files(), *menus,
+    transfers = new TransferDialogs(session_, *menus,
                                     {imageTab->browser->file, musicTab->browser->file, soundTab->browser->file,
                                      mciTab->browser->file},
                                     drives, g_, this);

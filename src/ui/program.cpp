@@ -1,6 +1,5 @@
 #include "ui/program.h"
 
-#include "core/centring.h"
 #include "core/session.h"
 #include "platform/screen.h"
 #include "ui/form1.h"
@@ -27,7 +26,6 @@ Program::Program(Session &session, Screen &screen, Drives &drives, const Picture
                  QObject *parent)
     : QObject(parent),
       session_(session),
-      screen_(screen),
       drives_(drives),
       pictures_(pictures),
       tray_(tray),
@@ -53,8 +51,8 @@ void Program::start()
     session_.preload();
     form7_ = new Form7(geometry_);
     session_.loadSplash();
-    form7_->move(geometry_.px(centredOffset(screen_.widthTwips(), geometry_.twips(form7_->width()))),
-                 geometry_.px(centredOffset(screen_.heightTwips(), geometry_.twips(form7_->height()))));
+    form7_->move(geometry_.point(
+        session_.centredPlace(QSizeF(geometry_.twips(form7_->width()), geometry_.twips(form7_->height())))));
     connect(form7_, &Form7::loadMainWindow, this, &Program::loadMainWindow);
     form7_->show();
     form7_->Timer1.start();
@@ -93,8 +91,7 @@ void Program::showWindows()
     const MainWindowState &w = session_.window();
     if (w.aboutOpen && !form14_) {
         form14_ = new Form14(geometry_);
-        form14_->move(geometry_.px(centredOffset(screen_.widthTwips(), Form14::kWidthTwips)),
-                      geometry_.px(centredOffset(screen_.heightTwips(), Form14::kHeightTwips)));
+        form14_->move(geometry_.point(session_.centredPlace(QSizeF(Form14::kWidthTwips, Form14::kHeightTwips))));
         connect(form14_, &Form14::dblClicked, &session_, &Session::Form14_DblClick);
         form14_->show();
     } else if (!w.aboutOpen && form14_) {

@@ -40,7 +40,6 @@ private:
     void showWindows();
 
     Session &session_;
-    Screen &screen_;
     Drives &drives_;
     const PictureLoader &pictures_;
     Tray &tray_;

@@ -1,14 +1,12 @@
 #include "ui/transferdialogs.h"
 
-#include "core/centring.h"
 #include "core/filecommands.h"
+#include "core/session.h"
 #include "ui/controls/filelist.h"
 #include "ui/mainmenus.h"
 #include "ui/selectlocation.h"
 
 #include <QAction>
-#include <QGuiApplication>
-#include <QScreen>
 
 namespace {
 
@@ -25,9 +23,15 @@ constexpr std::array<DialogDesign, 4> kDesigns{{{"Form4", {4530, 2805}},
 
 }  // namespace
 
-TransferDialogs::TransferDialogs(FileCommands &commands, MainMenus &menus, std::array<FileList *, 4> lists,
+TransferDialogs::TransferDialogs(Session &session, MainMenus &menus, std::array<FileList *, 4> lists,
                                  Drives &drives, const TwipsGeometry &geometry, QWidget *window)
-    : QObject(window), commands_(commands), lists_(lists), drives_(drives), g_(geometry), window_(window)
+    : QObject(window),
+      session_(session),
+      commands_(session.files()),
+      lists_(lists),
+      drives_(drives),
+      g_(geometry),
+      window_(window)
 {
     const std::array<std::array<QAction *, 3>, 4> items{{{menus.IDF, menus.ICF, menus.IMF},
                                                          {menus.MDF, menus.MCF, menus.MMF},
@@ -59,9 +63,7 @@ void TransferDialogs::show(MediaKind kind)
         auto *dialog = new SelectLocation(g_, drives_, design.outerTwips, window_);
         dialog->setObjectName(QString::fromLatin1(design.name));
         // Centred on the screen each time it is made.
-        const QSize screen = QGuiApplication::primaryScreen()->size();
-        dialog->move(g_.px(centredOffset(g_.twips(screen.width()), design.outerTwips.width())),
-                     g_.px(centredOffset(g_.twips(screen.height()), design.outerTwips.height())));
+        dialog->move(g_.point(session_.centredPlace(design.outerTwips)));
         connect(dialog, &SelectLocation::done, this,
                 [this, kind, i](const QString &folder) { commands_.done(kind, folder, lists_[i]->fileName()); });
         connect(dialog, &SelectLocation::cancelled, this, [this, kind] { commands_.cancel(kind); });

@@ -12,6 +12,7 @@ class Drives;
 class FileCommands;
 class FileList;
 class MainMenus;
+class Session;
 class QWidget;
 
 // Wires the browser tabs' Delete, Copy and Move items to the file commands,
@@ -21,7 +22,7 @@ class TransferDialogs : public QObject {
     Q_OBJECT
 public:
     // lists: File1 to File4, in the order of the kinds.
-    TransferDialogs(FileCommands &commands, MainMenus &menus, std::array<FileList *, 4> lists, Drives &drives,
+    TransferDialogs(Session &session, MainMenus &menus, std::array<FileList *, 4> lists, Drives &drives,
                     const TwipsGeometry &geometry, QWidget *window);
 
     SelectLocation *dialog(MediaKind kind) const { return dialogs_[static_cast<int>(kind)]; }
@@ -30,6 +31,7 @@ private:
     void show(MediaKind kind);
     void close(MediaKind kind);
 
+    Session &session_;
     FileCommands &commands_;
     std::array<FileList *, 4> lists_;
     Drives &drives_;

@@ -176,6 +176,7 @@ private slots:
         QVERIFY(dialog);
         QCOMPARE(dialog->objectName(), QStringLiteral("Form11"));
         QCOMPARE(dialog->windowTitle(), QStringLiteral("Select Location"));
+        QCOMPARE(dialog->pos(), QPoint(360, 290));  // 4560 x 2820 twips, centred on 1024 x 768
         QVERIFY(dialog->isVisible());
         window.menus->MCF->trigger();
         QCOMPARE(window.transfers->dialog(MediaKind::Music), dialog);  // the same one, brought forward

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointF>
 #include <QRect>
 
 // Places controls designed in twips on a screen of a given density.
@@ -11,6 +12,7 @@ public:
     int px(double twips) const;
     double twips(int pixels) const { return pixels * twipsPerPixel_; }
     QRect rect(double left, double top, double width, double height) const;
+    QPoint point(QPointF twips) const { return {px(twips.x()), px(twips.y())}; }
 
 private:
     double twipsPerPixel_;
