@@ -51,13 +51,26 @@ void MediaSearch::cancel() { s_.state_.keepSearching = false; }
 
 void MediaSearch::start(MediaKind kind, const QString &shownFolder, const QString &highlightedFolder)
 {
+    // While a search runs the folder list follows the walk, so what it shows
+    // is not the user's choice: a new search starts again where the running
+    // one started.
+    if (running()) {
+        startSearch(kind, root_);
+        return;
+    }
     // A folder clicked once but not opened: this press opens it, the next searches.
     if (!highlightedFolder.isEmpty() && highlightedFolder != shownFolder) {
         emit folderChanged(highlightedFolder);
         return;
     }
-    walk_ = SearchWalk(shownFolder, QString::fromLatin1(mediaKindInfo(kind).searchPattern));
-    folder_ = shownFolder;
+    startSearch(kind, shownFolder);
+}
+
+void MediaSearch::startSearch(MediaKind kind, const QString &root)
+{
+    walk_ = SearchWalk(root, QString::fromLatin1(mediaKindInfo(kind).searchPattern));
+    root_ = root;
+    folder_ = root;
     unreadable_.clear();
     s_.state_.keepSearching = true;
     timer_.start();

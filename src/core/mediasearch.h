@@ -55,6 +55,7 @@ signals:
 
 private:
     void start(MediaKind kind, const QString &shownFolder, const QString &highlightedFolder);
+    void startSearch(MediaKind kind, const QString &root);
     void runSlice();
     // One folder step; true when the search is abandoned.
     bool searchdir();
@@ -64,6 +65,7 @@ private:
     Session &s_;
     ListBoxModel found_;
     SearchWalk walk_;
+    QString root_;    // where the search started
     QString folder_;  // where the walk stands
     QStringList unreadable_;
     QTimer timer_;

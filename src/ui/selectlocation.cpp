@@ -19,8 +19,9 @@ SelectLocation::SelectLocation(const TwipsGeometry &g, Drives &drives, QSizeF ou
     // The designed size includes a dialog frame of about 6 x 25 pixels. As
     // designed, the buttons would hang below the window and over the folder
     // list; the window is made tall enough for them, the list short enough.
-    constexpr double kButtonsBottom = 2280 + 375;
-    setFixedSize(g.px(outerTwips.width()) - 6, std::max(g.px(outerTwips.height()) - 25, g.px(kButtonsBottom + 120)));
+    constexpr double kButtonsBottom = 2280 + 375, kButtonsRight = 2280 + 2175;
+    setFixedSize(std::max(g.px(outerTwips.width()) - 6, g.px(kButtonsRight + 60)),
+                 std::max(g.px(outerTwips.height()) - 25, g.px(kButtonsBottom + 120)));
 
     Drive1 = new DriveList(this);
     Drive1->setGeometry(g.rect(120, 120, 4275, 330));

@@ -30,6 +30,11 @@
 #include "ui/controls/pictureview.h"
 #include "ui/controls/scrollbar.h"
 #include <QCheckBox>
+#include "platform/qtmessages.h"
+#include <QApplication>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTimer>
 
 #include <QAction>
 #include <QSignalSpy>
@@ -39,6 +44,34 @@
 class TestWindows : public QObject {
     Q_OBJECT
 private slots:
+    // A message never outgrows the screen, whatever it lists; what it leaves
+    // out stays in its details. Names show as they are, never as markup.
+    void aMessageFitsTheScreen()
+    {
+        QStringList folders;
+        for (int i = 0; i < 400; ++i)
+            folders << QStringLiteral("/deep/tree/%1/").arg(i) + QString(300, QLatin1Char('x'));
+        const QString text = QStringLiteral("These folders could not be read:\n<b>bold</b>\n") + folders.join(QLatin1Char('\n'));
+        QSize seen;
+        QString details, shown;
+        QTimer::singleShot(0, this, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            seen = box->sizeHint().expandedTo(box->size());
+            details = box->detailedText();
+            shown = box->text();
+            QCOMPARE(box->textFormat(), Qt::PlainText);
+            box->accept();
+        });
+        QtMessages().show(text, QStringLiteral("Tarnivox"), MessageIcon::Warning);
+        const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
+        QVERIFY2(seen.width() <= screen.width() && seen.height() <= screen.height(),
+                 qPrintable(QStringLiteral("%1x%2").arg(seen.width()).arg(seen.height())));
+        QCOMPARE(details, text);
+        QVERIFY(shown.contains(QStringLiteral("<b>bold</b>")));
+        QVERIFY(shown.contains(QStringLiteral("more lines")));
+    }
+
     void escapeSkipsTheSplash()
     {
         Form7 splash(TwipsGeometry(15));
@@ -114,8 +147,9 @@ private slots:
         QCOMPARE(session.window().width, 10845.0);
         QCOMPARE(window.width(), 723);
         QCOMPARE(window.sidePanel->image->size(), QSize(100, 50));
-        QCOMPARE(window.sidePanel->horizontalBar->minimum(), 0);
-        QCOMPARE(window.sidePanel->horizontalBar->maximum(), 3015);
+        // Min 3015 above Max 0: the bar runs from -3015 at the left to 0.
+        QCOMPARE(window.sidePanel->horizontalBar->minimum(), -3015);
+        QCOMPARE(window.sidePanel->horizontalBar->maximum(), 0);
         window.sidePanel->stretchBox->click();
         QVERIFY(session.window().check2);
         QCOMPARE(window.sidePanel->image->size(), QSize(301, 221));
