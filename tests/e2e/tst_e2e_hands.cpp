@@ -177,6 +177,44 @@ private slots:
         QVERIFY2(Person::hasWindow(s.pid(), kTitle), "the main window vanished without a tray to restore it from");
     }
 
+    // Six double clicks on the About tab's logo put the About window in the
+    // main window's place; the window manager closing it (Alt+F4) brings
+    // the main window back, and the logo opens it again.
+    void aboutWindowClosedByTheWindowManager()
+    {
+        WindowManager wm;
+        if (!wm.running())
+            QSKIP("no window manager (openbox) to close windows with");
+        Sandbox box;
+        Started s(box);
+        QVERIFY(s.ok());
+        s.person.click(s.person.tabHeader(5));
+        const QPoint logo = s.person.onPage(120 + 2280, 240 + 390);
+        const auto openAbout = [&] {
+            for (int i = 0; i < 6; ++i) {
+                s.person.doubleClick(logo);
+                QTest::qWait(450);  // past the double-click time: the next press starts a new pair
+            }
+        };
+        openAbout();
+        QTRY_VERIFY_WITH_TIMEOUT(!Person::hasWindow(s.pid(), kTitle), 10000);
+        const QStringList shown = Person::windows(s.pid());
+        QCOMPARE(shown.size(), 1);  // the About window alone
+        const QString about = shown.first();
+        QCOMPARE(Desktop::geometry(about).size(), QSize(315, 237));
+        Desktop::xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), about});
+        s.person.keys({QStringLiteral("alt+F4")});
+        QTRY_VERIFY_WITH_TIMEOUT(Person::hasWindow(s.pid(), kTitle), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(Person::windows(s.pid()).size(), 1, 10000);
+        QCOMPARE(s.program.process.state(), QProcess::Running);
+
+        s.person = Person(Desktop::waitForWindow(s.pid(), kTitle));
+        s.person.click(s.person.tabHeader(5));
+        openAbout();
+        QTRY_VERIFY_WITH_TIMEOUT(!Person::hasWindow(s.pid(), kTitle), 10000);
+        QCOMPARE(Person::windows(s.pid()).size(), 1);
+    }
+
     // The command line is the file's whole name, whatever it looks like.
     void optionsInANameAreTheName()
     {

@@ -17,6 +17,43 @@
 //
 // Places come from the window's designed layout in twips (15 to a pixel on the
 // test display), measured from the window's inner top left below the menu bar.
+// A window manager on the test display for as long as it lives, for what
+// only a window manager does: closing a window by Alt+F4, minimizing.
+class WindowManager {
+public:
+    WindowManager()
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), Desktop::display());
+        process_.setProcessEnvironment(env);
+        process_.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+        running_ = process_.waitForStarted(5000);
+        // It has taken the screen once it names itself on the root window.
+        for (int waited = 0; running_ && waited < 5000; waited += 100) {
+            QProcess p;
+            p.setProcessEnvironment(env);
+            p.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
+            p.waitForFinished(2000);
+            if (p.readAllStandardOutput().contains("window id"))
+                return;
+            QThread::msleep(100);
+        }
+        running_ = false;
+    }
+    ~WindowManager()
+    {
+        process_.terminate();
+        if (!process_.waitForFinished(3000))
+            process_.kill();
+        process_.waitForFinished();
+    }
+    bool running() const { return running_; }
+
+private:
+    QProcess process_;
+    bool running_ = false;
+};
+
 class Person {
 public:
     static constexpr int kTwipsPerPixel = 15;
@@ -101,9 +138,18 @@ public:
     // Whether a window of the process with the title is mapped.
     static bool hasWindow(qint64 pid, const QString &titlePattern)
     {
-        return !Desktop::xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                                  QString::number(pid), QStringLiteral("--name"), titlePattern})
+        return !Desktop::xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--all"),
+                                  QStringLiteral("--pid"), QString::number(pid), QStringLiteral("--name"), titlePattern})
                     .isEmpty();
+    }
+
+    // The ids of the process's mapped windows.
+    static QStringList windows(qint64 pid)
+    {
+        const QString ids =
+            Desktop::xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--all"),
+                              QStringLiteral("--pid"), QString::number(pid), QStringLiteral("--name"), QStringLiteral("")});
+        return ids.isEmpty() ? QStringList{} : ids.split(QLatin1Char('\n'));
     }
 
     static int px(double twips) { return static_cast<int>(twips / kTwipsPerPixel + 0.5); }
