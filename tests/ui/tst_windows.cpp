@@ -252,6 +252,18 @@ private slots:
         QVERIFY(!program.mainWindow()->isVisible());
         form2->SM->trigger();
         QVERIFY(program.mainWindow()->isVisible());
+        // A window minimized by its own button comes back on the icon's
+        // double click and on "Restore from Tray" alike.
+        for (QAction *restore : {static_cast<QAction *>(nullptr), form2->SM}) {
+            program.mainWindow()->showMinimized();
+            QTRY_VERIFY(program.mainWindow()->isMinimized());
+            if (restore)
+                restore->trigger();
+            else
+                tray.notify(TrayEvent::DoubleClick, QPoint(10, 10));
+            QTRY_VERIFY(!program.mainWindow()->isMinimized());
+        }
+        QVERIFY(program.mainWindow()->menus->shrinktotray->isEnabled());
 
         for (int i = 0; i < 6; ++i)
             QTest::mouseDClick(program.mainWindow()->aboutTab->Image16, Qt::LeftButton);
@@ -266,6 +278,23 @@ private slots:
         form2->Q->trigger();
         QVERIFY(!tray.added);
         QTRY_VERIFY(!program.mainWindow());
+    }
+
+    // Without a notification area, nothing can hide the only window.
+    void noTrayNoShrinking()
+    {
+        FakePorts fakes;
+        FakeDrives drives;
+        FakeTray tray;
+        tray.available = false;
+        Session session(fakes.ports(), QString());
+        Program program(session, fakes.screen, drives, fakes.pictures, tray);
+        program.start();
+        QTRY_VERIFY(program.mainWindow() && program.mainWindow()->isVisible());
+        QAction *shrink = program.mainWindow()->menus->shrinktotray;
+        QVERIFY(!shrink->isEnabled());
+        QTest::keyClick(program.mainWindow(), Qt::Key_F2);
+        QVERIFY(program.mainWindow()->isVisible());
     }
 
     // The logo changer's panel comes up on the Image tab and follows its options.
