@@ -17,6 +17,11 @@ constexpr int kWideWidth = 723, kNarrowWidth = 396;
 // The tabs' controls, in twips on the page.
 const QRect kFileList(2680, 1680, 2055, 2820);
 const QRect kMusicFileList(2665, 1080, 2115, 3450);
+const QRect kSoundFileList(2605, 1080, 2175, 3450);
+const QRect kFoundList(260, 2040, 4455, 1740);
+// Toolbar buttons' middles, in twips of the window's inner area.
+const QPoint kCloseButton(960 + 290, 120 + 285);
+const QPoint kFindButton(1680 + 290, 120 + 285);
 const QRect kPreview(3385, 240, 1305, 1305);
 // The side viewer, in twips of the window's inner area.
 const QRect kSidePanel(5880, 900, 4815, 4665);
@@ -24,6 +29,32 @@ const QRect kSidePanel(5880, 900, 4815, 4665);
 QRect pixels(const QRect &twips)
 {
     return {Person::px(twips.x()), Person::px(twips.y()), Person::px(twips.width()), Person::px(twips.height())};
+}
+
+// Whether the process has a running (uncorked) stream on the sound server.
+bool streams(qint64 pid)
+{
+    QProcess p;
+    p.start(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("sink-inputs")});
+    if (!p.waitForFinished(5000))
+        return false;
+    const QByteArray needle = "application.process.id = \"" + QByteArray::number(pid) + "\"";
+    for (const QByteArray &block : p.readAllStandardOutput().split('#'))
+        if (block.contains(needle) && block.contains("Corked: no"))
+            return true;
+    return false;
+}
+
+// Whether the process streams sound, asked until it does (or stops, with
+// `wanted` false) or the time is up.
+bool waitForSound(qint64 pid, bool wanted, int timeoutMs = 15000)
+{
+    for (int waited = 0; waited < timeoutMs; waited += 200) {
+        if (streams(pid) == wanted)
+            return true;
+        QThread::msleep(200);
+    }
+    return false;
 }
 
 // A started program with its main window found.
@@ -138,13 +169,53 @@ private slots:
         s.person.click(s.person.tabHeader(1));
         QTest::qWait(300);
         s.person.doubleClick(fileRow(s.person, 0, kMusicFileList));
-        bool playing = false;
-        for (int waited = 0; waited < 15000 && !playing; waited += 200) {
-            playing = Desktop::playsSound(s.pid()).value_or(false);
-            if (!playing)
-                QThread::msleep(200);
-        }
-        QVERIFY2(playing, "a double click played nothing");
+        QVERIFY2(waitForSound(s.pid(), true), "a double click played nothing");
+    }
+
+    // The Sound tab by keyboard: End picks the last sound, Enter plays it;
+    // the toolbar's Close stops it.
+    void soundByKeyboardAndClose()
+    {
+        Sandbox box;
+        QVERIFY(box.writeBytes("a.wav", fixtures::wav(60000)));
+        QVERIFY(box.writeBytes("b.wav", fixtures::wav(60000)));
+        Started s(box);
+        QVERIFY(s.ok());
+        if (!Desktop::playsSound(0).has_value())
+            QSKIP("no sound server to listen on");
+        s.person.click(s.person.tabHeader(2));
+        s.person.click(s.person.onPage(kSoundFileList.x() + 600, kSoundFileList.bottom() - 200));
+        s.person.keys({QStringLiteral("End"), QStringLiteral("Return")});
+        QVERIFY2(waitForSound(s.pid(), true), "Enter played nothing");
+        s.person.click(s.person.inWindow(kCloseButton.x(), kCloseButton.y()));
+        QVERIFY2(waitForSound(s.pid(), false), "Close did not stop the sound");
+    }
+
+    // The MediaAgent tab by mouse: the magnifier finds the pictures below the
+    // folder, and a double click on one opens it in the viewer.
+    void searchAndOpenByMouse()
+    {
+        Sandbox box;
+        QVERIFY(box.makeFolder(QStringLiteral("trip")));
+        QVERIFY(box.writeBytes("trip/a.jpg", fixtures::jpeg(400, 150)));
+        QVERIFY(box.writeBytes("notes.txt", "x"));
+        Started s(box);
+        QVERIFY(s.ok());
+        s.person.click(s.person.tabHeader(4));
+        s.person.click(s.person.inWindow(kFindButton.x(), kFindButton.y()));
+        const QRect found(s.person.onPage(kFoundList.x(), kFoundList.y()), pixels(kFoundList).size());
+        // The found entry's text darkens the list's first row.
+        QVERIFY2(Person::waitUntil([&](const QImage &shot) {
+                     const QRect row = s.person.onScreen(QRect(found.x() + 4, found.y() + 2, found.width() - 8, 14));
+                     int dark = 0;
+                     for (int y = row.top(); y <= row.bottom(); ++y)
+                         for (int x = row.left(); x <= row.right(); ++x)
+                             dark += qGray(shot.pixel(x, y)) < 100;
+                     return dark > 30;
+                 }),
+                 "the search found nothing");
+        s.person.doubleClick(found.topLeft() + QPoint(60, 9));
+        QVERIFY2(s.person.waitForRed(sidePanelArea(s.person), 150 * 150), "the found picture did not open");
     }
 
     // The File menu by keyboard: Low Resolution Mode narrows the window, and
