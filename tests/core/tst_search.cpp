@@ -164,7 +164,7 @@ private slots:
     void cancelKeepsWhatWasFound()
     {
         SearchSetup s;
-        s.search.setSliceMs(0);  // a folder a slice
+        s.search.setLockstep(true);  // a folder a batch
         // "Cancel Search" as soon as something is found: C, then B, are done
         // and the walk has entered A.
         connect(&s.search, &MediaSearch::folderChanged, &s.session, [&s] {
@@ -183,7 +183,7 @@ private slots:
     void aSecondFindStartsOverFromTheChosenFolder()
     {
         SearchSetup s;
-        s.search.setSliceMs(0);  // a folder a slice
+        s.search.setLockstep(true);  // a folder a batch
         bool again = false;
         connect(&s.search, &MediaSearch::folderChanged, &s.session, [&](const QString &folder) {
             if (!again && folder == s.at("P/B/C")) {
