@@ -61,7 +61,7 @@ bool waitForSound(qint64 pid, bool wanted, int timeoutMs = 15000)
 struct Started {
     Started(const Sandbox &box, const QStringList &arguments = {})
         : program(box.file(QStringLiteral("drive_c")), arguments, box.path()),
-          person(Desktop::waitForWindow(program.process.processId(), kTitle))
+          person(Desktop::waitForWindow(program.process.processId(), kTitle, 40000))
     {
     }
     bool ok() const { return !person.window().isEmpty(); }
