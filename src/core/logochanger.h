@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <array>
 
@@ -29,9 +30,19 @@ public:
 
     QString logoFile(Screen screen) const;
     QString backupFile(Screen screen) const;
+    // Why the logo files may not be touched now (no usable drive C, or no
+    // Windows directory inside it), or empty when they may.
+    QString unusableReason() const;
 
 private:
-    void showSuccess(const QString &text, const QStringList &failures);
+    struct Copy {
+        QString from;
+        QString to;
+    };
+    // Makes the copies in order; says "Success" with the text when all were
+    // made, otherwise names what was written and what was not, and why.
+    void copyAll(const QList<Copy> &copies, const QString &successText, const QString &done);
+    bool refuseWhenUnusable();
 
     Session &s_;
 };

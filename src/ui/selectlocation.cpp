@@ -7,6 +7,7 @@
 
 #include <QCloseEvent>
 #include <QDir>
+#include <QLabel>
 #include <QPushButton>
 #include <algorithm>
 
@@ -24,8 +25,14 @@ SelectLocation::SelectLocation(const TwipsGeometry &g, Drives &drives, QSizeF ou
 
     Drive1 = new DriveList(this);
     Drive1->setGeometry(g.rect(120, 120, 4275, 330));
+    // The folder list gives up a line at its foot to say which file goes
+    // there, since the file list may show another by the time Done is pressed.
+    constexpr double kLabelTop = 2280 - 60 - 285;
     Dir1 = new DirList(this);
-    Dir1->setGeometry(g.rect(120, 480, 4275, 2280 - 120 - 480));
+    Dir1->setGeometry(g.rect(120, 480, 4275, kLabelTop - 60 - 480));
+    transferLabel = new QLabel(this);
+    transferLabel->setObjectName(QStringLiteral("transferLabel"));
+    transferLabel->setGeometry(g.rect(120, kLabelTop, 4275, 285));
     SSCommand2 = new QPushButton(QStringLiteral("Done"), this);
     SSCommand2->setGeometry(g.rect(120, 2280, 2175, 375));
     SSCommand1 = new QPushButton(QStringLiteral("Cancel"), this);
@@ -49,6 +56,12 @@ SelectLocation::SelectLocation(const TwipsGeometry &g, Drives &drives, QSizeF ou
         answered_ = true;
         emit cancelled();
     });
+}
+
+void SelectLocation::setTransfer(const QString &text)
+{
+    transferLabel->setToolTip(text);
+    transferLabel->setText(transferLabel->fontMetrics().elidedText(text, Qt::ElideMiddle, transferLabel->width()));
 }
 
 void SelectLocation::closeEvent(QCloseEvent *event)
