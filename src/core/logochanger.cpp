@@ -7,6 +7,8 @@
 
 #include <QFileInfo>
 #include <QStringList>
+#include <QThread>
+#include <memory>
 
 namespace {
 
@@ -132,28 +134,50 @@ void LogoChanger::close()
     emit s_.windowChanged();
 }
 
+LogoChanger::~LogoChanger()
+{
+    if (copying_) {
+        copying_->wait();
+        delete copying_;
+    }
+}
+
 void LogoChanger::copyAll(const QList<Copy> &copies, const QString &successText, const QString &done)
 {
-    QStringList written;
-    QStringList failed;
-    for (const Copy &copy : copies) {
-        const QString what = QStringLiteral("%1 (from %2)").arg(nameOf(copy.to), copy.from.isEmpty() ? QStringLiteral("no picture")
-                                                                                                  : nameOf(copy.from));
-        if (const fileops::Result result = fileops::copyFile(copy.from, copy.to); result.ok)
-            written.append(what);
-        else
-            failed.append(QStringLiteral("%1: %2").arg(what, result.error));
-    }
-    // Success only when every copy was made; otherwise exactly what was
-    // written and what was not.
-    if (failed.isEmpty()) {
-        s_.ports_.messages.show(successText, QStringLiteral("Success"), MessageIcon::Information);
+    if (copying_)
         return;
-    }
-    QString text = written.isEmpty() ? QStringLiteral("No logo file was %1.").arg(done)
-                                     : QStringLiteral("Not every logo file was %1.").arg(done);
-    if (!written.isEmpty())
-        text += QStringLiteral("\n\nWritten: %1.").arg(written.join(QStringLiteral(", ")));
-    text += QStringLiteral("\n\nNot written:\n%1.").arg(failed.join(QStringLiteral(".\n")));
-    s_.ports_.messages.show(text, Session::kAppTitle, MessageIcon::Warning);
+    auto results = std::make_shared<QList<fileops::Result>>();
+    QThread *thread = QThread::create([copies, results] {
+        for (const Copy &copy : copies)
+            results->append(fileops::copyFile(copy.from, copy.to));
+    });
+    copying_ = thread;
+    QObject::connect(thread, &QThread::finished, &s_, [this, thread, copies, results, successText, done] {
+        thread->deleteLater();
+        copying_ = nullptr;
+        QStringList written;
+        QStringList failed;
+        for (qsizetype i = 0; i < copies.size(); ++i) {
+            const Copy &copy = copies[i];
+            const QString what = QStringLiteral("%1 (from %2)")
+                                     .arg(nameOf(copy.to), copy.from.isEmpty() ? QStringLiteral("no picture") : nameOf(copy.from));
+            if (const fileops::Result &result = results->at(i); result.ok)
+                written.append(what);
+            else
+                failed.append(QStringLiteral("%1: %2").arg(what, result.error));
+        }
+        // Success only when every copy was made; otherwise exactly what was
+        // written and what was not.
+        if (failed.isEmpty()) {
+            s_.ports_.messages.show(successText, QStringLiteral("Success"), MessageIcon::Information);
+            return;
+        }
+        QString text = written.isEmpty() ? QStringLiteral("No logo file was %1.").arg(done)
+                                         : QStringLiteral("Not every logo file was %1.").arg(done);
+        if (!written.isEmpty())
+            text += QStringLiteral("\n\nWritten: %1.").arg(written.join(QStringLiteral(", ")));
+        text += QStringLiteral("\n\nNot written:\n%1.").arg(failed.join(QStringLiteral(".\n")));
+        s_.ports_.messages.show(text, Session::kAppTitle, MessageIcon::Warning);
+    });
+    thread->start();
 }

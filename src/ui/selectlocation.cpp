@@ -48,6 +48,8 @@ SelectLocation::SelectLocation(const TwipsGeometry &g, Drives &drives, QSizeF ou
     }
     Dir1->setPath(cwd);
     connect(Drive1, &DriveList::changed, Dir1, [this](const QString &root) { Dir1->setPath(root); });
+    // The folder is what the dialog asks for: the keys go to its list first.
+    Dir1->setFocus();
     connect(SSCommand2, &QPushButton::clicked, this, [this] {
         answered_ = true;
         emit done(Dir1->path());
