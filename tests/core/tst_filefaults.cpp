@@ -1,6 +1,4 @@
-#include "core/filecommands.h"
-#include "core/session.h"
-#include "fakeports.h"
+#include "commandsfixture.h"
 
 #include <QCryptographicHash>
 #include <QMap>
@@ -275,11 +273,9 @@ private slots:
     // names the folder and why, and changes nothing.
     void destinationRemovedWhileTheDialogIsOpen()
     {
-        FakePorts fakes;
-        Session session(fakes.ports(), QString());
-        FileCommands &files = session.files();
-        QSignalSpy lists(&files, &FileCommands::listChanged);
-        Sandbox &box = fakes.box;
+        CommandsFixture f;
+        FileCommands &files = f.files;
+        Sandbox &box = f.box;
         QVERIFY(box.makeFolder(QStringLiteral("src")));
         QVERIFY(box.makeFolder(QStringLiteral("out")));
         QVERIFY(box.writeBytes("src/a.jpg", "A"));
@@ -288,12 +284,12 @@ private slots:
         files.openTransfer(MediaKind::Image, FileCommands::Mode::Move, src, QStringLiteral("a.jpg"));
         QVERIFY(QDir(out).removeRecursively());
         files.done(MediaKind::Image, out);
-        QTRY_COMPARE(lists.size(), 1);
+        QTRY_COMPARE(f.lists.size(), 1);
         QCOMPARE(Sandbox::contentOf(box.file(QStringLiteral("src/a.jpg"))), QByteArray("A"));
         QVERIFY(!QFileInfo::exists(out));
         QCOMPARE(QDir(src).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("a.jpg")});
-        QCOMPARE(fakes.messages.shown.size(), 1);
-        QCOMPARE(fakes.messages.shown.first().text,
+        QCOMPARE(f.fakes.messages.shown.size(), 1);
+        QCOMPARE(f.fakes.messages.shown.first().text,
                  QStringLiteral("Could not move a.jpg into %1: the folder no longer exists.").arg(out));
     }
 };

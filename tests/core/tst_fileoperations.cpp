@@ -2,6 +2,7 @@
 #include "core/fileoperations.h"
 #include "core/nativepath.h"
 #include "core/session.h"
+#include "commandsfixture.h"
 #include "fakeports.h"
 
 #include <QDir>
@@ -200,22 +201,20 @@ private slots:
     // file selected in the list before Done is neither copied nor replaced.
     void theNameIsFixedWhenTheCommandIsChosen()
     {
-        FakePorts fakes;
-        Session session(fakes.ports(), QString());
-        FileCommands &files = session.files();
-        QSignalSpy lists(&files, &FileCommands::listChanged);
-        Sandbox &box = fakes.box;
+        CommandsFixture f;
+        FileCommands &files = f.files;
+        Sandbox &box = f.box;
         QVERIFY(box.makeFolder(QStringLiteral("music")));
         QVERIFY(box.writeBytes("music/a.mid", "A"));
         QVERIFY(box.writeBytes("music/b.mid", "B"));
         const QString music = fileIn(box, "music");
         files.openTransfer(MediaKind::Music, FileCommands::Mode::Copy, music, QStringLiteral("a.mid"));
-        session.state().musicPath = fileIn(box, "music/b.mid");  // another file played meanwhile
+        f.session.state().musicPath = fileIn(box, "music/b.mid");  // another file played meanwhile
         files.done(MediaKind::Music, music);
-        QTRY_COMPARE(lists.size(), 1);
+        QTRY_COMPARE(f.lists.size(), 1);
         QCOMPARE(Sandbox::contentOf(fileIn(box, "music/b.mid")), QByteArray("B"));
         QCOMPARE(Sandbox::contentOf(fileIn(box, "music/a.mid")), QByteArray("A"));
-        QCOMPARE(fakes.messages.shown.size(), 1);
+        QCOMPARE(f.fakes.messages.shown.size(), 1);
     }
 
     // A copy over a file keeps that file's permissions; a new copy gets the

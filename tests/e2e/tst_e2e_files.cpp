@@ -2,6 +2,7 @@
 #include "picturefixtures.h"
 #include "sandbox.h"
 
+#include <QDir>
 #include <QTest>
 
 namespace {
@@ -36,7 +37,7 @@ private slots:
         const QRect r = Desktop::geometry(window);
         const int menuBar = r.height() - 399;
         // The first row of the Image tab's file list (File1).
-        const QPoint row(r.x() + (480 + 2680) / 15 + 30, r.y() + menuBar + (840 + 1680) / 15 + 32);
+        const QPoint row(r.x() + (480 + 2680) / 15 + 30, r.y() + menuBar + (840 + 1680) / 15 + 37);
         const QString x = QString::number(row.x());
         const QString y = QString::number(row.y());
         mouse({QStringLiteral("mousemove"), x, y, QStringLiteral("click"), QStringLiteral("1")});
@@ -58,7 +59,8 @@ private slots:
         const QString copy = box.file(QStringLiteral("out/a.jpg"));
         QTRY_COMPARE_WITH_TIMEOUT(Sandbox::contentOf(copy), picture, 15000);
         QCOMPARE(Sandbox::contentOf(box.file(QStringLiteral("a.jpg"))), picture);
-        QTRY_VERIFY_WITH_TIMEOUT(Desktop::xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+        QCOMPARE(QDir(box.file(QStringLiteral("out"))).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("a.jpg")});
+        QTRY_VERIFY_WITH_TIMEOUT(Desktop::xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--all"), QStringLiteral("--pid"),
                                                    QString::number(program.process.processId()), QStringLiteral("--name"),
                                                    QStringLiteral("^Select Location$")})
                                      .isEmpty(),
