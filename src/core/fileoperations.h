@@ -8,13 +8,13 @@
 // None of them ever acts on a folder, and none loses data when it fails:
 // - a copy is written into a file that has no name yet (or, where the system
 //   has none of those, a recognisable temporary name that the next copy into
-//   that folder clears away) and put in place only when whole and synced, so
-//   a full disk, a cancel or a killed program leaves the destination as it
-//   was and nothing beside it;
+//   that folder clears away) and put in place only when whole, so a full
+//   disk, a cancel or a killed program leaves the destination as it was and
+//   nothing beside it;
 // - a destination file the user may not write is refused, as cp refuses it,
 //   never renamed over; a replaced file keeps its own permissions;
-// - a move removes its source only once the file is safely at the
-//   destination, with the source's permissions and times;
+// - a move removes its source only once the file is whole and synced to
+//   the disk at the destination, with the source's permissions and times;
 // - a deleted file goes to the desktop's trash where there is one.
 namespace fileops {
 

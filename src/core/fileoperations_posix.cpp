@@ -231,9 +231,11 @@ Result writeCopy(int in, const struct stat &src, const Destination &d, bool movi
         const struct timespec times[2] = {src.st_atim, src.st_mtim};
         (void)::futimens(out.fd(), times);
     }
-    if (::fsync(out.fd()) != 0)
+    // A move removes the only other copy next, so its bytes must be on the
+    // disk first; a copy leaves the source, and is no slower than cp.
+    if (moving && ::fsync(out.fd()) != 0)
         return failure(Side::Destination, folderReason(errno));
-    if (const int error = out.commit(d.path, d.exists))
+    if (const int error = out.commit(d.path, d.exists, moving))
         return failure(Side::Destination, folderReason(error));
     return success();
 }

@@ -96,7 +96,7 @@ int PendingFile::linkUnder(const QByteArray &name) const
 #endif
 }
 
-int PendingFile::commit(const QByteArray &target, bool replace)
+int PendingFile::commit(const QByteArray &target, bool replace, bool durable)
 {
     if (name_.isEmpty()) {
         // Where no file was, a link makes the whole file appear at once and
@@ -105,7 +105,7 @@ int PendingFile::commit(const QByteArray &target, bool replace)
             const int error = linkUnder(target);
             if (error != EEXIST) {
                 committed_ = error == 0;
-                if (committed_)
+                if (committed_ && durable)
                     syncFolder(folder_);
                 return error;
             }
@@ -125,7 +125,8 @@ int PendingFile::commit(const QByteArray &target, bool replace)
     if (::rename(name_.constData(), target.constData()) != 0)
         return errno;
     committed_ = true;
-    syncFolder(folder_);
+    if (durable)
+        syncFolder(folder_);
     return 0;
 }
 

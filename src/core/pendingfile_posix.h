@@ -21,8 +21,9 @@ public:
     int create(const QByteArray &folder, mode_t mode);
     int fd() const { return fd_; }
     // Puts the file in place under target, all at once: linked there when no
-    // file was there, otherwise renamed over it. 0, or the errno.
-    int commit(const QByteArray &target, bool replace);
+    // file was there, otherwise renamed over it; durable: the folder's new
+    // entry is on the disk too before it returns. 0, or the errno.
+    int commit(const QByteArray &target, bool replace, bool durable);
 
     // Removes partial files of copies whose process is gone.
     static void sweep(const QByteArray &folder);

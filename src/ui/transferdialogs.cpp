@@ -104,7 +104,9 @@ void TransferDialogs::follow(FileTransfer *transfer)
     const bool moving = transfer->mode() == FileCommands::Mode::Move;
     window->setWindowTitle(moving ? QStringLiteral("Moving") : QStringLiteral("Copying"));
     const QString target = transfer->target();
-    const QString folder = target.left(target.size() - baseName(target).size());
+    QString folder = target.left(target.size() - baseName(target).size());
+    if (folder.size() > 1)
+        folder.chop(1);  // the separator, unless the folder is a root
     window->setText(QStringLiteral("%1 %2 into %3")
                         .arg(moving ? QStringLiteral("Moving") : QStringLiteral("Copying"),
                              nativepath::displayName(baseName(transfer->source())), nativepath::displayName(folder)));
