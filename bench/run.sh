@@ -41,3 +41,7 @@ bash "$here/bench/playback.sh" "$here/$build"
 echo
 echo "== start-up to the first shown main window"
 bash "$here/bench/startup.sh" "$here/$build"
+
+echo
+echo "== a large copy (COPY_MIB, 1024 by default)"
+bash "$here/bench/copy.sh" "$here/$build" "$data"

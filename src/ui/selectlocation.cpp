@@ -7,6 +7,7 @@
 
 #include <QCloseEvent>
 #include <QDir>
+#include <QLabel>
 #include <QPushButton>
 #include <algorithm>
 
@@ -25,8 +26,14 @@ SelectLocation::SelectLocation(const TwipsGeometry &g, Drives &drives, QSizeF ou
 
     Drive1 = new DriveList(this);
     Drive1->setGeometry(g.rect(120, 120, 4275, 330));
+    // The folder list gives up a line at its foot to say which file goes
+    // there, since the file list may show another by the time Done is pressed.
+    constexpr double kLabelTop = 2280 - 60 - 285;
     Dir1 = new DirList(this);
-    Dir1->setGeometry(g.rect(120, 480, 4275, 2280 - 120 - 480));
+    Dir1->setGeometry(g.rect(120, 480, 4275, kLabelTop - 60 - 480));
+    transferLabel = new QLabel(this);
+    transferLabel->setObjectName(QStringLiteral("transferLabel"));
+    transferLabel->setGeometry(g.rect(120, kLabelTop, 4275, 285));
     SSCommand2 = new QPushButton(QStringLiteral("Done"), this);
     SSCommand2->setGeometry(g.rect(120, 2280, 2175, 375));
     SSCommand1 = new QPushButton(QStringLiteral("Cancel"), this);
@@ -42,6 +49,8 @@ SelectLocation::SelectLocation(const TwipsGeometry &g, Drives &drives, QSizeF ou
     }
     Dir1->setPath(cwd);
     connect(Drive1, &DriveList::changed, Dir1, [this](const QString &root) { Dir1->setPath(root); });
+    // The folder is what the dialog asks for: the keys go to its list first.
+    Dir1->setFocus();
     connect(SSCommand2, &QPushButton::clicked, this, [this] {
         answered_ = true;
         emit done(Dir1->path());
@@ -50,6 +59,12 @@ SelectLocation::SelectLocation(const TwipsGeometry &g, Drives &drives, QSizeF ou
         answered_ = true;
         emit cancelled();
     });
+}
+
+void SelectLocation::setTransfer(const QString &text)
+{
+    transferLabel->setToolTip(text);
+    transferLabel->setText(transferLabel->fontMetrics().elidedText(text, Qt::ElideMiddle, transferLabel->width()));
 }
 
 void SelectLocation::closeEvent(QCloseEvent *event)

@@ -22,6 +22,8 @@
 #include "ui/playertab.h"
 #include "ui/selectlocation.h"
 #include "ui/transferdialogs.h"
+#include "ui/transferprogress.h"
+#include <QProgressBar>
 #include "ui/searchtab.h"
 #include "ui/controls/listbox.h"
 #include <QPushButton>
@@ -35,6 +37,7 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QTimer>
+#include <QLabel>
 
 #include <QAction>
 #include <QSignalSpy>
@@ -214,16 +217,43 @@ private slots:
         QVERIFY(dialog->isVisible());
         window.menus->MCF->trigger();
         QCOMPARE(window.transfers->dialog(MediaKind::Music), dialog);  // the same one, brought forward
+        QCOMPARE(dialog->transferLabel->toolTip(), QStringLiteral("Copy a.mid into the folder above."));
+        file2->setListIndex(1);  // another file selected before Done: it stays out of it
         QVERIFY(dialog->Dir1->setPath(fakes.box.file(QStringLiteral("out"))));
         dialog->SSCommand2->click();
-        QCOMPARE(Sandbox::contentOf(fakes.box.file(QStringLiteral("out/a.mid"))), QByteArray("music/a.mid"));
         QTRY_VERIFY(!window.transfers->dialog(MediaKind::Music));
+        QTRY_COMPARE(Sandbox::contentOf(fakes.box.file(QStringLiteral("out/a.mid"))), QByteArray("music/a.mid"));
+        QVERIFY(!QFile::exists(fakes.box.file(QStringLiteral("out/b.mid"))));
 
+        // Delete File sends the file to the trash.
+        QVERIFY(fakes.box.makeFolder(QStringLiteral("share")));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(fakes.box.file(QStringLiteral("share"))));
         file2->setListIndex(0);
         window.menus->MDF->trigger();
+        qunsetenv("XDG_DATA_HOME");
         QVERIFY(!QFile::exists(fakes.box.file(QStringLiteral("music/a.mid"))));
+        QCOMPARE(Sandbox::contentOf(fakes.box.file(QStringLiteral("share/Trash/files/a.mid"))), QByteArray("music/a.mid"));
         QCOMPARE(file2->model().count(), 1);
         QVERIFY(fakes.messages.shown.isEmpty());
+    }
+
+    // A long copy's window shows how far it is; Cancel and the close box
+    // both ask to cancel, and the window stays until the copy ends.
+    void transferProgressWindow()
+    {
+        TransferProgress window;
+        window.setText(QStringLiteral("Copying a.jpg into /media/usb"));
+        window.setProgress(50, 200);
+        QCOMPARE(window.bar->value(), 250);
+        window.setProgress(0, 0);
+        QCOMPARE(window.bar->value(), 0);
+        window.show();
+        QSignalSpy cancels(&window, &TransferProgress::cancelRequested);
+        window.cancelButton->click();
+        window.close();
+        QCOMPARE(cancels.size(), 2);
+        QVERIFY(window.isVisible());
+        QCOMPARE(window.label->toolTip(), QStringLiteral("Copying a.jpg into /media/usb"));
     }
 
     // The tray icon's menu shrinks and restores the main window; a double
