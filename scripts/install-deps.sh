@@ -17,7 +17,7 @@ packages=(
   # the desktop: opening the help text in the user's editor
   xdg-utils
   # pictures
-  libwmf-dev libemf2svg-dev fonts-urw-base35 libturbojpeg0-dev libjpeg-turbo-progs
+  libwmf-dev libemf2svg-dev fonts-urw-base35 libjpeg62-turbo-dev libjpeg-turbo-progs
   # tests: a display, input, a sound sink, fixture media
   xvfb xauth xdotool x11-utils imagemagick pulseaudio pulseaudio-utils ffmpeg sox
   clang libclang-rt-14-dev
