@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <sanitizer/allocator_interface.h>
 #include <sanitizer/common_interface_defs.h>
 
 namespace {

@@ -4,6 +4,9 @@
 #include "sandbox.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
+#include <QDir>
+#include <QSet>
 #include <QFile>
 #include <QTest>
 #include <atomic>
@@ -183,6 +186,35 @@ private slots:
             QCOMPARE(got->image, sent.image);
             QCOMPARE(got->naturalTwips, sent.naturalTwips);
         }
+    }
+
+    // One helper draws metafile after metafile; it is started afresh only
+    // when it is gone.
+    void oneHelperDrawsEveryMetafile()
+    {
+        if (!QFile::exists(QStringLiteral("/proc/self/stat")))
+            QSKIP("This system does not list a process's children.");
+        const auto helpers = [] {
+            QSet<QString> found;
+            const QString self = QString::number(QCoreApplication::applicationPid());
+            for (const QString &pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+                QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+                if (!stat.open(QIODevice::ReadOnly))
+                    continue;
+                const QString line = QString::fromLatin1(stat.readAll());
+                const QStringList after = line.mid(line.lastIndexOf(QLatin1Char(')')) + 2).split(QLatin1Char(' '));
+                if (line.contains(QStringLiteral("(tarnivox-metafi")) && after.value(0) != QLatin1String("Z")
+                    && after.value(1) == self)
+                    found.insert(pid);
+            }
+            return found;
+        };
+        QVERIFY(loadBytes(fixtures::placeableWmf(), "a.wmf").ok);
+        const QSet<QString> first = helpers();
+        QCOMPARE(first.size(), 1);
+        for (const QByteArray &bytes : {fixtures::emf(), fixtures::plainWmf(), fixtures::placeableWmf()})
+            QVERIFY(loadBytes(bytes, "b").ok);
+        QCOMPARE(helpers(), first);
     }
 
     void aSupersededMetafileIsNotDrawn()

@@ -221,6 +221,38 @@ QByteArray placeableWmf(int unitsPerInch, Shape shape)
     return p + plainWmf(true, shape);
 }
 
+QByteArray slowWmf(int ellipses)
+{
+    QByteArray records;
+    const auto record = [&records](int function, const QList<int> &words) {
+        le32(records, 3 + int(words.size()));
+        le16(records, function);
+        for (int w : words)
+            le16(records, w);
+    };
+    record(0x020B, {0, 0});
+    record(0x020C, {500, 1000});
+    for (int i = 0; i < ellipses; ++i) {
+        record(0x02FC, {0, (i * 37) & 0xFF, 0x80, 0});  // a brush of its own colour
+        record(0x012D, {0});
+        record(0x0418, {500, 1000, 0, 0});
+        record(0x01F0, {0});
+    }
+    record(0x0000, {});
+    QByteArray p;
+    le32(p, 0x9AC6CDD7);
+    le16(p, 0);
+    for (int v : {0, 0, 1000, 500})
+        le16(p, v);
+    le16(p, 10);  // 100 x 50 inches: drawn at the largest size a drawing gets
+    le32(p, 0);
+    quint16 checksum = 0;
+    for (int i = 0; i < 20; i += 2)
+        checksum ^= quint16(quint8(p[i]) | quint8(p[i + 1]) << 8);
+    le16(p, checksum);
+    return p + wmfHeader(int(records.size())) + records;
+}
+
 QByteArray emf(Shape shape)
 {
     QByteArray records;

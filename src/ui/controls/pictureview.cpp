@@ -70,6 +70,8 @@ void PictureView::take(const PictureRequest &request, const Picture &picture)
             frame_ = QImage();
             update();
         }
+        if (!picture.ok)
+            emit failed();
         return;
     }
     stopAnimation();

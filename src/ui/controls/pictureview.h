@@ -35,6 +35,7 @@ signals:
     void clicked();
     void rightPressed(const QPoint &globalPos);
     void loaded();
+    void failed();  // the newest picture asked for cannot be shown
 
 protected:
     void paintEvent(QPaintEvent *event) override;
