@@ -22,7 +22,7 @@ packages=(
   xvfb xauth xdotool x11-utils imagemagick pulseaudio pulseaudio-utils ffmpeg sox
   clang libclang-rt-14-dev
   # benchmarks: the public tools the search is compared with
-  bfs fd-find
+  bfs fd-find python3-xlib
 )
 
 missing=()

@@ -157,15 +157,36 @@ QByteArray icon(const QList<int> &sizes, bool cursor)
 
 namespace {
 
+// Appends one metafile record: its size in words, its function, its words.
+void wmfRecord(QByteArray &r, int function, const QList<int> &words)
+{
+    le32(r, 3 + int(words.size()));
+    le16(r, function);
+    for (int w : words)
+        le16(r, w);
+}
+
+// A placeable header for a 1000 x 500-unit box.
+QByteArray placeableHeader(int unitsPerInch)
+{
+    QByteArray p;
+    le32(p, 0x9AC6CDD7);
+    le16(p, 0);
+    for (int v : {0, 0, 1000, 500})  // the bounding box
+        le16(p, v);
+    le16(p, unitsPerInch);
+    le32(p, 0);
+    quint16 checksum = 0;
+    for (int i = 0; i < 20; i += 2)
+        checksum ^= quint16(quint8(p[i]) | quint8(p[i + 1]) << 8);
+    le16(p, checksum);
+    return p;
+}
+
 QByteArray wmfRecords(bool withWindow, Shape shape = Shape::Rectangle)
 {
     QByteArray r;
-    const auto record = [&r](int function, const QList<int> &words) {
-        le32(r, 3 + int(words.size()));
-        le16(r, function);
-        for (int w : words)
-            le16(r, w);
-    };
+    const auto record = [&r](int function, const QList<int> &words) { wmfRecord(r, function, words); };
     record(0x0103, {8});           // SetMapMode: anisotropic
     if (withWindow) {
         record(0x020B, {0, 0});        // SetWindowOrg
@@ -207,29 +228,13 @@ QByteArray plainWmf(bool withWindow, Shape shape)
 
 QByteArray placeableWmf(int unitsPerInch, Shape shape)
 {
-    QByteArray p;
-    le32(p, 0x9AC6CDD7);
-    le16(p, 0);
-    for (int v : {0, 0, 1000, 500})  // the bounding box
-        le16(p, v);
-    le16(p, unitsPerInch);  // 1000: 1440 x 720 twips
-    le32(p, 0);
-    quint16 checksum = 0;
-    for (int i = 0; i < 20; i += 2)
-        checksum ^= quint16(quint8(p[i]) | quint8(p[i + 1]) << 8);
-    le16(p, checksum);
-    return p + plainWmf(true, shape);
+    return placeableHeader(unitsPerInch) + plainWmf(true, shape);  // 1000 units an inch: 1440 x 720 twips
 }
 
 QByteArray slowWmf(int ellipses)
 {
     QByteArray records;
-    const auto record = [&records](int function, const QList<int> &words) {
-        le32(records, 3 + int(words.size()));
-        le16(records, function);
-        for (int w : words)
-            le16(records, w);
-    };
+    const auto record = [&records](int function, const QList<int> &words) { wmfRecord(records, function, words); };
     record(0x020B, {0, 0});
     record(0x020C, {500, 1000});
     for (int i = 0; i < ellipses; ++i) {
@@ -239,18 +244,8 @@ QByteArray slowWmf(int ellipses)
         record(0x01F0, {0});
     }
     record(0x0000, {});
-    QByteArray p;
-    le32(p, 0x9AC6CDD7);
-    le16(p, 0);
-    for (int v : {0, 0, 1000, 500})
-        le16(p, v);
-    le16(p, 10);  // 100 x 50 inches: drawn at the largest size a drawing gets
-    le32(p, 0);
-    quint16 checksum = 0;
-    for (int i = 0; i < 20; i += 2)
-        checksum ^= quint16(quint8(p[i]) | quint8(p[i + 1]) << 8);
-    le16(p, checksum);
-    return p + wmfHeader(int(records.size())) + records;
+    // 100 x 50 inches: drawn at the largest size a drawing gets.
+    return placeableHeader(10) + wmfHeader(int(records.size())) + records;
 }
 
 QByteArray emf(Shape shape)

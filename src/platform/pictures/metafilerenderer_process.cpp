@@ -16,6 +16,9 @@ constexpr int kStartMs = 5000;
 constexpr int kDrawMs = 10000;
 constexpr int kPollMs = 10;        // how soon a superseded drawing is stopped
 constexpr int kIdleEndMs = 30000;  // a helper unused this long is ended
+// The libraries leak: a helper is replaced after this many drawings, before
+// what it has lost could reach its memory limit.
+constexpr int kJobsPerHelper = 100;
 
 QString helperProgram()
 {
@@ -58,8 +61,16 @@ public:
     {
         QMutexLocker lock(&callers_);
         Picture picture;
+        bool crashed = false;
         QMetaObject::invokeMethod(
-            this, [this, &job, &picture] { picture = drawHere(job); }, Qt::BlockingQueuedConnection);
+            this, [this, &job, &picture, &crashed] { picture = drawHere(job, &crashed); },
+            Qt::BlockingQueuedConnection);
+        // A helper that fell over may have been worn out by earlier files:
+        // a fresh one gets one more try.
+        if (crashed)
+            QMetaObject::invokeMethod(
+                this, [this, &job, &picture, &crashed] { picture = drawHere(job, &crashed); },
+                Qt::BlockingQueuedConnection);
         return picture;
     }
 
@@ -104,15 +115,21 @@ private:
         if (!process_->waitForFinished(200))
             process_->kill(), process_->waitForFinished(kStartMs);
         process_.reset();
+        jobs_ = 0;
     }
 
-    Picture drawHere(const MetafileJob &job)
+    Picture drawHere(const MetafileJob &job, bool *crashed)
     {
+        *crashed = false;
         idle_->stop();
+        if (jobs_ >= kJobsPerHelper)
+            end();
         const auto superseded = [&job] { return job.request.superseded && job.request.superseded(); };
         QString error;
         if (!ensureRunning(&error))
             return failure(error);
+        const bool fresh = jobs_ == 0;
+        ++jobs_;
         writeFrame(process_.get(), packMetafileJob(job));
         QElapsedTimer clock;
         clock.start();
@@ -136,12 +153,14 @@ private:
                 process_->kill();  // a fresh one serves the next request
                 process_->waitForFinished(kStartMs);
                 process_.reset();
+                jobs_ = 0;
                 return failure(newer ? QStringLiteral("A newer picture was asked for.")
                                      : QStringLiteral("The metafile takes too long to draw."));
             }
             process_->waitForReadyRead(kPollMs);
         }
         if (!length || quint64(reply.size()) != 8 + *length) {
+            *crashed = !fresh && process_->state() != QProcess::Running;
             end();  // it failed, or said more than it should: start afresh
             return failure(QStringLiteral("The metafile cannot be drawn."));
         }
@@ -156,6 +175,7 @@ private:
     QMutex callers_;
     std::unique_ptr<QProcess> process_;
     QTimer *idle_ = nullptr;
+    int jobs_ = 0;  // drawn by the helper running now
 };
 
 }  // namespace

@@ -24,8 +24,12 @@ std::optional<QString> declaredSizeRefused(const QByteArray &bytes)
             .arg(declared->width())
             .arg(declared->height())
             .arg(bytes.size());
-    if (declared && detectPictureFormat(bytes) == PictureFormat::Bmp
-        && !picturebudget::fits(*declared, pictureMemoryBudget()))
+    // A bitmap is read whole; Qt composes a GIF's frames at its full size
+    // and keeps the one before, with the frame handed on beside them.
+    const PictureFormat format = detectPictureFormat(bytes);
+    const qint64 copies = format == PictureFormat::Gif ? 3 : 1;
+    if (declared && (format == PictureFormat::Bmp || format == PictureFormat::Gif)
+        && !picturebudget::fits(*declared, pictureMemoryBudget() / copies))
         return QStringLiteral("The picture is too large (%1 x %2 pixels) for the memory a picture may take.")
             .arg(declared->width())
             .arg(declared->height());

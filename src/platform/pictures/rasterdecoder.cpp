@@ -92,9 +92,8 @@ Picture decodeGif(const QByteArray &bytes, const QSize &target)
 {
     Picture picture;
     const std::optional<QSize> size = declaredPictureSize(bytes);
-    // Qt composes each frame at the full size and keeps the frame before it.
-    if (!size || !withinPixelLimit(*size) || !picturebudget::fits(*size, pictureMemoryBudget() / 3)) {
-        picture.error = size ? tooLarge(*size) : QStringLiteral("The GIF header is damaged.");
+    if (!size) {  // the size against the budget is checked before, with the bitmaps'
+        picture.error = QStringLiteral("The GIF header is damaged.");
         return picture;
     }
     auto frames = std::make_shared<GifFrames>(bytes, target);
