@@ -27,6 +27,10 @@ echo "== a 6000 x 4000 JPEG"
 bash "$here/bench/pictures.sh" "$here/$build" "$data/images/big.jpg"
 
 echo
+echo "== resident memory showing a 300-frame 640 x 480 GIF"
+bash "$here/bench/gifmemory.sh" "$here/$build"
+
+echo
 echo "== file list of a 100,000-file folder"
 "$here/$build/bench/bench_listing" "$data/flat"
 

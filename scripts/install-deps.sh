@@ -17,14 +17,14 @@ packages=(
   # the desktop: opening the help text in the user's editor
   xdg-utils
   # pictures
-  libwmf-dev libemf2svg-dev fonts-urw-base35 libturbojpeg0-dev libjpeg-turbo-progs
+  libwmf-dev libemf2svg-dev fonts-urw-base35 libjpeg62-turbo-dev libjpeg-turbo-progs
   # tests: a display, input, a sound sink, fixture media
   xvfb xauth xdotool x11-utils imagemagick pulseaudio pulseaudio-utils ffmpeg sox
   # a window manager for the tests of what it does to windows (closing, minimizing)
   openbox
   clang libclang-rt-14-dev
   # benchmarks: the public tools the search is compared with
-  bfs fd-find
+  bfs fd-find python3-xlib
 )
 
 missing=()

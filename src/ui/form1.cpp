@@ -226,7 +226,7 @@ void Form1::showFullScreenWindow(const FullScreenState &state)
     if (state.open && !form6) {
         form6 = new Form6(pictures_, g_.twipsPerPixel());
         connect(form6, &Form6::closeRequested, this, [this] { session_.image().closeFullScreen(); });
-        form6->show(state);
+        form6->show(state, {sidePanel->image, imageTab->Frame17->image});
     } else if (!state.open && form6) {
         form6->close();
         form6->deleteLater();
