@@ -274,8 +274,10 @@ private slots:
         }
         if (qEnvironmentVariableIsSet("TARNIVOX_SHOW_MISMATCH"))
             qInfo("red mismatch against the enhanced metafile: %.4f", redMismatch(wmf.image, emf.image));
+        // They differ along the edges (about 2 %: the enhanced metafile's box
+        // takes in its far edge); a shape left unfilled differs by a third.
         const double mismatch = redMismatch(wmf.image, emf.image);
-        QVERIFY2(mismatch < 0.02, qPrintable(QString::number(mismatch)));
+        QVERIFY2(mismatch < 0.03, qPrintable(QString::number(mismatch)));
     }
 
     // A plain metafile's units are pixels, with a window or without one.
