@@ -6,6 +6,7 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QSet>
 #include <QFile>
 #include <QTest>
@@ -215,6 +216,22 @@ private slots:
         for (const QByteArray &bytes : {fixtures::emf(), fixtures::plainWmf(), fixtures::placeableWmf()})
             QVERIFY(loadBytes(bytes, "b").ok);
         QCOMPARE(helpers(), first);
+    }
+
+    // A drawing overtaken while the helper works on it is stopped (the
+    // helper with it), and the next metafile is drawn by a fresh helper.
+    void aSupersededDrawingStopsAndTheNextIsDrawn()
+    {
+        Sandbox box;
+        QVERIFY(box.writeBytes("slow.wmf", fixtures::slowWmf(400)));
+        PictureRequest request{box.file(QStringLiteral("slow.wmf")), {}, 15};
+        QElapsedTimer clock;
+        clock.start();
+        request.superseded = [&clock] { return clock.hasExpired(300); };
+        const Picture stopped = FilePictureLoader().load(request);
+        QVERIFY(!stopped.ok);
+        QVERIFY2(stopped.error.contains(QStringLiteral("newer")), qPrintable(stopped.error));
+        QVERIFY(loadBytes(fixtures::placeableWmf(), "next.wmf").ok);
     }
 
     void aSupersededMetafileIsNotDrawn()
