@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Browsing pictures with a key held down, measured from outside: the real
 # program under a private X display, real key presses (xdotool) at a fixed
-# rate down a list of large JPEGs, and the preview square's repaints as the X
-# server reports them (DAMAGE). Prints previews painted per second while the
+# rate down a list of large JPEGs, and the preview square's changes on
+# screen (paintwatch.py). Prints previews painted per second while the
 # keys move and the lag from the last key to the last preview, beside
 # `djpeg -scale 1/8` decoding the same files one after another in the same run.
 set -euo pipefail
-build=$1
+build=$(cd "$1" && pwd)
 count=${FILES:-200}
 rate=${KEYS_PER_SECOND:-30}
 source "$(dirname "$0")/xvfb.sh"
@@ -16,9 +16,10 @@ export TARNIVOX_DRIVE_C=$work/c
 mkdir -p "$work/c" "$work/photos"
 trap 'kill $bench_xvfb 2>/dev/null || true; kill ${watcher:-} ${program:-} 2>/dev/null || true; rm -rf "$work"' EXIT
 
-# One 6000 x 4000 picture (24 MP) under every name: decoding, not reading, is what is measured.
-ffmpeg -v error -f lavfi -i "testsrc=size=6000x4000" -frames:v 1 -q:v 3 -y "$work/big.jpg"
-for i in $(seq -w 1 "$count"); do ln "$work/big.jpg" "$work/photos/p$i.jpg"; done
+# Ten 6000 x 4000 pictures (24 MP), each under a tenth of the names, in
+# turn: neighbours differ, so each new preview changes the square.
+ffmpeg -v error -f lavfi -i "testsrc=size=6000x4000:rate=1" -frames:v 10 -q:v 3 -y "$work/big%d.jpg"
+for i in $(seq 1 "$count"); do ln "$work/big$(( (i - 1) % 10 + 1 )).jpg" "$work/photos/p$(printf %04d "$i").jpg"; done
 
 start=$(date +%s%N)
 for f in "$work"/photos/*.jpg; do djpeg -scale 1/8 "$f" > /dev/null; done
@@ -29,9 +30,9 @@ djpeg_rate=$(awk -v n="$count" -v ns=$((end - start)) 'BEGIN { printf "%.1f", n 
 program=$!
 window=$(xdotool search --sync --onlyvisible --pid "$program" --name '^Tarnivox 98 1.0 Beta 1$' | head -1)
 eval "$(xdotool getwindowgeometry --shell "$window")"
-# The Image tab's page starts below the menu bar, the toolbar and the tabs;
-# File1 and the preview square Image2 sit on it (places in twips / 15).
-page_x=${PAGE_X:-8} page_y=${PAGE_Y:-$((HEIGHT - 5175 / 15))}
+# The Image tab's page, where File1 and the preview square Image2 sit (their
+# places in twips / 15), as it lies in the window (measured on a screenshot).
+page_x=${PAGE_X:-34} page_y=${PAGE_Y:-105}
 xdotool mousemove --window "$window" $((page_x + 2680 / 15 + 40)) $((page_y + 1680 / 15 + 6)) click 1
 sleep 1
 /usr/bin/python3 "$here/paintwatch.py" "$window" $((page_x + 3385 / 15)) $((page_y + 240 / 15)) 87 87 > "$work/paints" &
@@ -41,7 +42,7 @@ keys=()
 for _ in $(seq 2 "$count"); do keys+=(Down); done
 first=$(date +%s%N)
 xdotool key --delay $((1000 / rate)) "${keys[@]}"
-last=$(date +%s%N)
+last=$(( $(date +%s%N) - 1000000000 / rate ))  # xdotool waits its delay after the last key too
 sleep 3
 kill "$watcher" "$program"
 

@@ -5,7 +5,7 @@
 # the goal is the idle size plus at most two frames' pixels (2 x 1.2 MB),
 # where holding every frame would take 300 x 1.2 MB = 368 MB.
 set -euo pipefail
-build=$1
+build=$(cd "$1" && pwd)
 seconds=${SECONDS_SHOWN:-6}
 source "$(dirname "$0")/xvfb.sh"
 work=$(mktemp -d)

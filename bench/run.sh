@@ -31,6 +31,10 @@ echo "== resident memory showing a 300-frame 640 x 480 GIF"
 bash "$here/bench/gifmemory.sh" "$here/$build"
 
 echo
+echo "== browsing 200 JPEGs of 24 MP with a key held down (30 a second)"
+bash "$here/bench/browsing.sh" "$here/$build"
+
+echo
 echo "== file list of a 100,000-file folder"
 "$here/$build/bench/bench_listing" "$data/flat"
 

@@ -131,7 +131,7 @@ std::optional<QSize> declaredPictureSize(QByteArrayView b)
     }
 }
 
-bool bitmapDataPlausible(QByteArrayView b)
+bool bitmapDataPlausible(QByteArrayView b, qint64 fileSize)
 {
     if (detectPictureFormat(b) != PictureFormat::Bmp)
         return true;
@@ -139,7 +139,7 @@ bool bitmapDataPlausible(QByteArrayView b)
     if (!h)
         return false;
     const qint64 width = magnitude(h->width), height = magnitude(h->height);
-    const qint64 available = std::max<qint64>(0, b.size() - qint64(u32(b, 10)));
+    const qint64 available = std::max<qint64>(0, (fileSize < 0 ? b.size() : fileSize) - qint64(u32(b, 10)));
     if (h->compression == 1 || h->compression == 2)  // run-length: a 4-byte jump may skip 255 x 255 pixels
         return width * height <= std::max<qint64>(available, 1) * 16384;
     if (h->compression != 0 && h->compression != 3 && h->compression != 6)

@@ -22,8 +22,9 @@ std::optional<QSize> declaredPictureSize(QByteArrayView bytes);
 
 // Whether a bitmap's bytes could hold the pixels its header declares:
 // uncompressed rows must be in the file, run-length data can cover at most
-// 16384 pixels a byte. Other kinds pass.
-bool bitmapDataPlausible(QByteArrayView bytes);
+// 16384 pixels a byte. Other kinds pass. `fileSize`: the whole file's, when
+// `bytes` holds only its head (-1: they are the whole file).
+bool bitmapDataPlausible(QByteArrayView bytes, qint64 fileSize = -1);
 
 // Whether a Windows metafile's header promises no record longer than the
 // file itself: libwmf allocates what the header says before it reads a

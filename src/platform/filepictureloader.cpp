@@ -8,11 +8,13 @@
 namespace {
 
 // The file's first `limit` bytes, or its reason for failing.
-std::optional<QByteArray> readHead(const QString &path, qint64 limit, QString *error)
+std::optional<QByteArray> readHead(const QString &path, qint64 limit, QString *error, qint64 *fileSize = nullptr)
 {
     auto file = nativepath::open(path, QIODevice::ReadOnly, error);
     if (!file)
         return std::nullopt;
+    if (fileSize)
+        *fileSize = file->size();
     if (file->size() > FilePictureLoader::kMaxFileBytes) {
         *error = QStringLiteral("The file is too large to be a picture Tarnivox shows.");
         return std::nullopt;
@@ -46,7 +48,8 @@ Picture FilePictureLoader::probe(const PictureRequest &request) const
         return picture;
     }
     // Headers come first; a JPEG's thumbnails may push its size a little way in.
-    std::optional<QByteArray> bytes = readHead(request.path, kProbeBytes, &picture.error);
+    qint64 fileSize = -1;
+    std::optional<QByteArray> bytes = readHead(request.path, kProbeBytes, &picture.error, &fileSize);
     if (!bytes)
         return picture;
     // A plain metafile without a window is measured by what it draws.
@@ -55,11 +58,13 @@ Picture FilePictureLoader::probe(const PictureRequest &request) const
         if (!bytes)
             return picture;
     }
-    picture = probePicture(*bytes, request);
-    if (!picture.ok && bytes->size() == kProbeBytes) {
-        bytes = readHead(request.path, kMaxFileBytes, &picture.error);
+    picture = probePicture(*bytes, request, fileSize);
+    // Only a JPEG's header can lie further in, behind large thumbnails; the
+    // look further is bounded, since this runs where the user waits.
+    if (!picture.ok && bytes->size() == kProbeBytes && detectPictureFormat(*bytes) == PictureFormat::Jpeg) {
+        bytes = readHead(request.path, kJpegHeaderBytes, &picture.error);
         if (bytes)
-            picture = probePicture(*bytes, request);
+            picture = probePicture(*bytes, request, fileSize);
     }
     return picture;
 }

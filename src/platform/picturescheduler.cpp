@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QPointer>
+#include <algorithm>
 
 PictureScheduler::PictureScheduler(const PictureLoader &loader, QObject *parent)
     : QObject(parent), loader_(loader)
@@ -29,11 +30,20 @@ void PictureScheduler::request(const PictureRequest &request)
         QElapsedTimer running;
         running.start();
         PictureRequest job = request;
-        job.superseded = [tickets, ticket, running] {
+        // Overtaken, it may still finish if it takes no longer than twice the
+        // decodes before it (whatever the machine's load makes of them); one
+        // that runs past that is an outlier, and stops.
+        const qint64 grace = std::max<qint64>(kFinishMs, 2 * tickets->typicalMs.load());
+        job.superseded = [tickets, ticket, running, grace] {
             return tickets->cancelled.load() >= ticket
-                   || (tickets->newest.load() != ticket && running.hasExpired(kFinishMs));
+                   || (tickets->newest.load() != ticket && running.hasExpired(grace));
         };
         const Picture picture = loader.load(job);
+        if (picture.ok) {
+            const qint64 took = running.elapsed();
+            const qint64 typical = tickets->typicalMs.load();
+            tickets->typicalMs = typical == 0 ? took : (3 * typical + took) / 4;
+        }
         const bool newest = tickets->newest.load() == ticket;
         // A failure matters only for the newest request: an older one that
         // failed, or was stopped, leaves what is shown as it is.

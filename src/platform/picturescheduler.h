@@ -11,8 +11,9 @@
 // that has not started when a newer one arrives is passed over: the newest
 // is loaded next. One under way may finish and is delivered, so that while
 // requests keep coming (keys held down in a list) pictures keep coming too;
-// but once it has run for kFinishMs and a newer one waits, it is told it is
-// superseded (see PictureRequest) and stops, freeing its memory.
+// but once a newer one waits and it has run for longer than kFinishMs and
+// than twice the recent decodes took, it is told it is superseded (see
+// PictureRequest) and stops, freeing its memory.
 class PictureScheduler : public QObject {
     Q_OBJECT
 public:
@@ -34,6 +35,7 @@ private:
     struct Tickets {
         std::atomic<quint64> newest = 0;
         std::atomic<quint64> cancelled = 0;  // nothing at or below it is delivered
+        std::atomic<qint64> typicalMs = 0;    // how long recent decodes took
     };
     std::shared_ptr<Tickets> tickets_ = std::make_shared<Tickets>();
 };

@@ -14,16 +14,16 @@ namespace {
 // What the header of a bitmap or GIF declares, checked before anything is
 // decoded: the same checks for the size probe and the decoder, so that what
 // one accepts the other shows.
-std::optional<QString> declaredSizeRefused(const QByteArray &bytes)
+std::optional<QString> declaredSizeRefused(const QByteArray &bytes, qint64 fileSize = -1)
 {
     const std::optional<QSize> declared = declaredPictureSize(bytes);
     if (declared && qint64(declared->width()) * declared->height() > kMaxPicturePixels)
         return QStringLiteral("The picture is too large (%1 x %2 pixels).").arg(declared->width()).arg(declared->height());
-    if (declared && !bitmapDataPlausible(bytes))
+    if (declared && !bitmapDataPlausible(bytes, fileSize))
         return QStringLiteral("The picture is too large (%1 x %2 pixels) for its %3 bytes of data.")
             .arg(declared->width())
             .arg(declared->height())
-            .arg(bytes.size());
+            .arg(fileSize < 0 ? bytes.size() : fileSize);
     // A bitmap is read whole; Qt composes a GIF's frames at its full size
     // and keeps the one before, with the frame handed on beside them.
     const PictureFormat format = detectPictureFormat(bytes);
@@ -77,7 +77,7 @@ Picture decodePicture(const QByteArray &bytes, const PictureRequest &request)
     return picture;
 }
 
-Picture probePicture(const QByteArray &bytes, const PictureRequest &request)
+Picture probePicture(const QByteArray &bytes, const PictureRequest &request, qint64 fileSize)
 {
     Picture info;
     std::optional<QSize> pixels;
@@ -92,7 +92,9 @@ Picture probePicture(const QByteArray &bytes, const PictureRequest &request)
     case PictureFormat::PackedDib:
     case PictureFormat::Gif: {
         const std::optional<QByteArray> bmp = packedDibAsBmp(bytes);
-        if (const std::optional<QString> refused = declaredSizeRefused(bmp ? *bmp : bytes)) {
+        // A packed bitmap gains the 14-byte file header it lacks.
+        const qint64 size = fileSize < 0 ? -1 : fileSize + (bmp ? 14 : 0);
+        if (const std::optional<QString> refused = declaredSizeRefused(bmp ? *bmp : bytes, size)) {
             info.error = *refused;
             return info;
         }

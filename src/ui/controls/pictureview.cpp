@@ -31,8 +31,8 @@ void PictureView::showPicture(const QString &path, const QSize &targetPixels, Re
     const qreal ratio = devicePixelRatioF();
     // Decode for the device's pixels, so a stretched picture stays sharp on a dense screen.
     const QSize target = targetPixels.isEmpty() ? QSize() : targetPixels * ratio;
+    // Nothing changes on screen until the picture arrives.
     scheduler_.request({path, target, twipsPerPixel_ / ratio});
-    update();
 }
 
 bool PictureView::showPictureOf(const PictureView &other, const QString &path, const QSize &targetPixels)
