@@ -9,7 +9,7 @@
 #include "ui/browserpane.h"
 #include "ui/controls/dirlist.h"
 #include "ui/controls/flatbutton.h"
-#include "ui/form1.h"
+#include "ui/mainwindow.h"
 #include "ui/maintoolbar.h"
 #include "ui/searchtab.h"
 
@@ -29,7 +29,7 @@ int main(int argc, char **argv)
     FakeDrives drives;
     Session session(fakes.ports(), QString());
     session.preload();
-    Form1 window(session, drives, fakes.pictures, TwipsGeometry(15));
+    MainWindow window(session, drives, fakes.pictures, TwipsGeometry(15));
     session.loadMainWindow();
     window.show();
     session.setCurrentTab(MainWindowState::kSearchTab);
@@ -46,7 +46,7 @@ int main(int argc, char **argv)
             app.quit();
     });
     clock.start();
-    window.toolbar->VexlorOff97Button12->click();
+    window.toolbar->findButton->click();
     ticks.start(5);
     app.exec();
     std::printf("window %lld %d %lld\n", clock.elapsed(), session.search().found().count(), longestGap);

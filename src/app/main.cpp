@@ -38,11 +38,11 @@ int main(int argc, char *argv[])
     EnvDriveC driveC;
     StorageDrives drives;
     FilePictureLoader pictures;
-    SystemMediaDevice MMControl3, MMControl2, MMControl1;  // Music, Sound, MCI
+    SystemMediaDevice musicDevice, soundDevice, videoDevice;  // Music, Sound, MCI
     ProcessStarter programs;
     SystemTextEditor editor(programs);
     SystemTray tray;
-    Session session(Ports{screen, messages, driveC, pictures, MMControl3, MMControl2, MMControl1, editor},
+    Session session(Ports{screen, messages, driveC, pictures, musicDevice, soundDevice, videoDevice, editor},
                     argumentText(arguments));
     Program program(session, screen, drives, pictures, tray);
     program.start();

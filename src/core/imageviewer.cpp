@@ -65,7 +65,7 @@ QString ImageViewer::selectedPath() const
     return joinPath(file1.folder, file1.name);
 }
 
-void ImageViewer::File1_Click(const QString &folder, const QString &fileName)
+void ImageViewer::fileSelected(const QString &folder, const QString &fileName)
 {
     MainWindowState &w = s_.window_;
     w.lists[0].folder = folder;
@@ -106,8 +106,8 @@ void ImageViewer::modeFallBack()
         QStringLiteral("You should use 800x600 or higher resolution for this feature.  Use the Low-Resolution option."),
         QStringLiteral("Changing View Resolution Mode"), MessageIcon::Information);
     s_.setWidth(MainWindowState::kNarrowWidth);
-    s_.window_.lrmChecked = true;
-    s_.window_.hrmChecked = false;
+    s_.window_.narrowLayoutChecked = true;
+    s_.window_.wideLayoutChecked = false;
 }
 
 void ImageViewer::centre(Centring centring)
@@ -129,24 +129,24 @@ void ImageViewer::viewSequence(int offset, Centring centring, bool viewedAfterLo
 {
     MainWindowState &w = s_.window_;
     AppState &state = s_.state_;
-    if (w.hrmChecked) {
+    if (w.wideLayoutChecked) {
         s_.setWidth(MainWindowState::kWideWidth);
         sizeToArea(w.side);
         if (checkBoxesFirst) {
             setCheck1(true);
             setCheck2(true);
         }
-        w.side.stretch = w.check1;
+        w.side.stretch = w.sideStretch;
         if (s_.ports_.screen.heightTwips() < kScreenHeightLimit)
             modeFallBack();
         centre(centring);
         state.imagePath = selectedPath();
         showIn(w.side, state.imagePath, viewedAfterLoad);
     }
-    if (w.lrmChecked) {
-        w.frame17Top = offset;
+    if (w.narrowLayoutChecked) {
+        w.inTabPanelTop = offset;
         sizeToArea(w.inTab);
-        w.inTab.stretch = w.check1;
+        w.inTab.stretch = w.sideStretch;
         state.imagePath = selectedPath();
         showIn(w.inTab, state.imagePath, viewedAfterLoad);
     }
@@ -157,28 +157,28 @@ void ImageViewer::openSelected()
 {
     s_.window_.toolbar.zoomInEnabled = s_.window_.toolbar.zoomOutEnabled = true;
     s_.state_.viewedImagePath = s_.state_.imagePath;
-    s_.window_.lcmEnabled = true;
+    s_.window_.logoMenuEnabled = true;
     viewSequence(kOpenedTop, Centring::Once, false, false);
 }
 
-void ImageViewer::ldimg()
+void ImageViewer::openImage()
 {
     s_.window_.toolbar.zoomInEnabled = s_.window_.toolbar.zoomOutEnabled = true;
-    s_.window_.lcmEnabled = true;
+    s_.window_.logoMenuEnabled = true;
     viewSequence(kOpenedTop, Centring::Once, true, false);
 }
 
-void ImageViewer::VI()
+void ImageViewer::viewImage()
 {
     s_.state_.viewedImagePath = s_.state_.imagePath;
-    s_.window_.lcmEnabled = true;
+    s_.window_.logoMenuEnabled = true;
     viewSequence(kShownTop, Centring::None, false, false);
 }
 
-void ImageViewer::VIS()
+void ImageViewer::viewImageStretched()
 {
     s_.state_.viewedImagePath = s_.state_.imagePath;
-    s_.window_.lcmEnabled = true;
+    s_.window_.logoMenuEnabled = true;
     viewSequence(kShownTop, Centring::None, false, true);
 }
 
@@ -186,49 +186,49 @@ void ImageViewer::VIS()
 // the setting returns, as a click by the user would.
 void ImageViewer::setCheck1(bool checked)
 {
-    if (s_.window_.check1 == checked)
+    if (s_.window_.sideStretch == checked)
         return;
-    s_.window_.check1 = checked;
-    Check1_Click(checked);
+    s_.window_.sideStretch = checked;
+    sideStretchClicked(checked);
 }
 
 void ImageViewer::setCheck2(bool checked)
 {
-    if (s_.window_.check2 == checked)
+    if (s_.window_.inTabStretch == checked)
         return;
-    s_.window_.check2 = checked;
-    Check2_Click(checked);
+    s_.window_.inTabStretch = checked;
+    inTabStretchClicked(checked);
 }
 
-void ImageViewer::Check1_Click(bool checked)
+void ImageViewer::sideStretchClicked(bool checked)
 {
-    s_.window_.check1 = checked;
+    s_.window_.sideStretch = checked;
     setCheck2(checked);
     viewSequence(kShownTop, Centring::None, false, false);
 }
 
-void ImageViewer::Check2_Click(bool checked)
+void ImageViewer::inTabStretchClicked(bool checked)
 {
-    s_.window_.check2 = checked;
+    s_.window_.inTabStretch = checked;
     setCheck1(checked);
     viewSequence(kShownTop, Centring::None, false, false);
 }
 
-void ImageViewer::SI()
+void ImageViewer::stretchImage()
 {
     setCheck1(true);
-    setCheck2(s_.window_.check1);
+    setCheck2(s_.window_.sideStretch);
     viewSequence(kShownTop, Centring::None, false, false);
 }
 
-void ImageViewer::dSi()
+void ImageViewer::unstretchImage()
 {
     setCheck1(false);
-    setCheck2(s_.window_.check1);
+    setCheck2(s_.window_.sideStretch);
     viewSequence(kShownTop, Centring::Fully, false, false);
 }
 
-void ImageViewer::LoadFileIMG()
+void ImageViewer::openImagePath()
 {
     MainWindowState &w = s_.window_;
     AppState &state = s_.state_;
@@ -242,19 +242,19 @@ void ImageViewer::LoadFileIMG()
     setTipsForTab(t, w.currentTab);
     if (s_.ports_.screen.heightTwips() < kScreenHeightLimit) {
         s_.setWidth(MainWindowState::kNarrowWidth);
-        w.lrmChecked = true;
-        w.hrmChecked = false;
+        w.narrowLayoutChecked = true;
+        w.wideLayoutChecked = false;
     }
-    if (!w.lrmChecked) {
+    if (!w.narrowLayoutChecked) {
         s_.setWidth(MainWindowState::kWideWidth);
         sizeToArea(w.side);
         centre(Centring::Once);
         showIn(w.side, state.openPath, true);
     }
-    if (w.lrmChecked) {
-        w.frame17Top = kShownTop;
+    if (w.narrowLayoutChecked) {
+        w.inTabPanelTop = kShownTop;
         sizeToArea(w.inTab);
-        w.inTab.stretch = w.check1;
+        w.inTab.stretch = w.sideStretch;
         showIn(w.inTab, state.openPath, true);
     }
     emit s_.windowChanged();
@@ -268,26 +268,26 @@ void ImageViewer::narrow()
     s_.state_.viewerPanelOpen = false;
 }
 
-void ImageViewer::climg()
+void ImageViewer::closeImage()
 {
     MainWindowState &w = s_.window_;
     w.toolbar.zoomInEnabled = w.toolbar.zoomOutEnabled = false;
-    w.lcmEnabled = false;
-    if (w.hrmChecked) {
+    w.logoMenuEnabled = false;
+    if (w.wideLayoutChecked) {
         narrow();
     } else {
-        w.frame17Visible = true;
-        w.frame17Top = kHiddenTop;
+        w.inTabPanelVisible = true;
+        w.inTabPanelTop = kHiddenTop;
     }
     emit s_.windowChanged();
 }
 
-void ImageViewer::CF()
+void ImageViewer::closeFile()
 {
-    s_.window_.lcmEnabled = false;
+    s_.window_.logoMenuEnabled = false;
     s_.setWidth(MainWindowState::kNarrowWidth);
-    s_.window_.frame17Visible = true;
-    s_.window_.frame17Top = kHiddenTop;
+    s_.window_.inTabPanelVisible = true;
+    s_.window_.inTabPanelTop = kHiddenTop;
     emit s_.windowChanged();
 }
 
@@ -311,7 +311,7 @@ void ImageViewer::openFullScreen()
     if (!f.open) {  // an open window keeps what it took when it opened
         f.open = true;
         f.path = s_.state_.viewedImagePath;
-        f.stretch = s_.window_.check1;
+        f.stretch = s_.window_.sideStretch;
     }
     emit s_.windowChanged();
 }

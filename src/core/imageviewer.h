@@ -14,21 +14,21 @@ public:
     explicit ImageViewer(Session &session) : s_(session) {}
 
     // The Image tab's file list.
-    void File1_Click(const QString &folder, const QString &fileName);
+    void fileSelected(const QString &folder, const QString &fileName);
     void openSelected();  // a double click, or Enter, on File1
-    void ldimg();         // the toolbar's Open on the Image tab
-    void LoadFileIMG();   // open by path: openPath
+    void openImage();         // the toolbar's Open on the Image tab
+    void openImagePath();   // open by path: openPath
 
     // The list's and the panels' pop-up menus and boxes.
-    void VI();
-    void VIS();
-    void Check1_Click(bool checked);
-    void Check2_Click(bool checked);
-    void SI();
-    void dSi();
+    void viewImage();
+    void viewImageStretched();
+    void sideStretchClicked(bool checked);
+    void inTabStretchClicked(bool checked);
+    void stretchImage();
+    void unstretchImage();
 
-    void climg();  // the toolbar's Close on the Image tab
-    void CF();     // "Close File"
+    void closeImage();  // the toolbar's Close on the Image tab
+    void closeFile();     // "Close File"
 
     void zoomIn();
     void zoomOut();

@@ -44,13 +44,13 @@ QString LogoChanger::backupFile(Screen screen) const
     return s_.settingsFile(QStringLiteral("backup%1.bmp").arg(static_cast<int>(screen) + 1));
 }
 
-void LogoChanger::LCM_Click()
+void LogoChanger::openPanel()
 {
     MainWindowState &w = s_.window_;
     if (w.currentTab != 0)
         s_.setCurrentTab(0);
-    if (w.frame17Top == kOpenTop)
-        w.frame17Visible = false;
+    if (w.inTabPanelTop == kOpenTop)
+        w.inTabPanelVisible = false;
     w.logoPanelTop = kOpenTop;
     w.logoPreviewPath = logoFile(Screen::Shutdown);
     ++w.logoPreviewLoads;
@@ -130,7 +130,7 @@ void LogoChanger::restore()
 void LogoChanger::close()
 {
     s_.window_.logoPanelTop = kClosedTop;
-    s_.window_.frame17Visible = true;
+    s_.window_.inTabPanelVisible = true;
     emit s_.windowChanged();
 }
 

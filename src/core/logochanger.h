@@ -24,13 +24,13 @@ public:
     ~LogoChanger();
 
     // "Logo Change Menu" in the File menu: opens the panel on the Image tab.
-    void LCM_Click();
-    // Option5, Option4, Option3: the screen chosen; its logo is previewed.
+    void openPanel();
+    // startupOption, shutdownOption, turnOffOption: the screen chosen; its logo is previewed.
     void optionClicked(Screen screen);
-    void applyChange();  // SSCommand12
-    void backup();       // SSCommand10
-    void restore();      // SSCommand5
-    void close();        // SSCommand11
+    void applyChange();  // applyButton
+    void backup();       // backupButton
+    void restore();      // restoreButton
+    void close();        // closePanelButton
 
     QString logoFile(Screen screen) const;
     QString backupFile(Screen screen) const;

@@ -83,11 +83,11 @@ struct MainWindowState {
     double top = 0;
     double width = kDesignedWidth;
     double height = kDesignedHeight;
-    bool hrmChecked = false;
-    bool lrmChecked = false;
+    bool wideLayoutChecked = false;
+    bool narrowLayoutChecked = false;
     int currentTab = 0;
-    int frame17Top = 6000;  // the in-tab viewer waits below the page
-    bool frame17Visible = true;
+    int inTabPanelTop = 6000;  // the in-tab viewer waits below the page
+    bool inTabPanelVisible = true;
     // The logo changer's panel (open at top 100), the screen chosen in it
     // (start-up 0, shut-down 1, turn-off 2), and the logo file it previews,
     // read afresh at each of the loads counted here.
@@ -95,7 +95,7 @@ struct MainWindowState {
     int logoScreen = 1;
     QString logoPreviewPath;
     int logoPreviewLoads = 0;
-    bool lcmEnabled = false;
+    bool logoMenuEnabled = false;
     ToolbarState toolbar;
 
     // The four browser tabs' file lists (File1 to File4), the Image tab's
@@ -113,8 +113,8 @@ struct MainWindowState {
     // their "Stretch to Window" boxes, and the full-screen window.
     ImageAreaState side{{}, {}, 4395, 3315, false, {}, {}};
     ImageAreaState inTab{{}, {}, 4155, 3315, false, {}, {}};
-    bool check1 = false;
-    bool check2 = false;
+    bool sideStretch = false;
+    bool inTabStretch = false;
     FullScreenState fullScreen;
 };
 

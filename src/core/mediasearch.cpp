@@ -26,10 +26,10 @@ void MediaSearch::findClicked(const QString &shownFolder, const QString &highlig
     if (tab == MainWindowState::kSearchTab) {
         found_.clear();
         switch (s_.window_.searchKind) {
-        case MediaKind::Image: Searchimg(shownFolder, highlightedFolder); break;
-        case MediaKind::Music: searchmus(shownFolder, highlightedFolder); break;
-        case MediaKind::Sound: searchsnd(shownFolder, highlightedFolder); break;
-        case MediaKind::Video: searchmci(shownFolder, highlightedFolder); break;
+        case MediaKind::Image: searchImages(shownFolder, highlightedFolder); break;
+        case MediaKind::Music: searchMusic(shownFolder, highlightedFolder); break;
+        case MediaKind::Sound: searchSounds(shownFolder, highlightedFolder); break;
+        case MediaKind::Video: searchVideos(shownFolder, highlightedFolder); break;
         }
         return;
     }
@@ -44,10 +44,10 @@ void MediaSearch::findClicked(const QString &shownFolder, const QString &highlig
 
 void MediaSearch::setKind(MediaKind kind) { s_.window_.searchKind = kind; }
 
-void MediaSearch::Searchimg(const QString &shown, const QString &highlighted) { start(MediaKind::Image, shown, highlighted); }
-void MediaSearch::searchmus(const QString &shown, const QString &highlighted) { start(MediaKind::Music, shown, highlighted); }
-void MediaSearch::searchsnd(const QString &shown, const QString &highlighted) { start(MediaKind::Sound, shown, highlighted); }
-void MediaSearch::searchmci(const QString &shown, const QString &highlighted) { start(MediaKind::Video, shown, highlighted); }
+void MediaSearch::searchImages(const QString &shown, const QString &highlighted) { start(MediaKind::Image, shown, highlighted); }
+void MediaSearch::searchMusic(const QString &shown, const QString &highlighted) { start(MediaKind::Music, shown, highlighted); }
+void MediaSearch::searchSounds(const QString &shown, const QString &highlighted) { start(MediaKind::Sound, shown, highlighted); }
+void MediaSearch::searchVideos(const QString &shown, const QString &highlighted) { start(MediaKind::Video, shown, highlighted); }
 
 void MediaSearch::cancel()
 {
@@ -134,7 +134,7 @@ void MediaSearch::foundClicked(const QString &entry)
     emit s_.windowChanged();
 }
 
-void MediaSearch::foundDblClicked(const QString &entry) { openFound(entry, !s_.window_.lrmChecked); }
+void MediaSearch::foundDblClicked(const QString &entry) { openFound(entry, !s_.window_.narrowLayoutChecked); }
 
 void MediaSearch::foundKeyPress(int characterCode, const QString &entry)
 {
@@ -147,5 +147,5 @@ void MediaSearch::openFound(const QString &entry, bool backToSearch)
     s_.state_.backToSearch = backToSearch;
     s_.state_.selectKindTab = 1;
     s_.state_.openPath = entry;
-    s_.LoadFileSearch();
+    s_.openFoundPath();
 }

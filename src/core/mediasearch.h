@@ -37,10 +37,10 @@ public:
     void setKind(MediaKind kind);
 
     // The start routines, one a kind, from the folder list's folders.
-    void Searchimg(const QString &shownFolder, const QString &highlightedFolder);
-    void searchmus(const QString &shownFolder, const QString &highlightedFolder);
-    void searchsnd(const QString &shownFolder, const QString &highlightedFolder);
-    void searchmci(const QString &shownFolder, const QString &highlightedFolder);
+    void searchImages(const QString &shownFolder, const QString &highlightedFolder);
+    void searchMusic(const QString &shownFolder, const QString &highlightedFolder);
+    void searchSounds(const QString &shownFolder, const QString &highlightedFolder);
+    void searchVideos(const QString &shownFolder, const QString &highlightedFolder);
     // "Cancel Search": the search stops before its next folder.
     void cancel();
 

@@ -95,45 +95,45 @@ bool Playback::sequence(Player player, const QString &path, std::initializer_lis
     return allOk;
 }
 
-void Playback::ldmus()
+void Playback::openMusic()
 {
     const QString path = buildCurrentFile(Player::Music);
     sequence(Player::Music, path, {Setting0, StopText, Unload, Close, Properties, FileName, Open, Length, Play, Timer},
              OnFailure::Skip);
 }
 
-void Playback::ldsnd()
+void Playback::openSound()
 {
     const QString path = buildCurrentFile(Player::Sound);
     sequence(Player::Sound, path, {Setting0, StopText, Unload, Close, Properties, FileName, Open, Length, Play, Timer},
              OnFailure::Skip);
 }
 
-void Playback::ldmci()
+void Playback::openVideo()
 {
     const QString path = buildCurrentFile(Player::Mci);
     sequence(Player::Mci, path, {StopText, Unload, Close, Properties, FileName, Open, Setting2, Length, Play, Timer},
              OnFailure::Message);
 }
 
-void Playback::PM() { ldmus(); }
-void Playback::PS() { ldsnd(); }
+void Playback::playMusic() { openMusic(); }
+void Playback::playSound() { openSound(); }
 
-void Playback::PA()
+void Playback::playVideo()
 {
     const QString path = buildCurrentFile(Player::Mci);
     sequence(Player::Mci, path, {StopText, Unload, Close, Properties, FileName, Open, Setting2, Length, Play, Timer},
              OnFailure::Skip);
 }
 
-void Playback::clmus()
+void Playback::stopMusic()
 {
     s_.window_.players[0].timerEnabled = false;
     deviceOf(s_.ports_, Player::Music).command(QStringLiteral("Stop"));
     emit s_.windowChanged();
 }
 
-void Playback::clsnd()
+void Playback::stopSound()
 {
     // The timer runs on: its next tick shows the stopped position again.
     s_.window_.players[1].bar.setValue(0);
@@ -141,7 +141,7 @@ void Playback::clsnd()
     emit s_.windowChanged();
 }
 
-void Playback::clmci()
+void Playback::stopVideo()
 {
     s_.window_.players[2].timerEnabled = false;
     deviceOf(s_.ports_, Player::Mci).command(QStringLiteral("stop"));
@@ -151,9 +151,9 @@ void Playback::clmci()
 void Playback::stop(Player player)
 {
     switch (player) {
-    case Player::Music: clmus(); break;
-    case Player::Sound: clsnd(); break;
-    case Player::Mci: clmci(); break;
+    case Player::Music: stopMusic(); break;
+    case Player::Sound: stopSound(); break;
+    case Player::Mci: stopVideo(); break;
     }
 }
 
@@ -167,7 +167,7 @@ void Playback::play(Player player)
                 return;
             }
         }
-        clmci();
+        stopVideo();
         sequence(player, path, {Properties, FileName, Open, Setting2, Length, Play, Timer}, OnFailure::Message);
         return;
     }
@@ -202,9 +202,9 @@ void Playback::openByPath(Player player, int tab, OnFailure onFailure)
                  {Setting0, StopText, Unload, Close, Properties, FileName, Open, Length, Play, Timer}, onFailure);
 }
 
-void Playback::LoadFileMUS() { openByPath(Player::Music, 1, OnFailure::Skip); }
-void Playback::LoadFileSND() { openByPath(Player::Sound, 2, OnFailure::Skip); }
-void Playback::LoadFileMCI() { openByPath(Player::Mci, 3, OnFailure::Message); }
+void Playback::openMusicPath() { openByPath(Player::Music, 1, OnFailure::Skip); }
+void Playback::openSoundPath() { openByPath(Player::Sound, 2, OnFailure::Skip); }
+void Playback::openVideoPath() { openByPath(Player::Mci, 3, OnFailure::Message); }
 
 void Playback::tick(Player player)
 {

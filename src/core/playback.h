@@ -16,25 +16,25 @@ public:
     explicit Playback(Session &session) : s_(session) {}
 
     // The toolbar's Open on the player's tab, and the popup's play item.
-    void ldmus();
-    void ldsnd();
-    void ldmci();
-    void PM();
-    void PS();
-    void PA();
+    void openMusic();
+    void openSound();
+    void openVideo();
+    void playMusic();
+    void playSound();
+    void playVideo();
     // The toolbar's Close on the player's tab: stops without closing.
-    void clmus();
-    void clsnd();
-    void clmci();
+    void stopMusic();
+    void stopSound();
+    void stopVideo();
     // A double click, or Enter, on the tab's file list.
     void play(Player player);
     // A click on the tab's file list: its tool tip names the file.
     void fileClick(Player player, const QString &folder, const QString &fileName);
 
     // Open by path: openPath.
-    void LoadFileMUS();
-    void LoadFileSND();
-    void LoadFileMCI();
+    void openMusicPath();
+    void openSoundPath();
+    void openVideoPath();
 
     // The position timer's tick, and the device's end of playback.
     void tick(Player player);

@@ -55,12 +55,12 @@ void Session::loadSplash()
 void Session::loadMainWindow()
 {
     if (ports_.screen.widthTwips() < 9000) {
-        window_.hrmChecked = false;
-        window_.lrmChecked = true;
+        window_.wideLayoutChecked = false;
+        window_.narrowLayoutChecked = true;
     }
     setWidth(MainWindowState::kNarrowWidth);
-    rescfg();
-    LoadFile();
+    readLayoutSetting();
+    openCommandLineFile();
     window_.left = centredOffset(ports_.screen.widthTwips(), window_.width);
     window_.top = centredOffset(ports_.screen.heightTwips(), window_.height);
     emit windowChanged();
@@ -76,7 +76,7 @@ void Session::activateMainWindow()
     emit windowChanged();
 }
 
-void Session::rescfg()
+void Session::readLayoutSetting()
 {
     const QString file = settingsFile(QStringLiteral("res.cfg"));
     if (file.isEmpty())
@@ -90,33 +90,33 @@ void Session::rescfg()
             return;
     }
     if (*field == QLatin1String("1"))
-        window_.hrmChecked = true;
+        window_.wideLayoutChecked = true;
     if (*field == QLatin1String("0"))
-        window_.lrmChecked = true;
+        window_.narrowLayoutChecked = true;
 }
 
-void Session::HRM_Click()
+void Session::useWideLayout()
 {
-    window_.lrmChecked = false;
-    window_.hrmChecked = true;
-    window_.frame17Top = 6000;
+    window_.narrowLayoutChecked = false;
+    window_.wideLayoutChecked = true;
+    window_.inTabPanelTop = 6000;
     setWidth(MainWindowState::kNarrowWidth);
     emit windowChanged();
     if (const QString file = settingsFile(QStringLiteral("res.cfg")); !file.isEmpty())
         textfile::writeLine(file, QStringLiteral("1"));
 }
 
-void Session::LRM_Click()
+void Session::useNarrowLayout()
 {
-    window_.hrmChecked = false;
-    window_.lrmChecked = true;
+    window_.wideLayoutChecked = false;
+    window_.narrowLayoutChecked = true;
     setWidth(MainWindowState::kNarrowWidth);
     emit windowChanged();
     if (const QString file = settingsFile(QStringLiteral("res.cfg")); !file.isEmpty())
         textfile::writeLine(file, QStringLiteral("0"));
 }
 
-void Session::LoadFile()
+void Session::openCommandLineFile()
 {
     const std::optional<QString> path = openPathFromArgumentText(argumentText_);
     if (!path)
@@ -129,14 +129,14 @@ void Session::LoadFile()
 void Session::openClicked(const QString &selectedFound)
 {
     switch (window_.currentTab) {
-    case 0: image_.ldimg(); break;
-    case 1: playback_.ldmus(); break;
-    case 2: playback_.ldsnd(); break;
-    case 3: playback_.ldmci(); break;
+    case 0: image_.openImage(); break;
+    case 1: playback_.openMusic(); break;
+    case 2: playback_.openSound(); break;
+    case 3: playback_.openVideo(); break;
     case MainWindowState::kSearchTab:
         state_.openPath = selectedFound;
         state_.selectKindTab = 1;
-        LoadFileSearch();
+        openFoundPath();
         break;
     default: break;
     }
@@ -145,16 +145,16 @@ void Session::openClicked(const QString &selectedFound)
 void Session::closeClicked()
 {
     switch (window_.currentTab) {
-    case 0: image_.climg(); break;
-    case 1: playback_.clmus(); break;
-    case 2: playback_.clsnd(); break;
-    case 3: playback_.clmci(); break;
+    case 0: image_.closeImage(); break;
+    case 1: playback_.stopMusic(); break;
+    case 2: playback_.stopSound(); break;
+    case 3: playback_.stopVideo(); break;
     case MainWindowState::kSearchTab: search_.cancel(); break;
     default: break;
     }
 }
 
-void Session::LoadFileSearch()
+void Session::openFoundPath()
 {
     if (const std::optional<MediaKind> kind = kindBySearchTable(state_.openPath))
         openByKind(*kind);
@@ -163,10 +163,10 @@ void Session::LoadFileSearch()
 void Session::openByKind(MediaKind kind)
 {
     switch (kind) {
-    case MediaKind::Image: LoadFileIMG(); break;
-    case MediaKind::Music: LoadFileMUS(); break;
-    case MediaKind::Sound: LoadFileSND(); break;
-    case MediaKind::Video: LoadFileMCI(); break;
+    case MediaKind::Image: openImagePath(); break;
+    case MediaKind::Music: openMusicPath(); break;
+    case MediaKind::Sound: openSoundPath(); break;
+    case MediaKind::Video: openVideoPath(); break;
     }
 }
 
@@ -176,10 +176,10 @@ void Session::chooseTabForOpenPath()
         setCurrentTab(mediaKindInfo(*kind).tabIndex);
 }
 
-void Session::LoadFileIMG() { image_.LoadFileIMG(); }
-void Session::LoadFileMUS() { playback_.LoadFileMUS(); }
-void Session::LoadFileSND() { playback_.LoadFileSND(); }
-void Session::LoadFileMCI() { playback_.LoadFileMCI(); }
+void Session::openImagePath() { image_.openImagePath(); }
+void Session::openMusicPath() { playback_.openMusicPath(); }
+void Session::openSoundPath() { playback_.openSoundPath(); }
+void Session::openVideoPath() { playback_.openVideoPath(); }
 
 void Session::setCurrentTab(int tab)
 {
@@ -222,9 +222,9 @@ void Session::restoreFromTray()
     emit windowsShownChanged();
 }
 
-void Session::Contents_Click() { ports_.editor.open(state_.windowsDir, QStringLiteral("readme.txt")); }
+void Session::openGeneralInformation() { ports_.editor.open(state_.windowsDir, QStringLiteral("readme.txt")); }
 
-void Session::Image16_DblClick()
+void Session::logoDoubleClicked()
 {
     if (++state_.logoClickCount < 6)
         return;
@@ -234,7 +234,7 @@ void Session::Image16_DblClick()
     emit windowsShownChanged();
 }
 
-void Session::Form14_DblClick()
+void Session::aboutWindowDoubleClicked()
 {
     window_.aboutOpen = false;
     window_.mainShown = true;
@@ -251,4 +251,4 @@ void Session::setWindowHeight(double height) { window_.height = height; }
 
 void Session::setWidth(double width) { window_.width = width; }
 
-bool Session::zoomCondition() const { return window_.frame17Top == 100 || state_.viewerPanelOpen; }
+bool Session::zoomCondition() const { return window_.inTabPanelTop == 100 || state_.viewerPanelOpen; }

@@ -27,9 +27,9 @@ struct Ports {
     Messages &messages;
     DriveC &driveC;
     PictureLoader &pictures;
-    MediaDevice &musicDevice;  // MMControl3
-    MediaDevice &soundDevice;  // MMControl2
-    MediaDevice &mciDevice;    // MMControl1
+    MediaDevice &musicDevice;  // musicDevice
+    MediaDevice &soundDevice;  // soundDevice
+    MediaDevice &mciDevice;    // videoDevice
     TextEditor &editor;
 };
 
@@ -66,26 +66,26 @@ public:
     bool firstActivationDone() const { return firstActivationDone_; }
 
     // The layout setting file and the two layout commands of the File menu.
-    void rescfg();
-    void HRM_Click();
-    void LRM_Click();
+    void readLayoutSetting();
+    void useWideLayout();
+    void useNarrowLayout();
 
     // Command-line open and the tab it chooses.
-    void LoadFile();
+    void openCommandLineFile();
     void chooseTabForOpenPath();
 
     // The routines each kind opens a path with; they read openPath.
-    void LoadFileIMG();
-    void LoadFileMUS();
-    void LoadFileSND();
-    void LoadFileMCI();
+    void openImagePath();
+    void openMusicPath();
+    void openSoundPath();
+    void openVideoPath();
 
     // The toolbar's Open and Close, by the tab in front. On the search tab
     // Open takes the found entry selected (empty when none is).
     void openClicked(const QString &selectedFound);
     void closeClicked();
     // Opens openPath by the search table.
-    void LoadFileSearch();
+    void openFoundPath();
 
     // Setting the current tab raises the tab click, as the user's click does.
     void setCurrentTab(int tab);
@@ -101,11 +101,11 @@ public:
     void shrinkToTray();
     void restoreFromTray();
     // Help: "General Information" opens readme.txt in the text editor.
-    void Contents_Click();
+    void openGeneralInformation();
     // The About tab's logo: the sixth double click opens the About window,
     // which stands in for the main window until it is double-clicked.
-    void Image16_DblClick();
-    void Form14_DblClick();
+    void logoDoubleClicked();
+    void aboutWindowDoubleClicked();
     // What the window class reports back: the user moved it; its real height.
     void windowMoved(double left, double top);
     void setWindowHeight(double height);

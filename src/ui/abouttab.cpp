@@ -43,8 +43,8 @@ protected:
 AboutTab::AboutTab(const TwipsGeometry &g, QWidget *parent) : QWidget(parent)
 {
     (new Backdrop(Backdrop::Style::Page, this))->setGeometry(g.rect(145, 120, 4815, 4875));
-    Image16 = new Logo(this);
-    Image16->setObjectName(QStringLiteral("Image16"));
-    Image16->setGeometry(g.rect(120, 240, 4560, 780));
-    Image16->setToolTip(QStringLiteral("Tarnivox, Kelvane Software"));
+    logo = new Logo(this);
+    logo->setObjectName(QStringLiteral("Image16"));
+    logo->setGeometry(g.rect(120, 240, 4560, 780));
+    logo->setToolTip(QStringLiteral("Tarnivox, Kelvane Software"));
 }

@@ -10,5 +10,5 @@ class AboutTab : public QWidget {
 public:
     AboutTab(const TwipsGeometry &geometry, QWidget *parent = nullptr);
 
-    QWidget *Image16;
+    QWidget *logo;
 };

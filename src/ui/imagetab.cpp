@@ -29,38 +29,38 @@ ImageTab::ImageTab(const TwipsGeometry &g, Drives &drives, const PictureLoader &
     previewBox->setFrameStyle(QFrame::Box | QFrame::Plain);
     previewBox->setGeometry(g.rect(3385, 240, 1305, 1305));
     previewBox->setToolTip(QStringLiteral("Preview Window"));
-    Image2 = new PictureView(loader, g.twipsPerPixel(), previewBox);
-    Image2->setGeometry(previewBox->contentsRect());
+    preview = new PictureView(loader, g.twipsPerPixel(), previewBox);
+    preview->setGeometry(previewBox->contentsRect());
 
-    Frame17 = new ViewerPanel(ViewerPanel::inTabPanel(), g, loader, this);
-    Frame17->setObjectName(QStringLiteral("Frame17"));
-    Frame17->setAutoFillBackground(true);
-    QPalette silver = Frame17->palette();
+    inTabPanel = new ViewerPanel(ViewerPanel::inTabPanel(), g, loader, this);
+    inTabPanel->setObjectName(QStringLiteral("Frame17"));
+    inTabPanel->setAutoFillBackground(true);
+    QPalette silver = inTabPanel->palette();
     silver.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
-    Frame17->setPalette(silver);
-    auto *background = new Backdrop(Backdrop::Style::Panel, Frame17);  // Image15
+    inTabPanel->setPalette(silver);
+    auto *background = new Backdrop(Backdrop::Style::Panel, inTabPanel);  // Image15
     background->setGeometry(g.rect(0, 0, 4815, 4575));
     background->lower();
     setFrame17Top(6000);
-    SSPanel10 = new LogoPanel(g, loader, this);
+    logoPanel = new LogoPanel(g, loader, this);
     setLogoPanelTop(6000);
 }
 
 void ImageTab::setLogoPanelTop(int top)
 {
-    SSPanel10->setGeometry(g_.rect(120, top, 4695, 4695));
-    SSPanel10->fitHeight(height() - SSPanel10->y());
-    SSPanel10->raise();
+    logoPanel->setGeometry(g_.rect(120, top, 4695, 4695));
+    logoPanel->fitHeight(height() - logoPanel->y());
+    logoPanel->raise();
 }
 
 void ImageTab::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    SSPanel10->fitHeight(height() - SSPanel10->y());
+    logoPanel->fitHeight(height() - logoPanel->y());
 }
 
 void ImageTab::setFrame17Top(int top)
 {
-    Frame17->setGeometry(g_.rect(160, top, 4815, 4815));
-    Frame17->raise();
+    inTabPanel->setGeometry(g_.rect(160, top, 4815, 4815));
+    inTabPanel->raise();
 }

@@ -24,9 +24,9 @@ public:
     void setLogoPanelTop(int top);
 
     BrowserPane *browser;
-    PictureView *Image2;
-    ViewerPanel *Frame17;
-    LogoPanel *SSPanel10;
+    PictureView *preview;
+    ViewerPanel *inTabPanel;
+    LogoPanel *logoPanel;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

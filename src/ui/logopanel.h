@@ -23,15 +23,15 @@ public:
     // its foot moves up to stay in sight.
     void fitHeight(int height);
 
-    QRadioButton *Option5;  // start-up
-    QRadioButton *Option4;  // shut-down
-    QRadioButton *Option3;  // turn-off
-    PictureView *Image4;
-    QPushButton *SSCommand12;  // Apply Change
-    QPushButton *SSCommand10;  // Backup Logo Files
-    QPushButton *SSCommand5;   // Restore Logo Backup
-    QPushButton *SSCommand11;  // Close Logo Change Menu
-    QLabel *Label13;           // what a logo file must be
+    QRadioButton *startupOption;  // start-up
+    QRadioButton *shutdownOption;  // shut-down
+    QRadioButton *turnOffOption;  // turn-off
+    PictureView *logoPreview;
+    QPushButton *applyButton;  // Apply Change
+    QPushButton *backupButton;  // Backup Logo Files
+    QPushButton *restoreButton;   // Restore Logo Backup
+    QPushButton *closePanelButton;  // Close Logo Change Menu
+    QLabel *logoNote;           // what a logo file must be
 
 private:
     int noteTop_;

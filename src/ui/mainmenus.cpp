@@ -26,56 +26,56 @@ QMenu *popup(QWidget *owner, const char *name, const char *caption)
 MainMenus::MainMenus(QMenuBar *bar, QWidget *owner) : QObject(owner)
 {
     QMenu *file = bar->addMenu(QStringLiteral("&File"));
-    LCM = item(file, "LCM", "&Logo Change Menu");
-    LCM->setEnabled(false);
+    logoChangeMenu = item(file, "LCM", "&Logo Change Menu");
+    logoChangeMenu->setEnabled(false);
     file->addSeparator();
-    HRM = item(file, "HRM", "High Resolution Mode");
-    LRM = item(file, "LRM", "Low Resolution Mode");
+    wideLayout = item(file, "HRM", "High Resolution Mode");
+    narrowLayout = item(file, "LRM", "Low Resolution Mode");
     // The marks follow the program's state, not the click itself.
-    HRM->setCheckable(true);
-    LRM->setCheckable(true);
+    wideLayout->setCheckable(true);
+    narrowLayout->setCheckable(true);
     file->addSeparator();
-    shrinktotray = item(file, "shrinktotray", "Shrink to Tray", Qt::Key_F2);
-    CenterWindow = item(file, "CenterWindow", "Center Window", Qt::Key_F3);
+    shrinkToTray = item(file, "shrinktotray", "Shrink to Tray", Qt::Key_F2);
+    centreWindowItem = item(file, "CenterWindow", "Center Window", Qt::Key_F3);
     file->addSeparator();
     quit = item(file, "quit", "&Close");
 
     QMenu *help = bar->addMenu(QStringLiteral("&Help"));
-    Contents = item(help, "Contents", "General Information", Qt::Key_F1);
-    AboutTarnivox = item(help, "AboutTarnivox", "About Tarnivox");
+    generalInformation = item(help, "Contents", "General Information", Qt::Key_F1);
+    aboutTarnivox = item(help, "AboutTarnivox", "About Tarnivox");
 
-    imgpop = popup(owner, "imgpop", "Image Popup");
-    VI = item(imgpop, "VI", "View Image");
-    VIS = item(imgpop, "VIS", "View Image Stretched");
-    imgpop->addSeparator();
-    IDF = item(imgpop, "IDF", "Delete File");
-    ICF = item(imgpop, "ICF", "Copy File");
-    IMF = item(imgpop, "IMF", "Move File");
+    imagePopup = popup(owner, "imgpop", "Image Popup");
+    viewImage = item(imagePopup, "VI", "View Image");
+    viewImageStretched = item(imagePopup, "VIS", "View Image Stretched");
+    imagePopup->addSeparator();
+    deleteImage = item(imagePopup, "IDF", "Delete File");
+    copyImage = item(imagePopup, "ICF", "Copy File");
+    moveImage = item(imagePopup, "IMF", "Move File");
 
-    winpop = popup(owner, "winpop", "Window Popup");
-    CF = item(winpop, "CF", "Close File");
-    winpop->addSeparator();
-    SI = item(winpop, "SI", "Stretch Image");
-    dSi = item(winpop, "dSi", "De-Stretch Image");
+    viewerPopup = popup(owner, "winpop", "Window Popup");
+    closeFile = item(viewerPopup, "CF", "Close File");
+    viewerPopup->addSeparator();
+    stretchImage = item(viewerPopup, "SI", "Stretch Image");
+    unstretchImage = item(viewerPopup, "dSi", "De-Stretch Image");
 
-    muspop = popup(owner, "muspop", "Music Popup");
-    PM = item(muspop, "PM", "Play Music");
-    muspop->addSeparator();
-    MDF = item(muspop, "MDF", "Delete File");
-    MCF = item(muspop, "MCF", "Copy File");
-    MMF = item(muspop, "MMF", "Move File");
+    musicPopup = popup(owner, "muspop", "Music Popup");
+    playMusic = item(musicPopup, "PM", "Play Music");
+    musicPopup->addSeparator();
+    deleteMusic = item(musicPopup, "MDF", "Delete File");
+    copyMusic = item(musicPopup, "MCF", "Copy File");
+    moveMusic = item(musicPopup, "MMF", "Move File");
 
-    sndpop = popup(owner, "sndpop", "Sound Popup");
-    PS = item(sndpop, "PS", "Play Sound");
-    sndpop->addSeparator();
-    SDF = item(sndpop, "SDF", "Delete File");
-    SCF = item(sndpop, "SCF", "Copy File");
-    SMF = item(sndpop, "SMF", "Move File");
+    soundPopup = popup(owner, "sndpop", "Sound Popup");
+    playSound = item(soundPopup, "PS", "Play Sound");
+    soundPopup->addSeparator();
+    deleteSound = item(soundPopup, "SDF", "Delete File");
+    copySound = item(soundPopup, "SCF", "Copy File");
+    moveSound = item(soundPopup, "SMF", "Move File");
 
-    anipop = popup(owner, "anipop", "Animation Popup");
-    PA = item(anipop, "PA", "Play MCI File");
-    anipop->addSeparator();
-    ADF = item(anipop, "ADF", "Delete File");
-    ACF = item(anipop, "ACF", "Copy File");
-    AMF = item(anipop, "AMF", "Move File");
+    videoPopup = popup(owner, "anipop", "Animation Popup");
+    playVideo = item(videoPopup, "PA", "Play MCI File");
+    videoPopup->addSeparator();
+    deleteVideo = item(videoPopup, "ADF", "Delete File");
+    copyVideo = item(videoPopup, "ACF", "Copy File");
+    moveVideo = item(videoPopup, "AMF", "Move File");
 }

@@ -14,23 +14,23 @@ class MainMenus : public QObject {
 public:
     MainMenus(QMenuBar *bar, QWidget *owner);
 
-    QAction *LCM;
-    QAction *HRM;
-    QAction *LRM;
-    QAction *shrinktotray;
-    QAction *CenterWindow;
+    QAction *logoChangeMenu;
+    QAction *wideLayout;
+    QAction *narrowLayout;
+    QAction *shrinkToTray;
+    QAction *centreWindowItem;
     QAction *quit;
-    QAction *Contents;
-    QAction *AboutTarnivox;
+    QAction *generalInformation;
+    QAction *aboutTarnivox;
 
-    QMenu *imgpop;
-    QAction *VI, *VIS, *IDF, *ICF, *IMF;
-    QMenu *winpop;
-    QAction *CF, *SI, *dSi;
-    QMenu *muspop;
-    QAction *PM, *MDF, *MCF, *MMF;
-    QMenu *sndpop;
-    QAction *PS, *SDF, *SCF, *SMF;
-    QMenu *anipop;
-    QAction *PA, *ADF, *ACF, *AMF;
+    QMenu *imagePopup;
+    QAction *viewImage, *viewImageStretched, *deleteImage, *copyImage, *moveImage;
+    QMenu *viewerPopup;
+    QAction *closeFile, *stretchImage, *unstretchImage;
+    QMenu *musicPopup;
+    QAction *playMusic, *deleteMusic, *copyMusic, *moveMusic;
+    QMenu *soundPopup;
+    QAction *playSound, *deleteSound, *copySound, *moveSound;
+    QMenu *videoPopup;
+    QAction *playVideo, *deleteVideo, *copyVideo, *moveVideo;
 };

@@ -17,31 +17,31 @@ MainToolbar::MainToolbar(const TwipsGeometry &geometry, QWidget *parent) : QWidg
         connect(button, &QToolButton::clicked, this, signal);
         return button;
     };
-    VexlorOff97Button1 = make("open", "Open", 240, 615, &MainToolbar::openClicked);
-    VexlorOff97Button5 = make("close", "Close", 960, 585, &MainToolbar::closeClicked);
-    VexlorOff97Button12 = make("find", "Find", 1680, 585, &MainToolbar::findClicked);
-    VexlorOff97Button2 = make("zoomin", "Zoom In", 2640, 585, &MainToolbar::zoomInClicked);
-    VexlorOff97Button3 = make("zoomout", "Zoom Out", 3360, 585, &MainToolbar::zoomOutClicked);
-    VexlorOff97Button9 = make("quit", "Close Tarnivox", 4320, 585, &MainToolbar::quitClicked);
-    VexlorOff97Button1->setObjectName(QStringLiteral("VexlorOff97Button1"));
-    VexlorOff97Button5->setObjectName(QStringLiteral("VexlorOff97Button5"));
-    VexlorOff97Button12->setObjectName(QStringLiteral("VexlorOff97Button12"));
-    VexlorOff97Button2->setObjectName(QStringLiteral("VexlorOff97Button2"));
-    VexlorOff97Button3->setObjectName(QStringLiteral("VexlorOff97Button3"));
-    VexlorOff97Button9->setObjectName(QStringLiteral("VexlorOff97Button9"));
+    openButton = make("open", "Open", 240, 615, &MainToolbar::openClicked);
+    closeButton = make("close", "Close", 960, 585, &MainToolbar::closeClicked);
+    findButton = make("find", "Find", 1680, 585, &MainToolbar::findClicked);
+    zoomInButton = make("zoomin", "Zoom In", 2640, 585, &MainToolbar::zoomInClicked);
+    zoomOutButton = make("zoomout", "Zoom Out", 3360, 585, &MainToolbar::zoomOutClicked);
+    quitButton = make("quit", "Close Tarnivox", 4320, 585, &MainToolbar::quitClicked);
+    openButton->setObjectName(QStringLiteral("VexlorOff97Button1"));
+    closeButton->setObjectName(QStringLiteral("VexlorOff97Button5"));
+    findButton->setObjectName(QStringLiteral("VexlorOff97Button12"));
+    zoomInButton->setObjectName(QStringLiteral("VexlorOff97Button2"));
+    zoomOutButton->setObjectName(QStringLiteral("VexlorOff97Button3"));
+    quitButton->setObjectName(QStringLiteral("VexlorOff97Button9"));
     separatorsPx_ = {geometry.px(2400 + 120), geometry.px(4080 + 120)};
 }
 
 void MainToolbar::setState(const ToolbarState &state)
 {
-    VexlorOff97Button1->setEnabled(state.openEnabled);
-    VexlorOff97Button5->setEnabled(state.closeEnabled);
-    VexlorOff97Button12->setEnabled(state.findEnabled);
-    VexlorOff97Button2->setEnabled(state.zoomInEnabled);
-    VexlorOff97Button3->setEnabled(state.zoomOutEnabled);
-    VexlorOff97Button1->setToolTip(state.openTip);
-    VexlorOff97Button5->setToolTip(state.closeTip);
-    VexlorOff97Button12->setToolTip(state.findTip);
+    openButton->setEnabled(state.openEnabled);
+    closeButton->setEnabled(state.closeEnabled);
+    findButton->setEnabled(state.findEnabled);
+    zoomInButton->setEnabled(state.zoomInEnabled);
+    zoomOutButton->setEnabled(state.zoomOutEnabled);
+    openButton->setToolTip(state.openTip);
+    closeButton->setToolTip(state.closeTip);
+    findButton->setToolTip(state.findTip);
 }
 
 void MainToolbar::paintEvent(QPaintEvent *)

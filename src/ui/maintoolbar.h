@@ -15,12 +15,12 @@ public:
 
     void setState(const ToolbarState &state);
 
-    FlatButton *VexlorOff97Button1;   // Open
-    FlatButton *VexlorOff97Button5;   // Close
-    FlatButton *VexlorOff97Button12;  // Find
-    FlatButton *VexlorOff97Button2;   // Zoom In
-    FlatButton *VexlorOff97Button3;   // Zoom Out
-    FlatButton *VexlorOff97Button9;   // Close Tarnivox
+    FlatButton *openButton;   // Open
+    FlatButton *closeButton;   // Close
+    FlatButton *findButton;  // Find
+    FlatButton *zoomInButton;   // Zoom In
+    FlatButton *zoomOutButton;   // Zoom Out
+    FlatButton *quitButton;   // Close Tarnivox
 
 signals:
     void openClicked();

@@ -2,10 +2,10 @@
 
 #include "core/session.h"
 #include "platform/screen.h"
-#include "ui/form1.h"
-#include "ui/form14.h"
-#include "ui/form2.h"
-#include "ui/form7.h"
+#include "ui/mainwindow.h"
+#include "ui/aboutwindow.h"
+#include "ui/trayiconwindow.h"
+#include "ui/splashwindow.h"
 #include "ui/mainmenus.h"
 
 #include <QAction>
@@ -59,22 +59,22 @@ Program::~Program()
 void Program::start()
 {
     session_.preload();
-    form7_ = new Form7(geometry_);
+    form7_ = new SplashWindow(geometry_);
     session_.loadSplash();
     form7_->move(geometry_.point(
         session_.centredPlace(QSizeF(geometry_.twips(form7_->width()), geometry_.twips(form7_->height())))));
-    connect(form7_, &Form7::loadMainWindow, this, &Program::loadMainWindow);
+    connect(form7_, &SplashWindow::loadMainWindow, this, &Program::loadMainWindow);
     form7_->show();
-    form7_->Timer1.start();
+    form7_->startTimer.start();
 }
 
 void Program::loadMainWindow()
 {
     if (!form1_) {
-        form1_ = new Form1(session_, drives_, pictures_, geometry_);
-        connect(form1_, &Form1::exitRequested, this, &Program::exit);
+        form1_ = new MainWindow(session_, drives_, pictures_, geometry_);
+        connect(form1_, &MainWindow::exitRequested, this, &Program::exit);
         loadTrayWindow();
-        form1_->menus->shrinktotray->setEnabled(form2_->hasIcon());
+        form1_->menus->shrinkToTray->setEnabled(form2_->hasIcon());
         session_.loadMainWindow();
         if (form7_)
             form7_->hide();
@@ -84,12 +84,12 @@ void Program::loadMainWindow()
 
 void Program::loadTrayWindow()
 {
-    form2_ = new Form2(tray_);
-    connect(form2_->HM, &QAction::triggered, &session_, &Session::shrinkToTray);
-    connect(form2_->SM, &QAction::triggered, &session_, &Session::restoreFromTray);
-    connect(form2_->CenterWindow, &QAction::triggered, &session_, &Session::centreWindow);
-    connect(form2_->Q, &QAction::triggered, this, &Program::exit);
-    connect(form2_, &Form2::frontRequested, this, [this] {
+    form2_ = new TrayIconWindow(tray_);
+    connect(form2_->shrinkAction, &QAction::triggered, &session_, &Session::shrinkToTray);
+    connect(form2_->restoreAction, &QAction::triggered, &session_, &Session::restoreFromTray);
+    connect(form2_->centreWindowItem, &QAction::triggered, &session_, &Session::centreWindow);
+    connect(form2_->closeAction, &QAction::triggered, this, &Program::exit);
+    connect(form2_, &TrayIconWindow::frontRequested, this, [this] {
         if (form1_ && form1_->isVisible())
             bringForward(form1_);
     });
@@ -99,9 +99,9 @@ void Program::showWindows()
 {
     const MainWindowState &w = session_.window();
     if (w.aboutOpen && !form14_) {
-        form14_ = new Form14(geometry_);
-        form14_->move(geometry_.point(session_.centredPlace(QSizeF(Form14::kWidthTwips, Form14::kHeightTwips))));
-        connect(form14_, &Form14::dblClicked, &session_, &Session::Form14_DblClick);
+        form14_ = new AboutWindow(geometry_);
+        form14_->move(geometry_.point(session_.centredPlace(QSizeF(AboutWindow::kWidthTwips, AboutWindow::kHeightTwips))));
+        connect(form14_, &AboutWindow::dblClicked, &session_, &Session::aboutWindowDoubleClicked);
         form14_->show();
     } else if (w.aboutOpen && form14_ && !w.mainShown) {
         // Opened again while it stayed open behind a restored main window.
@@ -117,7 +117,7 @@ void Program::showWindows()
     }
 }
 
-Form1 *Program::mainWindow() const { return form1_; }
-Form2 *Program::trayWindow() const { return form2_; }
-Form14 *Program::aboutWindow() const { return form14_; }
-Form7 *Program::splash() const { return form7_; }
+MainWindow *Program::mainWindow() const { return form1_; }
+TrayIconWindow *Program::trayWindow() const { return form2_; }
+AboutWindow *Program::aboutWindow() const { return form14_; }
+SplashWindow *Program::splash() const { return form7_; }

@@ -7,10 +7,10 @@
 #include <QPointer>
 
 class Drives;
-class Form1;
-class Form14;
-class Form2;
-class Form7;
+class MainWindow;
+class AboutWindow;
+class TrayIconWindow;
+class SplashWindow;
 class PictureLoader;
 class Screen;
 class Session;
@@ -28,10 +28,10 @@ public:
     void start();
     void exit() { exitSequence_.run(); }
 
-    Form1 *mainWindow() const;
-    Form7 *splash() const;
-    Form2 *trayWindow() const;
-    Form14 *aboutWindow() const;
+    MainWindow *mainWindow() const;
+    SplashWindow *splash() const;
+    TrayIconWindow *trayWindow() const;
+    AboutWindow *aboutWindow() const;
 
 private:
     void loadMainWindow();
@@ -44,9 +44,9 @@ private:
     const PictureLoader &pictures_;
     Tray &tray_;
     TwipsGeometry geometry_;
-    QPointer<Form7> form7_;
-    QPointer<Form1> form1_;
-    QPointer<Form2> form2_;
-    QPointer<Form14> form14_;
+    QPointer<SplashWindow> form7_;
+    QPointer<MainWindow> form1_;
+    QPointer<TrayIconWindow> form2_;
+    QPointer<AboutWindow> form14_;
     ExitSequence exitSequence_;
 };

@@ -27,32 +27,32 @@ SearchTab::SearchTab(const TwipsGeometry &g, Drives &drives, ListBoxModel &found
     // stand, so a large folder is not listed whole for nothing.
     browser->file->setPattern(QString::fromLatin1(mediaKindInfo(MediaKind::Image).searchPattern));
 
-    lstFoundFiles = new ListBox(found, this);
-    lstFoundFiles->setObjectName(QStringLiteral("lstFoundFiles"));
-    lstFoundFiles->setGeometry(g.rect(260, 2040, 4455, 1740));
+    foundList = new ListBox(found, this);
+    foundList->setObjectName(QStringLiteral("lstFoundFiles"));
+    foundList->setGeometry(g.rect(260, 2040, 4455, 1740));
 
-    Frame1 = new QGroupBox(QStringLiteral("Search For"), this);
-    Frame1->setGeometry(g.rect(260, 3960, 4455, 615));
+    kindBox = new QGroupBox(QStringLiteral("Search For"), this);
+    kindBox->setGeometry(g.rect(260, 3960, 4455, 615));
     const auto option = [&](const char *caption, double left) {
-        auto *button = new QRadioButton(QString::fromLatin1(caption), Frame1);
+        auto *button = new QRadioButton(QString::fromLatin1(caption), kindBox);
         button->setGeometry(g.rect(left, 240, 855, 255));
         growToFitText(button);
         return button;
     };
-    Option6 = option("Images", 240);
-    Option7 = option("Music", 1200);
-    Option8 = option("Sound", 2160);
-    Option9 = option("Video", 3120);
-    Option6->setChecked(true);
+    imagesOption = option("Images", 240);
+    musicOption = option("Music", 1200);
+    soundOption = option("Sound", 2160);
+    videoOption = option("Video", 3120);
+    imagesOption->setChecked(true);
 }
 
 QRadioButton *SearchTab::option(MediaKind kind) const
 {
     switch (kind) {
-    case MediaKind::Image: return Option6;
-    case MediaKind::Music: return Option7;
-    case MediaKind::Sound: return Option8;
-    case MediaKind::Video: return Option9;
+    case MediaKind::Image: return imagesOption;
+    case MediaKind::Music: return musicOption;
+    case MediaKind::Sound: return soundOption;
+    case MediaKind::Video: return videoOption;
     }
-    return Option6;
+    return imagesOption;
 }

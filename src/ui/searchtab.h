@@ -22,7 +22,7 @@ public:
     QRadioButton *option(MediaKind kind) const;
 
     BrowserPane *browser;  // Drive5, dirList and the hidden Fillist
-    ListBox *lstFoundFiles;
-    QGroupBox *Frame1;
-    QRadioButton *Option6, *Option7, *Option8, *Option9;
+    ListBox *foundList;
+    QGroupBox *kindBox;
+    QRadioButton *imagesOption, *musicOption, *soundOption, *videoOption;
 };

@@ -34,10 +34,10 @@ SelectLocation::SelectLocation(const TwipsGeometry &g, Drives &drives, QSizeF ou
     transferLabel = new QLabel(this);
     transferLabel->setObjectName(QStringLiteral("transferLabel"));
     transferLabel->setGeometry(g.rect(120, kLabelTop, 4275, 285));
-    SSCommand2 = new QPushButton(QStringLiteral("Done"), this);
-    SSCommand2->setGeometry(g.rect(120, 2280, 2175, 375));
-    SSCommand1 = new QPushButton(QStringLiteral("Cancel"), this);
-    SSCommand1->setGeometry(g.rect(2280, 2280, 2175, 375));
+    doneButton = new QPushButton(QStringLiteral("Done"), this);
+    doneButton->setGeometry(g.rect(120, 2280, 2175, 375));
+    cancelButton = new QPushButton(QStringLiteral("Cancel"), this);
+    cancelButton->setGeometry(g.rect(2280, 2280, 2175, 375));
 
     // It starts in the working folder, on its drive; another drive opens
     // that drive, as the browser tabs' drive lists do.
@@ -51,11 +51,11 @@ SelectLocation::SelectLocation(const TwipsGeometry &g, Drives &drives, QSizeF ou
     connect(Drive1, &DriveList::changed, Dir1, [this](const QString &root) { Dir1->setPath(root); });
     // The folder is what the dialog asks for: the keys go to its list first.
     Dir1->setFocus();
-    connect(SSCommand2, &QPushButton::clicked, this, [this] {
+    connect(doneButton, &QPushButton::clicked, this, [this] {
         answered_ = true;
         emit done(Dir1->path());
     });
-    connect(SSCommand1, &QPushButton::clicked, this, [this] {
+    connect(cancelButton, &QPushButton::clicked, this, [this] {
         answered_ = true;
         emit cancelled();
     });

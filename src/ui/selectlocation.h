@@ -24,8 +24,8 @@ public:
     DriveList *Drive1;
     DirList *Dir1;
     QLabel *transferLabel;
-    QPushButton *SSCommand2;  // Done
-    QPushButton *SSCommand1;  // Cancel
+    QPushButton *doneButton;  // Done
+    QPushButton *cancelButton;  // Cancel
 
 signals:
     void done(const QString &folder);

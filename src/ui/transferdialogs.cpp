@@ -45,10 +45,10 @@ TransferDialogs::TransferDialogs(Session &session, MainMenus &menus, std::array<
       g_(geometry),
       window_(window)
 {
-    const std::array<std::array<QAction *, 3>, 4> items{{{menus.IDF, menus.ICF, menus.IMF},
-                                                         {menus.MDF, menus.MCF, menus.MMF},
-                                                         {menus.SDF, menus.SCF, menus.SMF},
-                                                         {menus.ADF, menus.ACF, menus.AMF}}};
+    const std::array<std::array<QAction *, 3>, 4> items{{{menus.deleteImage, menus.copyImage, menus.moveImage},
+                                                         {menus.deleteMusic, menus.copyMusic, menus.moveMusic},
+                                                         {menus.deleteSound, menus.copySound, menus.moveSound},
+                                                         {menus.deleteVideo, menus.copyVideo, menus.moveVideo}}};
     for (int i = 0; i < 4; ++i) {
         const MediaKind kind = kAllMediaKinds[i];
         FileList *list = lists_[i];

@@ -71,10 +71,12 @@ bool ViewerPanel::eventFilter(QObject *watched, QEvent *event)
     // A click on the box around the picture opens full screen too.
     if (watched == clip && event->type() == QEvent::MouseButtonRelease) {
         auto *mouse = static_cast<QMouseEvent *>(event);
-        if (mouse->button() == Qt::LeftButton)
+        if (mouse->button() == Qt::LeftButton && clipPressed_)
             emit fullScreenRequested();
+        clipPressed_ = false;
     } else if (watched == clip && event->type() == QEvent::MouseButtonPress) {
         auto *mouse = static_cast<QMouseEvent *>(event);
+        clipPressed_ = mouse->button() == Qt::LeftButton;
         if (mouse->button() == Qt::RightButton)
             emit contextMenuRequested(mouse->globalPosition().toPoint());
     }

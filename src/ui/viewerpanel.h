@@ -47,4 +47,5 @@ protected:
 
 private:
     TwipsGeometry g_;
+    bool clipPressed_ = false;
 };

@@ -13,7 +13,7 @@ private slots:
         QCOMPARE(argumentText({QStringLiteral("/my"), QStringLiteral("photo.jpg")}), QStringLiteral("/my photo.jpg"));
     }
 
-    // LoadFile takes the path, and the first activation picks the tab by it.
+    // openCommandLineFile takes the path, and the first activation picks the tab by it.
     void loadFile_data()
     {
         QTest::addColumn<QString>("text");

@@ -19,11 +19,11 @@ struct Viewer {
         session.activateMainWindow();
         if (hrm && lrm) {
             QVERIFY(fakes.box.writeBytes("c/res.cfg", "0\r\n"));
-            session.rescfg();  // a second setting adds its mark to the first
+            session.readLayoutSetting();  // a second setting adds its mark to the first
         }
         select(QStringLiteral("a.bmp"));
     }
-    void select(const QString &name) { session.image().File1_Click(QStringLiteral("/pics"), name); }
+    void select(const QString &name) { session.image().fileSelected(QStringLiteral("/pics"), name); }
     const MainWindowState &w() const { return session.window(); }
 
     FakePorts fakes;
@@ -38,7 +38,7 @@ private slots:
     void selectingAFileRecordsItsPath()
     {
         Viewer v(true, false);
-        v.session.image().File1_Click(QStringLiteral("/"), QStringLiteral("A.JPG"));
+        v.session.image().fileSelected(QStringLiteral("/"), QStringLiteral("A.JPG"));
         QCOMPARE(v.session.state().imagePath, QStringLiteral("/A.JPG"));
         QCOMPARE(v.w().previewPath, QStringLiteral("/A.JPG"));
         QCOMPARE(v.w().lists[0].tip, QStringLiteral("/A.JPG"));
@@ -49,7 +49,7 @@ private slots:
         QTest::addColumn<bool>("hrm");
         QTest::addColumn<bool>("lrm");
         QTest::addColumn<double>("width");
-        QTest::addColumn<int>("frame17Top");
+        QTest::addColumn<int>("inTabPanelTop");
         QTest::addColumn<bool>("side");
         QTest::addColumn<bool>("inTab");
         QTest::newRow("high") << true << false << 10845.0 << 6000 << true << false;
@@ -61,20 +61,20 @@ private slots:
         QFETCH(bool, hrm);
         QFETCH(bool, lrm);
         QFETCH(double, width);
-        QFETCH(int, frame17Top);
+        QFETCH(int, inTabPanelTop);
         QFETCH(bool, side);
         QFETCH(bool, inTab);
         Viewer v(hrm, lrm);
-        QCOMPARE(v.w().hrmChecked, hrm);
-        QCOMPARE(v.w().lrmChecked, lrm);
+        QCOMPARE(v.w().wideLayoutChecked, hrm);
+        QCOMPARE(v.w().narrowLayoutChecked, lrm);
         v.session.image().openSelected();
         QCOMPARE(v.w().width, width);
-        QCOMPARE(v.w().frame17Top, frame17Top);
+        QCOMPARE(v.w().inTabPanelTop, inTabPanelTop);
         QCOMPARE(v.w().side.picturePath == QLatin1String("/pics/a.bmp"), side);
         QCOMPARE(v.w().inTab.picturePath == QLatin1String("/pics/a.bmp"), inTab);
         QCOMPARE(v.session.state().viewedImagePath, QStringLiteral("/pics/a.bmp"));
         QVERIFY(v.w().toolbar.zoomInEnabled);
-        QVERIFY(v.w().lcmEnabled);
+        QVERIFY(v.w().logoMenuEnabled);
         QCOMPARE(v.session.state().viewerPanelOpen, hrm);
     }
 
@@ -97,12 +97,12 @@ private slots:
         Session fresh(v.fakes.ports(), QString());
         fresh.preload();
         fresh.loadMainWindow();
-        fresh.image().File1_Click(QStringLiteral("/pics"), QStringLiteral("a.bmp"));
+        fresh.image().fileSelected(QStringLiteral("/pics"), QStringLiteral("a.bmp"));
         fresh.image().openSelected();
         QCOMPARE(fresh.window().width, 5940.0);
         QVERIFY(fresh.window().side.picturePath.isEmpty());
         QVERIFY(fresh.window().inTab.picturePath.isEmpty());
-        QVERIFY(fresh.window().lcmEnabled);
+        QVERIFY(fresh.window().logoMenuEnabled);
         QCOMPARE(fresh.state().viewedImagePath, QStringLiteral("/pics/a.bmp"));
     }
 
@@ -137,10 +137,10 @@ private slots:
         QCOMPARE(v.fakes.messages.shown[0].text,
                  QStringLiteral("You should use 800x600 or higher resolution for this feature.  Use the Low-Resolution option."));
         QCOMPARE(v.w().width, 5940.0);
-        QVERIFY(v.w().lrmChecked);
-        QVERIFY(!v.w().hrmChecked);
+        QVERIFY(v.w().narrowLayoutChecked);
+        QVERIFY(!v.w().wideLayoutChecked);
         QCOMPARE(v.w().inTab.picturePath, QStringLiteral("/pics/a.bmp"));
-        QCOMPARE(v.w().frame17Top, 100);
+        QCOMPARE(v.w().inTabPanelTop, 100);
         QVERIFY(v.session.state().viewerPanelOpen);  // centred once all the same
         v.session.image().openSelected();
         QCOMPARE(v.fakes.messages.shown.size(), 1);
@@ -150,10 +150,10 @@ private slots:
     {
         Viewer v(true, false, 640, 480);
         v.session.state().openPath = QStringLiteral("/pics/b.bmp");
-        v.session.image().LoadFileIMG();
+        v.session.image().openImagePath();
         QVERIFY(v.fakes.messages.shown.isEmpty());
-        QVERIFY(v.w().lrmChecked);
-        QCOMPARE(v.w().frame17Top, 60);
+        QVERIFY(v.w().narrowLayoutChecked);
+        QCOMPARE(v.w().inTabPanelTop, 60);
         QCOMPARE(v.w().inTab.picturePath, QStringLiteral("/pics/b.bmp"));
         QCOMPARE(v.session.state().imagePath, QStringLiteral("/pics/a.bmp"));  // open by path leaves it
     }
@@ -166,16 +166,16 @@ private slots:
         v.session.windowMoved(0, 0);
         v.session.image().openSelected();
         QCOMPARE(v.w().left, 0.0);
-        v.session.image().CF();
+        v.session.image().closeFile();
         v.session.image().openSelected();
         QCOMPARE(v.w().left, 0.0);  // Close File does not re-arm the centring
-        v.session.image().dSi();
+        v.session.image().unstretchImage();
         QCOMPARE(v.w().left, 2257.0);
         QCOMPARE(v.w().top, double((11520 - int(v.w().height)) / 2));
         v.session.windowMoved(15, 15);
-        v.session.image().dSi();
+        v.session.image().unstretchImage();
         QCOMPARE(v.w().left, 2257.0);  // every time
-        v.session.image().climg();
+        v.session.image().closeImage();
         QCOMPARE(v.w().width, 5940.0);
         QVERIFY(!v.session.state().viewerPanelOpen);
         QVERIFY(!v.w().toolbar.zoomInEnabled);
@@ -187,33 +187,33 @@ private slots:
     void stretchCommands()
     {
         Viewer v(true, false);
-        v.session.image().VIS();
-        QVERIFY(v.w().check1);
-        QVERIFY(v.w().check2);
+        v.session.image().viewImageStretched();
+        QVERIFY(v.w().sideStretch);
+        QVERIFY(v.w().inTabStretch);
         QVERIFY(v.w().side.stretch);
         QCOMPARE(v.w().side.width, 4515.0f);
         QCOMPARE(v.w().side.horizontal.min(), 0);
-        v.session.image().Check2_Click(false);
-        QVERIFY(!v.w().check1);
+        v.session.image().inTabStretchClicked(false);
+        QVERIFY(!v.w().sideStretch);
         QCOMPARE(v.w().side.width, 1500.0f);
-        v.session.image().SI();
-        QVERIFY(v.w().check2);
+        v.session.image().stretchImage();
+        QVERIFY(v.w().inTabStretch);
         QVERIFY(v.w().side.stretch);
     }
 
     void viewImageStretchedInTheLowModeKeepsTheBoxes()
     {
         Viewer v(false, true);
-        v.session.image().VIS();
-        QVERIFY(!v.w().check1);
+        v.session.image().viewImageStretched();
+        QVERIFY(!v.w().sideStretch);
         QVERIFY(!v.w().inTab.stretch);
-        QCOMPARE(v.w().frame17Top, 60);
+        QCOMPARE(v.w().inTabPanelTop, 60);
     }
 
     void zoomInStopsPastTheLimit()
     {
         Viewer v(true, false);
-        v.session.image().SI();
+        v.session.image().stretchImage();
         QCOMPARE(v.w().side.width, 4515.0f);
         for (int i = 1; i <= 13; ++i) {
             const float before = v.w().side.width;
@@ -234,7 +234,7 @@ private slots:
     void zoomOutFromAStretchedPicture()
     {
         Viewer v(true, false);
-        v.session.image().SI();
+        v.session.image().stretchImage();
         v.session.image().zoomOut();
         QVERIFY(qAbs(v.w().side.width - 4104.5f) < 1);
         QVERIFY(qAbs(v.w().side.height - 3013.6f) < 1);
@@ -266,7 +266,7 @@ private slots:
         v.session.image().closeFullScreen();
         v.session.image().openSelected();
         v.select(QStringLiteral("b.bmp"));
-        v.session.image().Check1_Click(true);  // shows b in the panel
+        v.session.image().sideStretchClicked(true);  // shows b in the panel
         QCOMPARE(v.w().side.picturePath, QStringLiteral("/pics/b.bmp"));
         v.session.image().openFullScreen();
         QCOMPARE(v.w().fullScreen.path, QStringLiteral("/pics/a.bmp"));
@@ -280,13 +280,13 @@ private slots:
         v.session.state().openPath = QStringLiteral("/pics/b.bmp");
         v.session.state().selectKindTab = 1;
         v.session.state().backToSearch = true;
-        v.session.image().LoadFileIMG();
+        v.session.image().openImagePath();
         QCOMPARE(v.w().currentTab, 4);
         QVERIFY(!v.session.state().backToSearch);
         QCOMPARE(v.w().toolbar.openTip, QStringLiteral("Open MediaAgent"));
         QCOMPARE(v.w().side.picturePath, QStringLiteral("/pics/b.bmp"));
         QCOMPARE(v.session.state().viewedImagePath, QStringLiteral("/pics/b.bmp"));
-        v.session.image().LoadFileIMG();  // backToSearch is false now: the Image tab comes forward
+        v.session.image().openImagePath();  // backToSearch is false now: the Image tab comes forward
         QCOMPARE(v.w().currentTab, 0);
     }
 

@@ -45,7 +45,7 @@ private slots:
     void applyReplacesTheChosenLogoOnly()
     {
         Setup s;
-        s.logos().LCM_Click();
+        s.logos().openPanel();
         s.logos().optionClicked(LogoChanger::Screen::TurnOff);
         s.logos().applyChange();
         QTRY_COMPARE(s.fakes.messages.shown.size(), 1);  // the copy runs off the window's thread
@@ -154,16 +154,16 @@ private slots:
         Setup s;
         s.logos().optionClicked(LogoChanger::Screen::Startup);
         s.session.setCurrentTab(3);
-        s.logos().LCM_Click();
+        s.logos().openPanel();
         const MainWindowState &w = s.session.window();
         QCOMPARE(w.currentTab, 0);
         QCOMPARE(w.logoPanelTop, 100);
         QCOMPARE(w.logoPreviewPath, s.logos().logoFile(LogoChanger::Screen::Shutdown));
         QCOMPARE(w.logoScreen, 0);
-        QVERIFY(w.frame17Visible);  // it was not in view
+        QVERIFY(w.inTabPanelVisible);  // it was not in view
         s.logos().close();
         QCOMPARE(w.logoPanelTop, 6000);
-        QVERIFY(w.frame17Visible);
+        QVERIFY(w.inTabPanelVisible);
     }
 };
 

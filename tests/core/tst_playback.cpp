@@ -41,13 +41,13 @@ private slots:
     void openSequences()
     {
         Players p;
-        p.session.playback().ldmus();
+        p.session.playback().openMusic();
         QCOMPARE(p.fakes.music.log, (QStringList{"Setting=0", "STOP", "Unload", "Close"} + kProperties
                                      + QStringList{"FileName=/media/song.mid", "Open", "PLAY"}));
         QCOMPARE(p.session.state().musicPath, QStringLiteral("/media/song.mid"));
         QCOMPARE(p.state(Player::Music).bar.max(), 5000.0);
 
-        p.session.playback().ldmci();
+        p.session.playback().openVideo();
         QCOMPARE(p.fakes.mci.log, (QStringList{"stop", "Unload", "Close"} + kProperties
                                    + QStringList{"FileName=/media/clip.avi", "Open", "Setting=2", "PLAY"}));
 
@@ -92,9 +92,9 @@ private slots:
         p.session.state().openPath = QStringList{"/media/song.mid", "/media/tone.wav", "/media/clip.avi"}[player];
         Playback &pb = p.session.playback();
         const std::function<void()> entries[] = {
-            [&] { pb.ldmus(); },  [&] { pb.PM(); }, [&] { pb.ldsnd(); }, [&] { pb.PS(); },
-            [&] { pb.ldmci(); },  [&] { pb.PA(); }, [&] { pb.play(Player::Music); }, [&] { pb.play(Player::Mci); },
-            [&] { pb.LoadFileMUS(); }, [&] { pb.LoadFileSND(); }, [&] { pb.LoadFileMCI(); },
+            [&] { pb.openMusic(); },  [&] { pb.playMusic(); }, [&] { pb.openSound(); }, [&] { pb.playSound(); },
+            [&] { pb.openVideo(); },  [&] { pb.playVideo(); }, [&] { pb.play(Player::Music); }, [&] { pb.play(Player::Mci); },
+            [&] { pb.openMusicPath(); }, [&] { pb.openSoundPath(); }, [&] { pb.openVideoPath(); },
         };
         entries[entry]();
         FakeMediaDevice *device = QList<FakeMediaDevice *>{&p.fakes.music, &p.fakes.sound, &p.fakes.mci}[player];
@@ -129,15 +129,15 @@ private slots:
         p.select(Player::Mci, QStringLiteral("garbage.avi"));
         p.session.state().openPath = QStringLiteral("/media/garbage.avi");
         Playback &pb = p.session.playback();
-        pb.clmus();  // every timer starts enabled: stop two to see what the sequence does to them
-        pb.clmci();
+        pb.stopMusic();  // every timer starts enabled: stop two to see what the sequence does to them
+        pb.stopVideo();
         switch (entry) {
-        case 0: pb.ldmus(); break;
-        case 1: pb.ldmci(); break;
-        case 2: pb.PA(); break;
+        case 0: pb.openMusic(); break;
+        case 1: pb.openVideo(); break;
+        case 2: pb.playVideo(); break;
         case 3: pb.play(Player::Mci); break;
-        case 4: pb.LoadFileMCI(); break;
-        case 5: p.session.state().openPath = QStringLiteral("/media/garbage.mid"); pb.LoadFileMUS(); break;
+        case 4: pb.openVideoPath(); break;
+        case 5: p.session.state().openPath = QStringLiteral("/media/garbage.mid"); pb.openMusicPath(); break;
         }
         QCOMPARE(p.fakes.messages.shown.size(), message ? 1 : 0);
         if (message) {
@@ -153,7 +153,7 @@ private slots:
     {
         Players p;
         p.select(Player::Music, QString());
-        p.session.playback().ldmus();
+        p.session.playback().openMusic();
         QCOMPARE(p.session.state().musicPath, QStringLiteral("/media/"));
         QVERIFY(p.fakes.messages.shown.isEmpty());
     }
@@ -161,20 +161,20 @@ private slots:
     void soundBarDropsToZeroAndComesBack()
     {
         Players p;
-        p.session.playback().ldsnd();
+        p.session.playback().openSound();
         p.fakes.sound.position_ = 1200;
         p.session.playback().tick(Player::Sound);
         QCOMPARE(p.state(Player::Sound).bar.value(), 1200.0);
-        p.session.playback().clsnd();
+        p.session.playback().stopSound();
         QCOMPARE(p.state(Player::Sound).bar.value(), 0.0);
         QVERIFY(p.state(Player::Sound).timerEnabled);
         p.session.playback().tick(Player::Sound);
         QCOMPARE(p.state(Player::Sound).bar.value(), 1200.0);
 
-        p.session.playback().ldmus();
+        p.session.playback().openMusic();
         p.fakes.music.position_ = 700;
         p.session.playback().tick(Player::Music);
-        p.session.playback().clmus();  // Music and MCI stop their timers instead
+        p.session.playback().stopMusic();  // Music and MCI stop their timers instead
         p.fakes.music.position_ = 900;
         p.session.playback().tick(Player::Music);
         QCOMPARE(p.state(Player::Music).bar.value(), 700.0);
@@ -183,7 +183,7 @@ private slots:
     void positionOutsideTheBarIsSkipped()
     {
         Players p;
-        p.session.playback().ldsnd();
+        p.session.playback().openSound();
         p.fakes.sound.position_ = 6000;  // past the 5000 ms length
         p.session.playback().tick(Player::Sound);
         QCOMPARE(p.state(Player::Sound).bar.value(), 0.0);
@@ -200,8 +200,8 @@ private slots:
         QFETCH(bool, backToSearch);
         Players p;
         p.session.setCurrentTab(2);
-        p.session.playback().ldmus();
-        p.session.playback().ldsnd();
+        p.session.playback().openMusic();
+        p.session.playback().openSound();
         p.fakes.music.position_ = 3000;
         p.session.playback().tick(Player::Music);
         p.session.state().backToSearch = backToSearch;
@@ -223,14 +223,14 @@ private slots:
     {
         Players p;
         p.session.state().openPath = QStringLiteral("/media/song.mid");
-        p.session.playback().LoadFileMUS();
+        p.session.playback().openMusicPath();
         QCOMPARE(p.session.window().currentTab, 0);
         QCOMPARE(p.session.window().toolbar.openTip, QStringLiteral("Open Image"));
         QVERIFY(!p.session.window().toolbar.zoomInEnabled);
         QCOMPARE(p.fakes.music.fileName, QStringLiteral("/media/song.mid"));
         QVERIFY(p.session.state().musicPath.isEmpty());  // open by path leaves the current file
         p.session.state().selectKindTab = 1;
-        p.session.playback().LoadFileSND();
+        p.session.playback().openSoundPath();
         QCOMPARE(p.session.window().currentTab, 2);
         QCOMPARE(p.session.window().toolbar.closeTip, QStringLiteral("Close Sound"));
     }

@@ -230,7 +230,7 @@ private slots:
         session.loadSplash();
         session.loadMainWindow();
         if (narrow)
-            session.LRM_Click();
+            session.useNarrowLayout();
         session.setCurrentTab(MainWindowState::kSearchTab);
         const QString entry = t.at("P/z.jpg");
         if (enter)

@@ -87,7 +87,7 @@ private slots:
         QCOMPARE(session.window().top, 2602.0);  // (11520 - 6315) \ 2
     }
 
-    void rescfg_data()
+    void readLayoutSetting_data()
     {
         QTest::addColumn<QByteArray>("content");  // "<none>": no file
         QTest::addColumn<int>("screenWidth");
@@ -101,7 +101,7 @@ private slots:
         QTest::newRow("other text") << QByteArray("yes\r\n") << 1024 << false << false << QByteArray("yes\r\n");
         QTest::newRow("narrow screen and high") << QByteArray("1\r\n") << 590 << true << true << QByteArray("1\r\n");
     }
-    void rescfg()
+    void readLayoutSetting()
     {
         QFETCH(QByteArray, content);
         QFETCH(int, screenWidth);
@@ -115,8 +115,8 @@ private slots:
         Session session(fakes.ports(), QString());
         session.preload();
         session.loadMainWindow();
-        QCOMPARE(session.window().hrmChecked, hrm);
-        QCOMPARE(session.window().lrmChecked, lrm);
+        QCOMPARE(session.window().wideLayoutChecked, hrm);
+        QCOMPARE(session.window().narrowLayoutChecked, lrm);
         QCOMPARE(Sandbox::contentOf(fakes.box.file(QStringLiteral("c/res.cfg"))), after);
     }
 
@@ -126,14 +126,14 @@ private slots:
         Session session(fakes.ports(), QString());
         session.preload();
         session.loadMainWindow();
-        session.LRM_Click();
-        QVERIFY(!session.window().hrmChecked);
-        QVERIFY(session.window().lrmChecked);
+        session.useNarrowLayout();
+        QVERIFY(!session.window().wideLayoutChecked);
+        QVERIFY(session.window().narrowLayoutChecked);
         QCOMPARE(Sandbox::contentOf(fakes.box.file(QStringLiteral("c/res.cfg"))), QByteArray("0\r\n"));
-        session.HRM_Click();
-        QVERIFY(session.window().hrmChecked);
-        QVERIFY(!session.window().lrmChecked);
-        QCOMPARE(session.window().frame17Top, 6000);
+        session.useWideLayout();
+        QVERIFY(session.window().wideLayoutChecked);
+        QVERIFY(!session.window().narrowLayoutChecked);
+        QCOMPARE(session.window().inTabPanelTop, 6000);
         QCOMPARE(session.window().width, 5940.0);
         QCOMPARE(Sandbox::contentOf(fakes.box.file(QStringLiteral("c/res.cfg"))), QByteArray("1\r\n"));
     }
@@ -163,7 +163,7 @@ private slots:
             Session session(fakes.ports(), firstActivation ? QStringLiteral("/m/song.mid") : QString());
             session.preload();
             session.loadMainWindow();
-            session.image().File1_Click(QStringLiteral("/p"), QStringLiteral("a.jpg"));
+            session.image().fileSelected(QStringLiteral("/p"), QStringLiteral("a.jpg"));
             session.image().openSelected();
             if (!firstActivation) {
                 session.activateMainWindow();
@@ -217,14 +217,14 @@ private slots:
         Session session(fakes.ports(), QString());
         session.setCurrentTab(MainWindowState::kAboutTab);
         for (int i = 0; i < 5; ++i)
-            session.Image16_DblClick();
+            session.logoDoubleClicked();
         session.setCurrentTab(1);
         QVERIFY(!session.window().aboutOpen);
-        session.Image16_DblClick();
+        session.logoDoubleClicked();
         QVERIFY(session.window().aboutOpen);
         QVERIFY(!session.window().mainShown);
         QCOMPARE(session.state().logoClickCount, 0);
-        session.Form14_DblClick();
+        session.aboutWindowDoubleClicked();
         QVERIFY(!session.window().aboutOpen);
         QVERIFY(session.window().mainShown);
         QCOMPARE(session.window().currentTab, 1);
@@ -253,7 +253,7 @@ private slots:
         session.preload();
         session.loadSplash();
         session.setCurrentTab(3);
-        session.Contents_Click();
+        session.openGeneralInformation();
         QCOMPARE(fakes.editor.opened, QStringList{"/x/drive_c/windows/|readme.txt"});
         QCOMPARE(session.window().currentTab, 3);
     }

@@ -107,6 +107,9 @@ private slots:
         QCOMPARE(s.person.frame().width(), kNarrowWidth);
         s.person.click(fileRow(s.person, 0));
         QVERIFY2(s.person.waitForRed(previewArea(s.person), 20 * 20), "a click left the preview empty");
+        // A person's pause: a press within the double-click time of the click
+        // would make a double click of those two, and a triple click in all.
+        QTest::qWait(500);
         s.person.doubleClick(fileRow(s.person, 0));
         QVERIFY2(s.person.waitForRed(sidePanelArea(s.person), 150 * 150), "a double click showed no picture");
         QCOMPARE(s.person.settledFrame().width(), kWideWidth);

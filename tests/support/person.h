@@ -107,13 +107,20 @@ public:
     }
 
     // Polls the screen until `seen` holds for a shot or the time is up.
+    // The last screen looked at is kept in $TARNIVOX_TEST_SHOTS, when set, if
+    // what was waited for never showed.
     static bool waitUntil(const std::function<bool(const QImage &)> &seen, int timeoutMs = 15000)
     {
+        QImage shot;
         for (int waited = 0; waited <= timeoutMs; waited += 200) {
-            if (seen(Desktop::screenshot()))
+            shot = Desktop::screenshot();
+            if (seen(shot))
                 return true;
             QThread::msleep(200);
         }
+        const QString keep = qEnvironmentVariable("TARNIVOX_TEST_SHOTS");
+        if (!keep.isEmpty())
+            shot.save(keep + QStringLiteral("/%1.png").arg(QString::fromLatin1(QTest::currentTestFunction())));
         return false;
     }
     bool waitForRed(const QRect &inWindowArea, int minimum, int timeoutMs = 15000) const

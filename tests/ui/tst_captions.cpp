@@ -2,8 +2,8 @@
 #include "fakedrives.h"
 #include "fakeports.h"
 #include "ui/controls/twipsgeometry.h"
-#include "ui/form1.h"
-#include "ui/form7.h"
+#include "ui/mainwindow.h"
+#include "ui/splashwindow.h"
 #include "ui/imagetab.h"
 #include "ui/selectlocation.h"
 
@@ -102,11 +102,11 @@ private slots:
         FakeDrives drives;
         Session session(fakes.ports(), QString());
         session.preload();
-        Form1 window(session, drives, fakes.pictures, TwipsGeometry(twipsPerPixel()));
+        MainWindow window(session, drives, fakes.pictures, TwipsGeometry(twipsPerPixel()));
         session.loadMainWindow();
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        window.SSTab1->setCurrentIndex(tab);
+        window.tabs->setCurrentIndex(tab);
         const QStringList faults = clippedCaptions(&window);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
@@ -117,11 +117,11 @@ private slots:
         FakeDrives drives;
         Session session(fakes.ports(), QString());
         session.preload();
-        Form1 window(session, drives, fakes.pictures, TwipsGeometry(twipsPerPixel()));
+        MainWindow window(session, drives, fakes.pictures, TwipsGeometry(twipsPerPixel()));
         session.loadMainWindow();
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        window.SSTab1->setCurrentIndex(0);
+        window.tabs->setCurrentIndex(0);
         window.imageTab->setLogoPanelTop(100);  // where the File menu's Logo Change Menu opens it
         const QStringList faults = clippedCaptions(&window);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
@@ -130,7 +130,7 @@ private slots:
     void splashAndSelectLocation()
     {
         const TwipsGeometry g(twipsPerPixel());
-        Form7 splash(g);
+        SplashWindow splash(g);
         splash.show();
         QVERIFY(QTest::qWaitForWindowExposed(&splash));
         QStringList faults = clippedCaptions(&splash);

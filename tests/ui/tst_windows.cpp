@@ -2,8 +2,8 @@
 #include "core/session.h"
 #include "fakeports.h"
 #include "fakedrives.h"
-#include "ui/form1.h"
-#include "ui/form7.h"
+#include "ui/mainwindow.h"
+#include "ui/splashwindow.h"
 #include "ui/mainmenus.h"
 #include "ui/maintoolbar.h"
 #include "ui/browserpane.h"
@@ -14,8 +14,8 @@
 #include "ui/logopanel.h"
 #include "core/logochanger.h"
 #include "ui/abouttab.h"
-#include "ui/form14.h"
-#include "ui/form2.h"
+#include "ui/aboutwindow.h"
+#include "ui/trayiconwindow.h"
 #include "ui/program.h"
 #include "faketray.h"
 #include <QMenu>
@@ -77,15 +77,15 @@ private slots:
 
     void escapeSkipsTheSplash()
     {
-        Form7 splash(TwipsGeometry(15));
+        SplashWindow splash(TwipsGeometry(15));
         QCOMPARE(splash.size(), QSize(301, 151));
-        QSignalSpy load(&splash, &Form7::loadMainWindow);
-        splash.Timer1.start(60000);
+        QSignalSpy load(&splash, &SplashWindow::loadMainWindow);
+        splash.startTimer.start(60000);
         QTest::keyClick(&splash, Qt::Key_Space);
         QCOMPARE(load.size(), 0);
         QTest::keyClick(&splash, Qt::Key_Escape);
         QCOMPARE(load.size(), 1);
-        QVERIFY(splash.Timer1.isActive());  // the key does the tick's work without stopping the timer
+        QVERIFY(splash.startTimer.isActive());  // the key does the tick's work without stopping the timer
     }
 
     // The window shows what the session holds and hands commands back to it.
@@ -95,31 +95,31 @@ private slots:
         FakeDrives drives;
         Session session(fakes.ports(), QStringLiteral("/x/tone.wav"));
         session.preload();
-        Form1 window(session, drives, fakes.pictures, TwipsGeometry(15));
+        MainWindow window(session, drives, fakes.pictures, TwipsGeometry(15));
         session.loadMainWindow();
         session.activateMainWindow();
         QCOMPARE(window.windowTitle(), QStringLiteral("Tarnivox 98 1.0 Beta 1"));
         QCOMPARE(window.width(), 396);
-        QVERIFY(!window.toolbar->VexlorOff97Button1->icon().isNull());
-        QCOMPARE(window.SSTab1->count(), 6);
-        QCOMPARE(window.SSTab1->tabText(4), QStringLiteral("MediaAgent"));
-        QCOMPARE(window.SSTab1->currentIndex(), 2);
-        QCOMPARE(window.toolbar->VexlorOff97Button1->toolTip(), QStringLiteral("Open Sound"));
-        QVERIFY(!window.toolbar->VexlorOff97Button2->isEnabled());
-        QVERIFY(window.menus->HRM->isChecked());
-        QVERIFY(!window.menus->LCM->isEnabled());
+        QVERIFY(!window.toolbar->openButton->icon().isNull());
+        QCOMPARE(window.tabs->count(), 6);
+        QCOMPARE(window.tabs->tabText(4), QStringLiteral("MediaAgent"));
+        QCOMPARE(window.tabs->currentIndex(), 2);
+        QCOMPARE(window.toolbar->openButton->toolTip(), QStringLiteral("Open Sound"));
+        QVERIFY(!window.toolbar->zoomInButton->isEnabled());
+        QVERIFY(window.menus->wideLayout->isChecked());
+        QVERIFY(!window.menus->logoChangeMenu->isEnabled());
 
-        window.SSTab1->setCurrentIndex(5);  // as a click on the tab does
+        window.tabs->setCurrentIndex(5);  // as a click on the tab does
         QCOMPARE(session.window().currentTab, 5);
-        QVERIFY(!window.toolbar->VexlorOff97Button1->isEnabled());
+        QVERIFY(!window.toolbar->openButton->isEnabled());
 
-        window.menus->LRM->trigger();
-        QVERIFY(window.menus->LRM->isChecked());
-        QVERIFY(!window.menus->HRM->isChecked());
+        window.menus->narrowLayout->trigger();
+        QVERIFY(window.menus->narrowLayout->isChecked());
+        QVERIFY(!window.menus->wideLayout->isChecked());
 
-        QSignalSpy exits(&window, &Form1::exitRequested);
+        QSignalSpy exits(&window, &MainWindow::exitRequested);
         window.menus->quit->trigger();
-        window.toolbar->VexlorOff97Button9->click();
+        window.toolbar->quitButton->click();
         window.close();
         QCOMPARE(exits.size(), 3);
     }
@@ -136,7 +136,7 @@ private slots:
         FakeDrives drives;
         Session session(fakes.ports(), QString());
         session.preload();
-        Form1 window(session, drives, fakes.pictures, TwipsGeometry(15));
+        MainWindow window(session, drives, fakes.pictures, TwipsGeometry(15));
         session.loadMainWindow();
         FileList *file1 = window.imageTab->browser->file;
         QVERIFY(window.imageTab->browser->dir->setPath(fakes.box.file(QStringLiteral("pics"))));
@@ -154,7 +154,7 @@ private slots:
         QCOMPARE(window.sidePanel->horizontalBar->minimum(), -3015);
         QCOMPARE(window.sidePanel->horizontalBar->maximum(), 0);
         window.sidePanel->stretchBox->click();
-        QVERIFY(session.window().check2);
+        QVERIFY(session.window().inTabStretch);
         QCOMPARE(window.sidePanel->image->size(), QSize(301, 221));
     }
 
@@ -172,22 +172,22 @@ private slots:
         FakeDrives drives;
         Session session(fakes.ports(), QString());
         session.preload();
-        Form1 window(session, drives, fakes.pictures, TwipsGeometry(15));
+        MainWindow window(session, drives, fakes.pictures, TwipsGeometry(15));
         session.loadMainWindow();
         session.setCurrentTab(2);
-        window.toolbar->VexlorOff97Button12->click();
-        QCOMPARE(window.SSTab1->currentIndex(), MainWindowState::kSearchTab);
-        QVERIFY(window.searchTab->Option8->isChecked());
-        QCOMPARE(window.searchTab->lstFoundFiles->model()->rowCount(), 0);
+        window.toolbar->findButton->click();
+        QCOMPARE(window.tabs->currentIndex(), MainWindowState::kSearchTab);
+        QVERIFY(window.searchTab->soundOption->isChecked());
+        QCOMPARE(window.searchTab->foundList->model()->rowCount(), 0);
 
         QVERIFY(window.searchTab->browser->dir->setPath(tree));
-        window.toolbar->VexlorOff97Button12->click();
+        window.toolbar->findButton->click();
         QTRY_VERIFY(!session.search().running());
-        QCOMPARE(window.searchTab->lstFoundFiles->model()->rowCount(), 3);
+        QCOMPARE(window.searchTab->foundList->model()->rowCount(), 3);
         QCOMPARE(session.search().found().item(2), joinPath(tree, QStringLiteral("three.WAV")));
         QCOMPARE(window.searchTab->browser->dir->path(), tree);
-        window.searchTab->lstFoundFiles->setCurrentIndex(window.searchTab->lstFoundFiles->model()->index(0, 0));
-        QCOMPARE(window.searchTab->lstFoundFiles->toolTip(), joinPath(tree, QStringLiteral("b/two.wav")));
+        window.searchTab->foundList->setCurrentIndex(window.searchTab->foundList->model()->index(0, 0));
+        QCOMPARE(window.searchTab->foundList->toolTip(), joinPath(tree, QStringLiteral("b/two.wav")));
     }
 
     // Copy File opens "Select Location"; Done copies into its folder and
@@ -202,25 +202,25 @@ private slots:
         FakeDrives drives;
         Session session(fakes.ports(), QString());
         session.preload();
-        Form1 window(session, drives, fakes.pictures, TwipsGeometry(15));
+        MainWindow window(session, drives, fakes.pictures, TwipsGeometry(15));
         session.loadMainWindow();
         FileList *file2 = window.musicTab->browser->file;
         QVERIFY(window.musicTab->browser->dir->setPath(fakes.box.file(QStringLiteral("music"))));
         file2->setListIndex(0);
 
-        window.menus->MCF->trigger();
+        window.menus->copyMusic->trigger();
         SelectLocation *dialog = window.transfers->dialog(MediaKind::Music);
         QVERIFY(dialog);
         QCOMPARE(dialog->objectName(), QStringLiteral("Form11"));
         QCOMPARE(dialog->windowTitle(), QStringLiteral("Select Location"));
         QCOMPARE(dialog->pos(), QPoint(360, 290));  // 4560 x 2820 twips, centred on 1024 x 768
         QVERIFY(dialog->isVisible());
-        window.menus->MCF->trigger();
+        window.menus->copyMusic->trigger();
         QCOMPARE(window.transfers->dialog(MediaKind::Music), dialog);  // the same one, brought forward
         QCOMPARE(dialog->transferLabel->toolTip(), QStringLiteral("Copy a.mid into the folder above."));
         file2->setListIndex(1);  // another file selected before Done: it stays out of it
         QVERIFY(dialog->Dir1->setPath(fakes.box.file(QStringLiteral("out"))));
-        dialog->SSCommand2->click();
+        dialog->doneButton->click();
         QTRY_VERIFY(!window.transfers->dialog(MediaKind::Music));
         QTRY_COMPARE(Sandbox::contentOf(fakes.box.file(QStringLiteral("out/a.mid"))), QByteArray("music/a.mid"));
         QVERIFY(!QFile::exists(fakes.box.file(QStringLiteral("out/b.mid"))));
@@ -229,7 +229,7 @@ private slots:
         QVERIFY(fakes.box.makeFolder(QStringLiteral("share")));
         qputenv("XDG_DATA_HOME", QFile::encodeName(fakes.box.file(QStringLiteral("share"))));
         file2->setListIndex(0);
-        window.menus->MDF->trigger();
+        window.menus->deleteMusic->trigger();
         qunsetenv("XDG_DATA_HOME");
         QVERIFY(!QFile::exists(fakes.box.file(QStringLiteral("music/a.mid"))));
         QCOMPARE(Sandbox::contentOf(fakes.box.file(QStringLiteral("share/Trash/files/a.mid"))), QByteArray("music/a.mid"));
@@ -270,21 +270,21 @@ private slots:
         QTRY_VERIFY(program.mainWindow() && program.mainWindow()->isVisible());
         QVERIFY(tray.added);
         QCOMPARE(tray.tip, QStringLiteral("Tarnivox Remote"));
-        Form2 *form2 = program.trayWindow();
+        TrayIconWindow *form2 = program.trayWindow();
         QVERIFY(!form2->isVisible());
 
         tray.notify(TrayEvent::RightUp, QPoint(10, 10));
-        QVERIFY(form2->mnubar->isVisible());
-        form2->mnubar->hide();
-        form2->HM->trigger();
+        QVERIFY(form2->trayMenu->isVisible());
+        form2->trayMenu->hide();
+        form2->shrinkAction->trigger();
         QVERIFY(!program.mainWindow()->isVisible());
         tray.notify(TrayEvent::DoubleClick, QPoint(10, 10));
         QVERIFY(!program.mainWindow()->isVisible());
-        form2->SM->trigger();
+        form2->restoreAction->trigger();
         QVERIFY(program.mainWindow()->isVisible());
         // A window minimized by its own button comes back on the icon's
         // double click and on "Restore from Tray" alike.
-        for (QAction *restore : {static_cast<QAction *>(nullptr), form2->SM}) {
+        for (QAction *restore : {static_cast<QAction *>(nullptr), form2->restoreAction}) {
             program.mainWindow()->showMinimized();
             QTRY_VERIFY(program.mainWindow()->isMinimized());
             if (restore)
@@ -293,19 +293,19 @@ private slots:
                 tray.notify(TrayEvent::DoubleClick, QPoint(10, 10));
             QTRY_VERIFY(!program.mainWindow()->isMinimized());
         }
-        QVERIFY(program.mainWindow()->menus->shrinktotray->isEnabled());
+        QVERIFY(program.mainWindow()->menus->shrinkToTray->isEnabled());
 
         for (int i = 0; i < 6; ++i)
-            QTest::mouseDClick(program.mainWindow()->aboutTab->Image16, Qt::LeftButton);
+            QTest::mouseDClick(program.mainWindow()->aboutTab->logo, Qt::LeftButton);
         QVERIFY(program.aboutWindow() && program.aboutWindow()->isVisible());
         QVERIFY(!program.mainWindow()->isVisible());
-        form2->SM->trigger();  // the About window stays open
+        form2->restoreAction->trigger();  // the About window stays open
         QVERIFY(program.mainWindow()->isVisible());
         QVERIFY(program.aboutWindow()->isVisible());
         QTest::mouseDClick(program.aboutWindow(), Qt::LeftButton);
         QTRY_VERIFY(!program.aboutWindow());
 
-        form2->Q->trigger();
+        form2->closeAction->trigger();
         QVERIFY(!tray.added);
         QTRY_VERIFY(!program.mainWindow());
     }
@@ -321,7 +321,7 @@ private slots:
         Program program(session, fakes.screen, drives, fakes.pictures, tray);
         program.start();
         QTRY_VERIFY(program.mainWindow() && program.mainWindow()->isVisible());
-        QAction *shrink = program.mainWindow()->menus->shrinktotray;
+        QAction *shrink = program.mainWindow()->menus->shrinkToTray;
         QVERIFY(!shrink->isEnabled());
         QTest::keyClick(program.mainWindow(), Qt::Key_F2);
         QVERIFY(program.mainWindow()->isVisible());
@@ -334,18 +334,18 @@ private slots:
         FakeDrives drives;
         Session session(fakes.ports(), QString());
         session.preload();
-        Form1 window(session, drives, fakes.pictures, TwipsGeometry(15));
+        MainWindow window(session, drives, fakes.pictures, TwipsGeometry(15));
         session.loadMainWindow();
-        LogoPanel *panel = window.imageTab->SSPanel10;
+        LogoPanel *panel = window.imageTab->logoPanel;
         QCOMPARE(panel->y(), 400);
-        session.logos().LCM_Click();
+        session.logos().openPanel();
         QCOMPARE(panel->y(), 7);
-        QVERIFY(panel->Option4->isChecked());
-        panel->Option3->click();
+        QVERIFY(panel->shutdownOption->isChecked());
+        panel->turnOffOption->click();
         QCOMPARE(session.window().logoScreen, 2);
-        panel->SSCommand11->click();
+        panel->closePanelButton->click();
         QCOMPARE(panel->y(), 400);
-        QVERIFY(panel->Option3->isChecked());  // the choice stays while the program runs
+        QVERIFY(panel->turnOffOption->isChecked());  // the choice stays while the program runs
     }
 };
 

@@ -162,12 +162,17 @@ void PictureView::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::RightButton)
         emit rightPressed(event->globalPosition().toPoint());
+    leftPressed_ = event->button() == Qt::LeftButton;
     QWidget::mousePressEvent(event);
 }
 
 void PictureView::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+    // A click is a press and its release here: a window that grows under a
+    // double click elsewhere can bring the release alone.
+    const bool click = leftPressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    leftPressed_ = false;
+    if (click)
         emit clicked();
     QWidget::mouseReleaseEvent(event);
 }

@@ -43,6 +43,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    bool leftPressed_ = false;
     void take(const PictureRequest &request, const Picture &picture);
     void stopAnimation();
     void decodeNextFrame();

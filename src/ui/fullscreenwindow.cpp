@@ -1,4 +1,4 @@
-#include "ui/form6.h"
+#include "ui/fullscreenwindow.h"
 
 #include "core/mainwindowstate.h"
 #include "ui/controls/pictureview.h"
@@ -8,7 +8,7 @@
 #include <QKeyEvent>
 #include <QScreen>
 
-Form6::Form6(const PictureLoader &loader, double twipsPerPixel, QWidget *parent)
+FullScreenWindow::FullScreenWindow(const PictureLoader &loader, double twipsPerPixel, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
     setObjectName(QStringLiteral("Form6"));
@@ -19,7 +19,7 @@ Form6::Form6(const PictureLoader &loader, double twipsPerPixel, QWidget *parent)
     setPalette(black);
     setCursor(Qt::PointingHandCursor);
     full = new PictureView(loader, twipsPerPixel, this);
-    connect(full, &PictureView::clicked, this, &Form6::closeRequested);
+    connect(full, &PictureView::clicked, this, &FullScreenWindow::closeRequested);
     // The natural size is known once the picture has come.
     connect(full, &PictureView::loaded, this, [this] {
         if (!stretch_)
@@ -27,7 +27,7 @@ Form6::Form6(const PictureLoader &loader, double twipsPerPixel, QWidget *parent)
     });
 }
 
-void Form6::show(const FullScreenState &state, const QList<const PictureView *> &decoded)
+void FullScreenWindow::show(const FullScreenState &state, const QList<const PictureView *> &decoded)
 {
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     setGeometry(screen);
@@ -46,13 +46,13 @@ void Form6::show(const FullScreenState &state, const QList<const PictureView *> 
     activateWindow();
 }
 
-void Form6::mouseReleaseEvent(QMouseEvent *event)
+void FullScreenWindow::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton)
         emit closeRequested();
 }
 
-void Form6::keyPressEvent(QKeyEvent *event)
+void FullScreenWindow::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape)
         emit closeRequested();

@@ -7,7 +7,7 @@
 class AboutTab;
 class QTimer;
 class Drives;
-class Form6;
+class FullScreenWindow;
 class PictureLoader;
 class ViewerPanel;
 class ImageTab;
@@ -21,19 +21,19 @@ class Session;
 
 // The main window. It shows the session's window state and hands every
 // command to the session; it decides nothing itself.
-class Form1 : public QMainWindow {
+class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    Form1(Session &session, Drives &drives, const PictureLoader &pictures, const TwipsGeometry &geometry,
+    MainWindow(Session &session, Drives &drives, const PictureLoader &pictures, const TwipsGeometry &geometry,
           QWidget *parent = nullptr);
-    ~Form1() override;
+    ~MainWindow() override;
 
     // Shows the state the session now holds.
     void showState();
 
     MainToolbar *toolbar;
     MainMenus *menus;
-    QTabWidget *SSTab1;
+    QTabWidget *tabs;
     ImageTab *imageTab;
     PlayerTab *musicTab;
     PlayerTab *soundTab;
@@ -41,7 +41,7 @@ public:
     SearchTab *searchTab;
     AboutTab *aboutTab;
     ViewerPanel *sidePanel;  // Picture1 and its bars, box and button
-    Form6 *form6 = nullptr;  // the full-screen window, while it is open
+    FullScreenWindow *form6 = nullptr;  // the full-screen window, while it is open
     TransferDialogs *transfers;  // the file commands' "Select Location" dialogs
 
 signals:

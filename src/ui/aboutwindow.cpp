@@ -1,4 +1,4 @@
-#include "ui/form14.h"
+#include "ui/aboutwindow.h"
 
 #include "ui/controls/backdrop.h"
 #include "ui/controls/twipsgeometry.h"
@@ -8,7 +8,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-Form14::Form14(const TwipsGeometry &g, QWidget *parent)
+AboutWindow::AboutWindow(const TwipsGeometry &g, QWidget *parent)
     : QWidget(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName(QStringLiteral("Form14"));
@@ -20,7 +20,7 @@ Form14::Form14(const TwipsGeometry &g, QWidget *parent)
     Image9->setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
-void Form14::paintEvent(QPaintEvent *)
+void AboutWindow::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     const QRectF r = rect();
@@ -43,13 +43,13 @@ void Form14::paintEvent(QPaintEvent *)
                QStringLiteral("Version 1.0 Beta 1\nKelvane Software\n\nDouble-click to return."));
 }
 
-void Form14::mouseDoubleClickEvent(QMouseEvent *event)
+void AboutWindow::mouseDoubleClickEvent(QMouseEvent *event)
 {
     emit dblClicked();
     event->accept();
 }
 
-void Form14::closeEvent(QCloseEvent *event)
+void AboutWindow::closeEvent(QCloseEvent *event)
 {
     // Only a close from outside (the window manager) stands for a double
     // click; the program's own unloading of the window must not bring the

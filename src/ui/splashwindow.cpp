@@ -1,4 +1,4 @@
-#include "ui/form7.h"
+#include "ui/splashwindow.h"
 
 #include "ui/controls/fittext.h"
 #include "ui/controls/twipsgeometry.h"
@@ -10,7 +10,7 @@
 #include <QRadialGradient>
 #include <cmath>
 
-Form7::Form7(const TwipsGeometry &geometry, QWidget *parent)
+SplashWindow::SplashWindow(const TwipsGeometry &geometry, QWidget *parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("Form7"));
@@ -21,15 +21,15 @@ Form7::Form7(const TwipsGeometry &geometry, QWidget *parent)
     version->setAlignment(Qt::AlignCenter);
     version->setStyleSheet(QStringLiteral("color: #f6c945; background: transparent;"));
 
-    Timer1.setInterval(1);
-    Timer1.setSingleShot(false);
-    connect(&Timer1, &QTimer::timeout, this, [this] {
+    startTimer.setInterval(1);
+    startTimer.setSingleShot(false);
+    connect(&startTimer, &QTimer::timeout, this, [this] {
         emit loadMainWindow();
-        Timer1.stop();
+        startTimer.stop();
     });
 }
 
-void Form7::keyPressEvent(QKeyEvent *event)
+void SplashWindow::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape)
         emit loadMainWindow();
@@ -37,7 +37,7 @@ void Form7::keyPressEvent(QKeyEvent *event)
         QWidget::keyPressEvent(event);
 }
 
-void Form7::paintEvent(QPaintEvent *)
+void SplashWindow::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);

@@ -7,12 +7,12 @@ class TwipsGeometry;
 
 // The splash: on screen only while the main window loads. Its timer's first
 // tick (or Escape) asks for the main window.
-class Form7 : public QWidget {
+class SplashWindow : public QWidget {
     Q_OBJECT
 public:
-    Form7(const TwipsGeometry &geometry, QWidget *parent = nullptr);
+    SplashWindow(const TwipsGeometry &geometry, QWidget *parent = nullptr);
 
-    QTimer Timer1;
+    QTimer startTimer;
 
 signals:
     void loadMainWindow();

@@ -1,4 +1,4 @@
-#include "ui/form1.h"
+#include "ui/mainwindow.h"
 
 #include "core/imageviewer.h"
 #include "core/logochanger.h"
@@ -14,7 +14,7 @@
 #include "ui/controls/pictureview.h"
 #include "ui/controls/progressbar.h"
 #include "ui/controls/svgicon.h"
-#include "ui/form6.h"
+#include "ui/fullscreenwindow.h"
 #include "ui/imagetab.h"
 #include "ui/logopanel.h"
 #include "ui/mainmenus.h"
@@ -34,7 +34,7 @@
 #include <QTabWidget>
 #include <QTimer>
 
-Form1::Form1(Session &session, Drives &drives, const PictureLoader &pictures, const TwipsGeometry &geometry,
+MainWindow::MainWindow(Session &session, Drives &drives, const PictureLoader &pictures, const TwipsGeometry &geometry,
              QWidget *parent)
     : QMainWindow(parent), session_(session), pictures_(pictures), g_(geometry)
 {
@@ -54,9 +54,9 @@ Form1::Form1(Session &session, Drives &drives, const PictureLoader &pictures, co
     (new Backdrop(Backdrop::Style::Strip, central))->setGeometry(g_.rect(0, 840, 450, 6000));
     toolbar = new MainToolbar(g_, central);
     toolbar->setGeometry(0, 0, g_.px(MainWindowState::kDesignedWidth), g_.px(735));
-    SSTab1 = new QTabWidget(central);
-    SSTab1->setObjectName(QStringLiteral("SSTab1"));
-    SSTab1->setGeometry(g_.rect(480, 840, 5295, 5055));
+    tabs = new QTabWidget(central);
+    tabs->setObjectName(QStringLiteral("SSTab1"));
+    tabs->setGeometry(g_.rect(480, 840, 5295, 5055));
     sidePanel = new ViewerPanel(ViewerPanel::sidePanel(), g_, pictures_, central);
     sidePanel->setObjectName(QStringLiteral("Picture1"));
     sidePanel->setGeometry(g_.rect(5880, 900, 4815, 4665));
@@ -72,11 +72,11 @@ Form1::Form1(Session &session, Drives &drives, const PictureLoader &pictures, co
     connectPlayers();
 
     session_.setWindowHeight(g_.twips(menuBar()->sizeHint().height() + g_.px(MainWindowState::kDesignedHeight)));
-    connect(&session_, &Session::windowChanged, this, &Form1::showState);
+    connect(&session_, &Session::windowChanged, this, &MainWindow::showState);
     showState();
 }
 
-void Form1::buildTabs(Drives &drives)
+void MainWindow::buildTabs(Drives &drives)
 {
     imageTab = new ImageTab(g_, drives, pictures_);
     musicTab = new PlayerTab(MediaKind::Music, g_, drives);
@@ -86,41 +86,41 @@ void Form1::buildTabs(Drives &drives)
     aboutTab = new AboutTab(g_);
     const QList<QWidget *> pages{imageTab, musicTab, soundTab, mciTab, searchTab, aboutTab};
     for (int i = 0; i < pages.size(); ++i)
-        SSTab1->addTab(pages[i], tabCaption(i));
+        tabs->addTab(pages[i], tabCaption(i));
     const QString cwd = QDir::toNativeSeparators(QDir::currentPath());
     const QList<Drive> volumes = drives.drives();
     const QString volume = drives.driveOf(cwd);
     for (BrowserPane *pane : {imageTab->browser, musicTab->browser, soundTab->browser, mciTab->browser,
                               searchTab->browser})
         pane->start(volumes, volume, cwd);
-    SSTab1->tabBar()->installEventFilter(this);
-    aboutTab->Image16->installEventFilter(this);
+    tabs->tabBar()->installEventFilter(this);
+    aboutTab->logo->installEventFilter(this);
 }
 
-void Form1::connectCommands()
+void MainWindow::connectCommands()
 {
-    connect(SSTab1, &QTabWidget::currentChanged, this, [this](int tab) {
+    connect(tabs, &QTabWidget::currentChanged, this, [this](int tab) {
         if (!applying_)
             session_.setCurrentTab(tab);
     });
-    connect(toolbar, &MainToolbar::quitClicked, this, &Form1::exitRequested);
+    connect(toolbar, &MainToolbar::quitClicked, this, &MainWindow::exitRequested);
     connect(toolbar, &MainToolbar::openClicked, this,
-            [this] { session_.openClicked(searchTab->lstFoundFiles->text()); });
+            [this] { session_.openClicked(searchTab->foundList->text()); });
     connect(toolbar, &MainToolbar::closeClicked, this, [this] { session_.closeClicked(); });
-    connect(menus->quit, &QAction::triggered, this, &Form1::exitRequested);
-    connect(menus->HRM, &QAction::triggered, this, [this] { session_.HRM_Click(); });
-    connect(menus->LRM, &QAction::triggered, this, [this] { session_.LRM_Click(); });
-    connect(menus->CenterWindow, &QAction::triggered, this, [this] { session_.centreWindow(); });
-    connect(menus->AboutTarnivox, &QAction::triggered, this, [this] { session_.setCurrentTab(MainWindowState::kAboutTab); });
-    connect(menus->Contents, &QAction::triggered, &session_, &Session::Contents_Click);
-    connect(menus->shrinktotray, &QAction::triggered, &session_, &Session::shrinkToTray);
+    connect(menus->quit, &QAction::triggered, this, &MainWindow::exitRequested);
+    connect(menus->wideLayout, &QAction::triggered, this, [this] { session_.useWideLayout(); });
+    connect(menus->narrowLayout, &QAction::triggered, this, [this] { session_.useNarrowLayout(); });
+    connect(menus->centreWindowItem, &QAction::triggered, this, [this] { session_.centreWindow(); });
+    connect(menus->aboutTarnivox, &QAction::triggered, this, [this] { session_.setCurrentTab(MainWindowState::kAboutTab); });
+    connect(menus->generalInformation, &QAction::triggered, &session_, &Session::openGeneralInformation);
+    connect(menus->shrinkToTray, &QAction::triggered, &session_, &Session::shrinkToTray);
 }
 
-void Form1::connectImageViewing()
+void MainWindow::connectImageViewing()
 {
     ImageViewer &image = session_.image();
     FileList *file1 = imageTab->browser->file;
-    connect(file1, &FileList::click, this, [this, file1] { session_.image().File1_Click(file1->path(), file1->fileName()); });
+    connect(file1, &FileList::click, this, [this, file1] { session_.image().fileSelected(file1->path(), file1->fileName()); });
     connect(file1, &FileList::dblClick, this, [&image] { image.openSelected(); });
     connect(file1, &FileList::keyPress, this, [&image](int code) {
         if (code == 13)
@@ -128,31 +128,31 @@ void Form1::connectImageViewing()
     });
     connect(file1, &FileList::mouseDown, this, [this](Qt::MouseButton button, const QPoint &at) {
         if (button == Qt::RightButton)
-            menus->imgpop->popup(at);
+            menus->imagePopup->popup(at);
     });
-    connect(menus->VI, &QAction::triggered, this, [&image] { image.VI(); });
-    connect(menus->VIS, &QAction::triggered, this, [&image] { image.VIS(); });
-    connect(menus->CF, &QAction::triggered, this, [&image] { image.CF(); });
-    connect(menus->SI, &QAction::triggered, this, [&image] { image.SI(); });
-    connect(menus->dSi, &QAction::triggered, this, [&image] { image.dSi(); });
+    connect(menus->viewImage, &QAction::triggered, this, [&image] { image.viewImage(); });
+    connect(menus->viewImageStretched, &QAction::triggered, this, [&image] { image.viewImageStretched(); });
+    connect(menus->closeFile, &QAction::triggered, this, [&image] { image.closeFile(); });
+    connect(menus->stretchImage, &QAction::triggered, this, [&image] { image.stretchImage(); });
+    connect(menus->unstretchImage, &QAction::triggered, this, [&image] { image.unstretchImage(); });
     connect(toolbar, &MainToolbar::zoomInClicked, this, [&image] { image.zoomIn(); });
     connect(toolbar, &MainToolbar::zoomOutClicked, this, [&image] { image.zoomOut(); });
-    for (ViewerPanel *panel : {sidePanel, imageTab->Frame17}) {
+    for (ViewerPanel *panel : {sidePanel, imageTab->inTabPanel}) {
         const bool side = panel == sidePanel;
         connect(panel, &ViewerPanel::fullScreenRequested, this, [&image] { image.openFullScreen(); });
-        connect(panel, &ViewerPanel::contextMenuRequested, this, [this](const QPoint &at) { menus->winpop->popup(at); });
+        connect(panel, &ViewerPanel::contextMenuRequested, this, [this](const QPoint &at) { menus->viewerPopup->popup(at); });
         connect(panel, &ViewerPanel::scrolled, this,
                 [&image, side](bool horizontal, int value) { image.scroll(side, horizontal, value); });
         connect(panel, &ViewerPanel::stretchClicked, this, [&image, side](bool checked) {
             if (side)
-                image.Check1_Click(checked);
+                image.sideStretchClicked(checked);
             else
-                image.Check2_Click(checked);
+                image.inTabStretchClicked(checked);
         });
     }
 }
 
-void Form1::connectSearch()
+void MainWindow::connectSearch()
 {
     MediaSearch &search = session_.search();
     DirList *dirList = searchTab->browser->dir;
@@ -161,33 +161,33 @@ void Form1::connectSearch()
     connect(&search, &MediaSearch::folderChanged, dirList, [dirList](const QString &folder) { dirList->setPath(folder); });
     for (MediaKind kind : kAllMediaKinds)
         connect(searchTab->option(kind), &QRadioButton::clicked, this, [&search, kind] { search.setKind(kind); });
-    ListBox *found = searchTab->lstFoundFiles;
+    ListBox *found = searchTab->foundList;
     connect(found, &ListBox::click, this, [&search, found] { search.foundClicked(found->text()); });
     connect(found, &ListBox::dblClick, this, [&search, found] { search.foundDblClicked(found->text()); });
     connect(found, &ListBox::keyPress, this, [&search, found](int code) { search.foundKeyPress(code, found->text()); });
 }
 
-void Form1::connectLogoChanger()
+void MainWindow::connectLogoChanger()
 {
     LogoChanger &logos = session_.logos();
-    LogoPanel *panel = imageTab->SSPanel10;
-    connect(menus->LCM, &QAction::triggered, this, [&logos] { logos.LCM_Click(); });
+    LogoPanel *panel = imageTab->logoPanel;
+    connect(menus->logoChangeMenu, &QAction::triggered, this, [&logos] { logos.openPanel(); });
     for (LogoChanger::Screen screen : LogoChanger::kScreens)
         connect(panel->option(screen), &QRadioButton::clicked, this, [&logos, screen] { logos.optionClicked(screen); });
-    connect(panel->SSCommand12, &QPushButton::clicked, this, [&logos] { logos.applyChange(); });
-    connect(panel->SSCommand10, &QPushButton::clicked, this, [&logos] { logos.backup(); });
-    connect(panel->SSCommand5, &QPushButton::clicked, this, [&logos] { logos.restore(); });
-    connect(panel->SSCommand11, &QPushButton::clicked, this, [&logos] { logos.close(); });
+    connect(panel->applyButton, &QPushButton::clicked, this, [&logos] { logos.applyChange(); });
+    connect(panel->backupButton, &QPushButton::clicked, this, [&logos] { logos.backup(); });
+    connect(panel->restoreButton, &QPushButton::clicked, this, [&logos] { logos.restore(); });
+    connect(panel->closePanelButton, &QPushButton::clicked, this, [&logos] { logos.close(); });
 }
 
 // The position timers ask for 1 ms; nothing is gained below a screen's frame.
 constexpr int kPositionTimerMs = 16;
 
-void Form1::connectPlayers()
+void MainWindow::connectPlayers()
 {
     Playback &playback = session_.playback();
     playerTabs_ = {musicTab, soundTab, mciTab};
-    const QList<QMenu *> popups{menus->muspop, menus->sndpop, menus->anipop};
+    const QList<QMenu *> popups{menus->musicPopup, menus->soundPopup, menus->videoPopup};
     for (int i = 0; i < 3; ++i) {
         const auto player = static_cast<Playback::Player>(i);
         FileList *list = playerTabs_[i]->browser->file;
@@ -208,25 +208,25 @@ void Form1::connectPlayers()
         connect(timer, &QTimer::timeout, this, [&playback, player] { playback.tick(player); });
         positionTimers_.append(timer);
     }
-    connect(menus->PM, &QAction::triggered, this, [&playback] { playback.PM(); });
-    connect(menus->PS, &QAction::triggered, this, [&playback] { playback.PS(); });
-    connect(menus->PA, &QAction::triggered, this, [&playback] { playback.PA(); });
-    connect(&session_, &Session::positionsChanged, this, &Form1::showPositions);
+    connect(menus->playMusic, &QAction::triggered, this, [&playback] { playback.playMusic(); });
+    connect(menus->playSound, &QAction::triggered, this, [&playback] { playback.playSound(); });
+    connect(menus->playVideo, &QAction::triggered, this, [&playback] { playback.playVideo(); });
+    connect(&session_, &Session::positionsChanged, this, &MainWindow::showPositions);
 }
 
-void Form1::showPositions()
+void MainWindow::showPositions()
 {
     const MainWindowState &w = session_.window();
     for (int i = 0; i < 3; ++i)
         playerTabs_[i]->positionBar->show(w.players[i].bar);
 }
 
-void Form1::showFullScreenWindow(const FullScreenState &state)
+void MainWindow::showFullScreenWindow(const FullScreenState &state)
 {
     if (state.open && !form6) {
-        form6 = new Form6(pictures_, g_.twipsPerPixel());
-        connect(form6, &Form6::closeRequested, this, [this] { session_.image().closeFullScreen(); });
-        form6->show(state, {sidePanel->image, imageTab->Frame17->image});
+        form6 = new FullScreenWindow(pictures_, g_.twipsPerPixel());
+        connect(form6, &FullScreenWindow::closeRequested, this, [this] { session_.image().closeFullScreen(); });
+        form6->show(state, {sidePanel->image, imageTab->inTabPanel->image});
     } else if (!state.open && form6) {
         form6->close();
         form6->deleteLater();
@@ -236,9 +236,9 @@ void Form1::showFullScreenWindow(const FullScreenState &state)
     }
 }
 
-Form1::~Form1() { delete form6; }
+MainWindow::~MainWindow() { delete form6; }
 
-void Form1::showState()
+void MainWindow::showState()
 {
     const MainWindowState &w = session_.window();
     applying_ = true;
@@ -246,31 +246,31 @@ void Form1::showState()
     const int frameWidth = frameGeometry().width() - width();
     setFixedSize(g_.px(w.width) - frameWidth, menuBar()->sizeHint().height() + g_.px(MainWindowState::kDesignedHeight));
     move(g_.px(w.left), g_.px(w.top));
-    menus->HRM->setChecked(w.hrmChecked);
-    menus->LRM->setChecked(w.lrmChecked);
-    menus->LCM->setEnabled(w.lcmEnabled);
+    menus->wideLayout->setChecked(w.wideLayoutChecked);
+    menus->narrowLayout->setChecked(w.narrowLayoutChecked);
+    menus->logoChangeMenu->setEnabled(w.logoMenuEnabled);
     toolbar->setState(w.toolbar);
-    SSTab1->setCurrentIndex(w.currentTab);
+    tabs->setCurrentIndex(w.currentTab);
     imageTab->browser->file->setToolTip(w.lists[0].tip);
     for (MediaKind kind : kAllMediaKinds)
         searchTab->option(kind)->setChecked(kind == w.searchKind);
-    searchTab->lstFoundFiles->setToolTip(w.foundTip);
+    searchTab->foundList->setToolTip(w.foundTip);
     if (!w.previewPath.isEmpty())
-        imageTab->Image2->showPicture(w.previewPath, imageTab->Image2->size());
-    imageTab->setFrame17Top(w.frame17Top);
-    imageTab->Frame17->setVisible(w.frame17Visible);
+        imageTab->preview->showPicture(w.previewPath, imageTab->preview->size());
+    imageTab->setFrame17Top(w.inTabPanelTop);
+    imageTab->inTabPanel->setVisible(w.inTabPanelVisible);
     imageTab->setLogoPanelTop(w.logoPanelTop);
-    LogoPanel *logo = imageTab->SSPanel10;
+    LogoPanel *logo = imageTab->logoPanel;
     for (LogoChanger::Screen screen : LogoChanger::kScreens)
         logo->option(screen)->setChecked(static_cast<int>(screen) == w.logoScreen);
     if (w.logoPreviewLoads != logoPreviewLoads_) {
         logoPreviewLoads_ = w.logoPreviewLoads;
-        logo->Image4->showPicture(w.logoPreviewPath, logo->Image4->size(), PictureView::Read::Again);
+        logo->logoPreview->showPicture(w.logoPreviewPath, logo->logoPreview->size(), PictureView::Read::Again);
     }
-    sidePanel->show(w.side, w.check1);
+    sidePanel->show(w.side, w.sideStretch);
     // The narrow window ends a few pixels into the side panel: show none of it then.
     sidePanel->setVisible(width() > sidePanel->geometry().right());
-    imageTab->Frame17->show(w.inTab, w.check2);
+    imageTab->inTabPanel->show(w.inTab, w.inTabStretch);
     showFullScreenWindow(w.fullScreen);
     for (int i = 0; i < 3; ++i) {
         playerTabs_[i]->browser->file->setToolTip(w.lists[i + 1].tip.isEmpty() ? QStringLiteral("Double-Click to Play")
@@ -285,20 +285,20 @@ void Form1::showState()
     applying_ = false;
 }
 
-void Form1::closeEvent(QCloseEvent *event)
+void MainWindow::closeEvent(QCloseEvent *event)
 {
     emit exitRequested();
     event->accept();
 }
 
-void Form1::moveEvent(QMoveEvent *event)
+void MainWindow::moveEvent(QMoveEvent *event)
 {
     QMainWindow::moveEvent(event);
     if (!applying_)
         session_.windowMoved(g_.twips(x()), g_.twips(y()));
 }
 
-bool Form1::event(QEvent *event)
+bool MainWindow::event(QEvent *event)
 {
     // The first showing counts as the first activation: without a window
     // manager the window may never be given the focus.
@@ -307,11 +307,11 @@ bool Form1::event(QEvent *event)
     return QMainWindow::event(event);
 }
 
-bool Form1::eventFilter(QObject *watched, QEvent *event)
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == SSTab1->tabBar() && event->type() == QEvent::FocusIn)
+    if (watched == tabs->tabBar() && event->type() == QEvent::FocusIn)
         session_.tabFocused();
-    if (watched == aboutTab->Image16 && event->type() == QEvent::MouseButtonDblClick)
-        session_.Image16_DblClick();
+    if (watched == aboutTab->logo && event->type() == QEvent::MouseButtonDblClick)
+        session_.logoDoubleClicked();
     return QMainWindow::eventFilter(watched, event);
 }

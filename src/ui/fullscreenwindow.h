@@ -10,10 +10,10 @@ struct FullScreenState;
 // The full-screen window: black, covering the whole screen, the viewed
 // picture at its natural size in the top left corner or stretched to the
 // screen. A click, or Escape, closes it.
-class Form6 : public QWidget {
+class FullScreenWindow : public QWidget {
     Q_OBJECT
 public:
-    Form6(const PictureLoader &loader, double twipsPerPixel, QWidget *parent = nullptr);
+    FullScreenWindow(const PictureLoader &loader, double twipsPerPixel, QWidget *parent = nullptr);
 
     // `decoded`: views that may already hold the picture's pixels.
     void show(const FullScreenState &state, const QList<const PictureView *> &decoded = {});
