@@ -19,10 +19,10 @@ packages=(
   # pictures
   libwmf-dev libemf2svg-dev fonts-urw-base35 libturbojpeg0-dev libjpeg-turbo-progs
   # tests: a display, input, a sound sink, fixture media
-  xvfb xauth xdotool x11-utils imagemagick pulseaudio pulseaudio-utils ffmpeg sox
+  xvfb xauth xdotool x11-utils libx11-dev imagemagick pulseaudio pulseaudio-utils ffmpeg sox
   clang libclang-rt-14-dev
-  # benchmarks: the public tools the search is compared with
-  bfs fd-find
+  # benchmarks: the public tools the search and the players are compared with
+  bfs fd-find fluidsynth gstreamer1.0-plugins-base-apps
 )
 
 missing=()
