@@ -10,6 +10,7 @@ build=$1
 seconds=${SECONDS_PLAYED:-10}
 rounds=${ROUNDS:-3}
 source "$(dirname "$0")/xvfb.sh"
+source "$(dirname "$0")/timing.sh"
 export QT_MEDIA_BACKEND=gstreamer
 work=$(mktemp -d)
 export TARNIVOX_DRIVE_C=$work/drive_c
@@ -35,38 +36,29 @@ ffmpeg -loglevel error -y -f lavfi -i "testsrc=size=640x480:rate=25:duration=40"
   -f lavfi -i "sine=frequency=440:duration=40" -shortest -c:v mpeg4 -q:v 5 "$work/clip.avi"
 soundfont=$(readlink -f /usr/share/sounds/sf2/default-GM.sf2 2>/dev/null || true)
 
-# Processor seconds a command spends over the given wall seconds.
-cpu_seconds() {
-  "$@" > /dev/null 2>&1 &
-  local pid=$!
-  sleep 2  # start-up is not what is measured
-  local t0 t1
-  t0=$(awk '{print $14 + $15}' "/proc/$pid/stat")
-  sleep "$seconds"
-  t1=$(awk '{print $14 + $15}' "/proc/$pid/stat")
-  kill "$pid"; wait "$pid" 2>/dev/null || true
-  awk -v a="$t0" -v b="$t1" -v hz="$(getconf CLK_TCK)" -v s="$seconds" 'BEGIN { printf "%.2f\n", (b - a) / hz / s * 100 }'
+# A command's share of a core while it plays, in per cent.
+cpu_percent() {
+  awk -v c="$(cpu_seconds "$@")" -v s="$seconds" 'BEGIN { printf "%.2f\n", c / s * 100 }'
 }
 
 declare -A bare ours
 bare_player() {
   case $1 in
-    wav) cpu_seconds gst-play-1.0 --no-interactive "$work/tone.wav" ;;
-    mid) cpu_seconds fluidsynth -ni -a pulseaudio "$soundfont" "$work/song.mid" ;;
-    avi) cpu_seconds gst-launch-1.0 -q playbin "uri=file://$work/clip.avi" ;;
+    wav) cpu_percent gst-play-1.0 --no-interactive "$work/tone.wav" ;;
+    mid) cpu_percent fluidsynth -ni -a pulseaudio "$soundfont" "$work/song.mid" ;;
+    avi) cpu_percent gst-launch-1.0 -q playbin "uri=file://$work/clip.avi" ;;
   esac
 }
 declare -A files=([wav]=tone.wav [mid]=song.mid [avi]=clip.avi)
 for _ in $(seq "$rounds"); do
   for kind in wav mid avi; do
     bare[$kind]+="$(bare_player $kind) "
-    ours[$kind]+="$(cpu_seconds "$build/src/app/tarnivox" "$work/${files[$kind]}") "
+    ours[$kind]+="$(cpu_percent "$build/src/app/tarnivox" "$work/${files[$kind]}") "
   done
 done
-median_of() { tr ' ' '\n' | grep . | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 for kind in wav mid avi; do
-  b=$(echo "${bare[$kind]}" | median_of)
-  o=$(echo "${ours[$kind]}" | median_of)
+  b=$(echo "${bare[$kind]}" | tr ' ' '\n' | grep . | median)
+  o=$(echo "${ours[$kind]}" | tr ' ' '\n' | grep . | median)
   awk -v k="$kind" -v b="$b" -v o="$o" 'BEGIN {
     printf "  %-4s bare %6.2f%% of a core, Tarnivox %6.2f%%: %.2fx (goal: at most 1.5x)\n", k, b, o, (b > 0 ? o / b : 0) }'
 done

@@ -8,16 +8,20 @@ namespace {
 
 constexpr int kPollMs = 20;
 
+QThreadPool *newPool(int threads, bool keepThreads = false)
+{
+    auto *pool = new QThreadPool;  // lives as long as the program
+    pool->setMaxThreadCount(threads);
+    if (keepThreads)
+        pool->setExpiryTimeout(-1);
+    return pool;
+}
+
 // One worker for every MIDI open: the first waits for the soundfont, and
 // the ones after it need only a moment each.
 QThreadPool &midiWorker()
 {
-    static QThreadPool *pool = [] {
-        auto *p = new QThreadPool;
-        p->setMaxThreadCount(1);
-        p->setExpiryTimeout(-1);
-        return p;
-    }();
+    static QThreadPool *pool = newPool(1, true);
     return *pool;
 }
 
@@ -25,21 +29,13 @@ QThreadPool &midiWorker()
 // (that waits), with the synthesizer they play kept until they are gone.
 QThreadPool &driverOpener()
 {
-    static QThreadPool *pool = [] {
-        auto *p = new QThreadPool;
-        p->setMaxThreadCount(1);
-        return p;
-    }();
+    static QThreadPool *pool = newPool(1);
     return *pool;
 }
 
 QThreadPool &driverCloser()
 {
-    static QThreadPool *pool = [] {
-        auto *p = new QThreadPool;
-        p->setMaxThreadCount(16);
-        return p;
-    }();
+    static QThreadPool *pool = newPool(16);
     return *pool;
 }
 
