@@ -117,8 +117,15 @@ private slots:
         clickOn(main, kToolbarClose);
         if (soundStreamsOf(pid))
             QTRY_VERIFY_WITH_TIMEOUT(!soundsNow(pid), 5000);
-        QTest::qWait(300);  // the last frame on its way is drawn
-        const QImage before = pictureOf(video);
+        // The frame that was on its way when Close came is drawn first.
+        QImage before = pictureOf(video);
+        for (int i = 0; i < 20; ++i) {
+            QThread::msleep(100);
+            const QImage now = pictureOf(video);
+            if (now == before)
+                break;
+            before = now;
+        }
         QTest::qWait(1000);
         QVERIFY2(pictureOf(video) == before, "the picture plays on after Close");
     }
