@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # What playing costs: processor time of Tarnivox playing a wave file, a MIDI
 # file and a 640x480 video from its command line, against the bare players
-# of the same files (gst-play-1.0, fluidsynth -ni, gst-launch-1.0 playbin),
+# of the same files (gst-play-1.0, fluidsynth -ni, gst-launch-1.0 playbin
+# drawing with ximagesink, as Tarnivox draws without OpenGL),
 # over the same seconds, taken in turn in one run. Then the MIDI opens: how
 # long the window goes without handling its events while ten MIDI files are
 # opened one after another, the first loading the soundfont.
@@ -46,7 +47,7 @@ bare_player() {
   case $1 in
     wav) cpu_percent gst-play-1.0 --no-interactive "$work/tone.wav" ;;
     mid) cpu_percent fluidsynth -ni -a pulseaudio "$soundfont" "$work/song.mid" ;;
-    avi) cpu_percent gst-launch-1.0 -q playbin "uri=file://$work/clip.avi" ;;
+    avi) cpu_percent gst-launch-1.0 -q playbin "uri=file://$work/clip.avi" video-sink=ximagesink ;;
   esac
 }
 declare -A files=([wav]=tone.wav [mid]=song.mid [avi]=clip.avi)

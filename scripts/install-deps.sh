@@ -22,7 +22,7 @@ packages=(
   xvfb xauth xdotool x11-utils libx11-dev imagemagick pulseaudio pulseaudio-utils ffmpeg sox
   clang libclang-rt-14-dev
   # benchmarks: the public tools the search and the players are compared with
-  bfs fd-find fluidsynth gstreamer1.0-plugins-base-apps
+  bfs fd-find fluidsynth gstreamer1.0-plugins-base-apps gstreamer1.0-x
 )
 
 missing=()
