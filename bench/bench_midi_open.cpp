@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QTimer>
 #include <cstdio>
@@ -56,6 +57,10 @@ int main(int argc, char **argv)
     session.loadMainWindow();
     window.show();
     session.setCurrentTab(1);
+    // The window's first painting is not what is measured.
+    QEventLoop settle;
+    QTimer::singleShot(500, &settle, &QEventLoop::quit);
+    settle.exec();
     QStringList files;
     for (int i = 0; i < opens; ++i) {
         files << fakes.box.file(QStringLiteral("song%1.mid").arg(i));
