@@ -6,23 +6,11 @@ set -euo pipefail
 build=$1
 seconds=${SECONDS_PLAYED:-10}
 source "$(dirname "$0")/xvfb.sh"
+source "$(dirname "$0")/timing.sh"
 export QT_MEDIA_BACKEND=gstreamer
 work=$(mktemp -d)
 export TARNIVOX_DRIVE_C=$work/drive_c
 "$build/bench/make_bench_media" "$work/tone.wav"
-
-# Processor seconds a command spends over the given wall seconds.
-cpu_seconds() {
-  "$@" > /dev/null 2>&1 &
-  local pid=$!
-  sleep 2  # start-up is not what is measured
-  local t0 t1
-  t0=$(awk '{print $14 + $15}' "/proc/$pid/stat")
-  sleep "$seconds"
-  t1=$(awk '{print $14 + $15}' "/proc/$pid/stat")
-  kill "$pid"; wait "$pid" 2>/dev/null || true
-  awk -v a="$t0" -v b="$t1" -v hz="$(getconf CLK_TCK)" 'BEGIN { printf "%.3f\n", (b - a) / hz }'
-}
 
 bare=$(cpu_seconds "$build/bench/bench_bare_player" "$work/tone.wav")
 ours=$(cpu_seconds "$build/src/app/tarnivox" "$work/tone.wav")

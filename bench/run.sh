@@ -47,6 +47,10 @@ echo "== a playing position bar"
 bash "$here/bench/playback.sh" "$here/$build"
 
 echo
+echo "== playing: each kind against its bare player, and MIDI opens"
+bash "$here/bench/players.sh" "$here/$build"
+
+echo
 echo "== start-up to the first shown main window"
 bash "$here/bench/startup.sh" "$here/$build"
 

@@ -14,3 +14,17 @@ median_ms() {
     awk -v d=$((e - s)) 'BEGIN { printf "%.2f\n", d / 1e6 }'
   done | median
 }
+
+# Processor seconds a command spends over $seconds wall seconds, after two
+# seconds of start-up that are not measured.
+cpu_seconds() {
+  "$@" > /dev/null 2>&1 &
+  local pid=$!
+  sleep 2
+  local t0 t1
+  t0=$(awk '{print $14 + $15}' "/proc/$pid/stat")
+  sleep "$seconds"
+  t1=$(awk '{print $14 + $15}' "/proc/$pid/stat")
+  kill "$pid"; wait "$pid" 2>/dev/null || true
+  awk -v a="$t0" -v b="$t1" -v hz="$(getconf CLK_TCK)" 'BEGIN { printf "%.3f\n", (b - a) / hz }'
+}

@@ -19,12 +19,12 @@ packages=(
   # pictures
   libwmf-dev libemf2svg-dev fonts-urw-base35 libjpeg62-turbo-dev libjpeg-turbo-progs
   # tests: a display, input, a sound sink, fixture media
-  xvfb xauth xdotool x11-utils imagemagick pulseaudio pulseaudio-utils ffmpeg sox
+  xvfb xauth xdotool x11-utils libx11-dev imagemagick pulseaudio pulseaudio-utils ffmpeg sox
   # a window manager for the tests of what it does to windows (closing, minimizing)
   openbox
   clang libclang-rt-14-dev
-  # benchmarks: the public tools the search is compared with
-  bfs fd-find python3-xlib
+  # benchmarks: the public tools the search, the pictures and the players are compared with
+  bfs fd-find python3-xlib fluidsynth gstreamer1.0-plugins-base-apps gstreamer1.0-x
 )
 
 missing=()

@@ -10,9 +10,11 @@
 #include "platform/systemmediadevice.h"
 #include "platform/systemtexteditor.h"
 #include "platform/systemtray.h"
+#include "ui/mainwindow.h"
 #include "ui/program.h"
 
 #include <QApplication>
+#include <QWindow>
 
 int main(int argc, char *argv[])
 {
@@ -45,6 +47,15 @@ int main(int argc, char *argv[])
     Session session(Ports{screen, messages, driveC, pictures, musicDevice, soundDevice, videoDevice, editor},
                     argumentText(arguments));
     Program program(session, screen, drives, pictures, tray);
+    // A video's window keeps above the main window.
+    for (SystemMediaDevice *device : {&musicDevice, &soundDevice, &videoDevice})
+        device->setWindowOwner([&program]() -> QWindow * {
+            QWidget *main = program.mainWindow();
+            if (!main)
+                return nullptr;
+            main->winId();  // its window exists before it first shows
+            return main->windowHandle();
+        });
     program.start();
     return QApplication::exec();
 }

@@ -79,7 +79,7 @@ std::optional<qint64> readTrack(QByteArrayView b, qsizetype at, qsizetype end, Q
 qint64 MidiTiming::msAt(qint64 tick) const
 {
     if (division < 0)
-        return smpteTicksPerSecond > 0 ? tick * 1000 / smpteTicksPerSecond : 0;
+        return smpteTicksPerSecond > 0 ? qint64(tick * 1000 / smpteTicksPerSecond + 0.5) : 0;
     // Microseconds over the tempo map, each stretch at its own tempo.
     double us = 0;
     qint64 fromTick = 0;
@@ -120,8 +120,10 @@ std::optional<MidiTiming> readMidiTiming(QByteArrayView b)
     if (division == 0)
         return std::nullopt;
     timing.division = division;
-    if (division < 0)
-        timing.smpteTicksPerSecond = -(division >> 8) * (division & 0xFF);
+    if (division < 0) {
+        const int frames = -(division >> 8);
+        timing.smpteTicksPerSecond = (frames == 29 ? 30000.0 / 1001 : frames) * (division & 0xFF);
+    }
     qsizetype at = 8 + qsizetype(be32(b, 4));
     int found = 0;
     while (found < tracks && at + 8 <= b.size()) {
@@ -142,4 +144,19 @@ std::optional<MidiTiming> readMidiTiming(QByteArrayView b)
     std::stable_sort(timing.tempi.begin(), timing.tempi.end(),
                      [](const MidiTiming::Tempo &a, const MidiTiming::Tempo &c) { return a.tick < c.tick; });
     return timing;
+}
+
+std::optional<QuarterTiming> smpteAsQuarters(QByteArray midi, const MidiTiming &timing)
+{
+    if (timing.division >= 0 || midi.size() < 14)
+        return std::nullopt;
+    const int frames = -(timing.division >> 8);
+    const int ticksPerFrame = timing.division & 0xFF;
+    // A quarter lasts a second; 29 stands for 29.97 frames, 30 frames' ticks in 1.001 seconds.
+    const int ticksPerQuarter = (frames == 29 ? 30 : frames) * ticksPerFrame;
+    if (ticksPerQuarter <= 0 || ticksPerQuarter > 0x7FFF)
+        return std::nullopt;
+    midi[12] = char(ticksPerQuarter >> 8);
+    midi[13] = char(ticksPerQuarter & 0xFF);
+    return QuarterTiming{std::move(midi), frames == 29 ? 1001000 : 1000000};
 }

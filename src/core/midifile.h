@@ -13,7 +13,7 @@ struct MidiTiming {
         qint64 microsecondsPerQuarter;
     };
     int division = 96;         // ticks per quarter note; or, negative, SMPTE
-    int smpteTicksPerSecond = 0;
+    double smpteTicksPerSecond = 0;  // 29 frames a second stands for 29.97
     QList<Tempo> tempi;        // by tick, the first at tick 0
     qint64 totalTicks = 0;     // the last event's tick, over all tracks
 
@@ -27,3 +27,13 @@ std::optional<QByteArray> midiData(QByteArrayView file);
 
 // Reads the timing of MIDI data; nothing when it is damaged.
 std::optional<MidiTiming> readMidiTiming(QByteArrayView midi);
+
+// SMPTE-timed MIDI data retimed for a player that knows only quarter notes:
+// the division becomes whole frames' ticks of a second, to be played at the
+// returned tempo (microseconds a quarter) in place of the file's own tempo
+// events, which SMPTE time ignores. Ticks stay as they were.
+struct QuarterTiming {
+    QByteArray midi;
+    int microsecondsPerQuarter;
+};
+std::optional<QuarterTiming> smpteAsQuarters(QByteArray midi, const MidiTiming &timing);

@@ -67,7 +67,7 @@ bool Playback::runStep(Player player, Step step, const QString &path)
         device.setDeviceType(QString());
         return true;
     case FileName: device.setFileName(path); return true;
-    case Open: return state.fileOpen = device.command(QStringLiteral("Open"));
+    case Open: return false;  // run by sequence(), which may wait for it
     case Setting2: device.setFurtherSetting(2); return true;
     case Length: {
         const std::optional<qint32> length = device.length();
@@ -79,20 +79,43 @@ bool Playback::runStep(Player player, Step step, const QString &path)
     return false;
 }
 
-bool Playback::sequence(Player player, const QString &path, std::initializer_list<Step> steps, OnFailure onFailure)
+void Playback::failed(OnFailure onFailure)
 {
-    bool allOk = true;
-    for (Step step : steps) {
-        if (runStep(player, step, path))
-            continue;
-        allOk = false;
-        if (onFailure == OnFailure::Message) {
-            s_.ports_.messages.show(kFailureMessage, Session::kAppTitle, MessageIcon::None);
-            break;
+    if (onFailure == OnFailure::Message)
+        s_.ports_.messages.show(kFailureMessage, Session::kAppTitle, MessageIcon::None);
+}
+
+void Playback::sequence(Player player, const QString &path, std::vector<Step> steps, OnFailure onFailure,
+                        std::size_t from)
+{
+    for (std::size_t i = from; i < steps.size(); ++i) {
+        if (steps[i] == Open) {
+            const int p = static_cast<int>(player);
+            const unsigned generation = ++generation_[p];
+            s_.window_.players[p].fileOpen = false;
+            emit s_.windowChanged();
+            deviceOf(s_.ports_, player).openThen([this, player, path, steps, onFailure, i, p, generation](bool ok) {
+                if (generation != generation_[p])
+                    return;  // overtaken
+                s_.window_.players[p].fileOpen = ok;
+                if (!ok) {
+                    failed(onFailure);
+                    if (onFailure == OnFailure::Message) {
+                        emit s_.windowChanged();
+                        return;
+                    }
+                }
+                sequence(player, path, steps, onFailure, i + 1);
+            });
+            return;
+        }
+        if (!runStep(player, steps[i], path)) {
+            failed(onFailure);
+            if (onFailure == OnFailure::Message)
+                break;
         }
     }
     emit s_.windowChanged();
-    return allOk;
 }
 
 void Playback::openMusic()
@@ -128,6 +151,7 @@ void Playback::playVideo()
 
 void Playback::stopMusic()
 {
+    ++generation_[0];
     s_.window_.players[0].timerEnabled = false;
     deviceOf(s_.ports_, Player::Music).command(QStringLiteral("Stop"));
     emit s_.windowChanged();
@@ -135,6 +159,7 @@ void Playback::stopMusic()
 
 void Playback::stopSound()
 {
+    ++generation_[1];
     // The timer runs on: its next tick shows the stopped position again.
     s_.window_.players[1].bar.setValue(0);
     deviceOf(s_.ports_, Player::Sound).command(QStringLiteral("Stop"));
@@ -143,6 +168,7 @@ void Playback::stopSound()
 
 void Playback::stopVideo()
 {
+    ++generation_[2];
     s_.window_.players[2].timerEnabled = false;
     deviceOf(s_.ports_, Player::Mci).command(QStringLiteral("stop"));
     emit s_.windowChanged();
@@ -185,6 +211,13 @@ void Playback::fileClick(Player player, const QString &folder, const QString &fi
     emit s_.windowChanged();
 }
 
+void Playback::listShown(Player player, const QString &folder, const QString &fileName)
+{
+    ListSelection &list = s_.window_.lists[info(player).list];
+    list.folder = folder;
+    list.name = fileName;
+}
+
 void Playback::openByPath(Player player, int tab, OnFailure onFailure)
 {
     AppState &state = s_.state_;
@@ -220,6 +253,7 @@ void Playback::done(Player player)
 {
     MediaDevice &device = deviceOf(s_.ports_, player);
     PlayerState &state = s_.window_.players[static_cast<int>(player)];
+    ++generation_[static_cast<int>(player)];
     state.timerEnabled = false;
     state.bar.setValue(0);
     if (player == Player::Music)

@@ -3,6 +3,8 @@
 #include "core/mediakind.h"
 
 #include <QString>
+#include <array>
+#include <vector>
 
 class Session;
 
@@ -30,6 +32,10 @@ public:
     void play(Player player);
     // A click on the tab's file list: its tool tip names the file.
     void fileClick(Player player, const QString &folder, const QString &fileName);
+    // What the tab's file list shows now: its folder and selected entry
+    // (empty when none is), read before the toolbar's Open and the popup's
+    // play item build the current file from them.
+    void listShown(Player player, const QString &folder, const QString &fileName);
 
     // Open by path: openPath.
     void openMusicPath();
@@ -39,6 +45,9 @@ public:
     // The position timer's tick, and the device's end of playback.
     void tick(Player player);
     void done(Player player);
+    // The user closed the device's own window: the player stops as the
+    // toolbar's Close stops it.
+    void windowClosed(Player player) { stop(player); }
 
     static inline const QString kFailureMessage =
         QStringLiteral("Sorry, you do not have the correct MCI Device driver installed for this file type.");
@@ -47,11 +56,19 @@ private:
     enum Step { Setting0, StopText, Unload, Close, Properties, FileName, Open, Setting2, Length, Play, Timer };
     enum class OnFailure { Skip, Message };
 
-    bool sequence(Player player, const QString &path, std::initializer_list<Step> steps, OnFailure onFailure);
+    // Runs the steps from `from` on. The device may finish an "Open" later:
+    // the steps after it then run when it reports, unless the player was
+    // stopped, ended or given another file meanwhile.
+    void sequence(Player player, const QString &path, std::vector<Step> steps, OnFailure onFailure,
+                  std::size_t from = 0);
     bool runStep(Player player, Step step, const QString &path);
+    void failed(OnFailure onFailure);
     QString buildCurrentFile(Player player);
     void openByPath(Player player, int tab, OnFailure onFailure);
     void stop(Player player);
 
     Session &s_;
+    // Bumped by every open, stop and end: an open that reports after one of
+    // them has been overtaken and goes no further.
+    std::array<unsigned, 3> generation_{};
 };

@@ -19,6 +19,9 @@ Session::Session(Ports ports, QString argumentText, QObject *parent)
     ports_.musicDevice.setDoneHandler([this] { playback_.done(Playback::Player::Music); });
     ports_.soundDevice.setDoneHandler([this] { playback_.done(Playback::Player::Sound); });
     ports_.mciDevice.setDoneHandler([this] { playback_.done(Playback::Player::Mci); });
+    ports_.musicDevice.setWindowClosedHandler([this] { playback_.windowClosed(Playback::Player::Music); });
+    ports_.soundDevice.setWindowClosedHandler([this] { playback_.windowClosed(Playback::Player::Sound); });
+    ports_.mciDevice.setWindowClosedHandler([this] { playback_.windowClosed(Playback::Player::Mci); });
 }
 
 QString Session::settingsFile(const QString &name) const

@@ -23,8 +23,15 @@ public:
     // "Open", "PLAY", "Stop", "Close" (in any case; "Unload" does nothing).
     // False when the command cannot be carried out: an open that fails, a
     // play with nothing open. Stop and close with nothing open succeed.
-    // Every command but "PLAY" has taken effect when it returns.
+    // Every command but "PLAY" and "Open" has taken effect when it returns;
+    // an "Open" sent here may still be opening (see openThen).
     virtual bool command(const QString &text) = 0;
+
+    // "Open", reporting when it is done: `opened` is called once with the
+    // result, at once or later on this thread, and not at all when another
+    // open or a close comes first. A device whose opening waits on a decoder
+    // or a soundfont reports later, so the window never waits for it.
+    virtual void openThen(std::function<void(bool ok)> opened) { opened(command(QStringLiteral("Open"))); }
 
     // Nothing while no file is open.
     virtual std::optional<qint32> length() const = 0;
@@ -32,4 +39,7 @@ public:
 
     // Called when a play has run to the end of the media, and only then.
     virtual void setDoneHandler(std::function<void()> handler) = 0;
+    // Called when the user has closed the device's own window (a video's);
+    // the device has stopped by then. Devices with no window never call it.
+    virtual void setWindowClosedHandler(std::function<void()> handler) { (void)handler; }
 };

@@ -6,55 +6,100 @@
 
 #include <QPointer>
 
+
 SystemMediaDevice::SystemMediaDevice() = default;
 SystemMediaDevice::~SystemMediaDevice() = default;
 
-bool SystemMediaDevice::open()
+void SystemMediaDevice::later(MediaBackend *backend, std::function<void()> handler)
+{
+    // Queued, so that a handler that closes the device never deletes the
+    // backend from inside its own call.
+    QMetaObject::invokeMethod(
+        this,
+        [this, backend, handler = std::move(handler)] {
+            if (backend_.get() == backend)
+                handler();
+        },
+        Qt::QueuedConnection);
+}
+
+void SystemMediaDevice::openThen(std::function<void(bool ok)> opened)
 {
     backend_.reset();
+    open_ = false;
+    const unsigned ticket = ++openTicket_;
     QString error;
     auto file = nativepath::open(fileName_, QIODevice::ReadOnly, &error);
-    if (!file) {
-        qInfo("%s: %s", qPrintable(nativepath::displayName(fileName_)), qPrintable(error));
-        return false;
-    }
-    const bool midi = midiData(file->read(64)).has_value();
+    const bool midi = file && midiData(file->read(64)).has_value();
     file.reset();
-    std::unique_ptr<MediaBackend> backend = loadMediaBackend(midi, &error);
-    if (!backend || !backend->open(fileName_, &error)) {
+    if (!error.isEmpty()) {
         qInfo("%s: %s", qPrintable(nativepath::displayName(fileName_)), qPrintable(error));
-        return false;
+        if (opened)
+            opened(false);
+        return;
     }
-    // The end is handled after the backend's own signal has returned: the
-    // handler closes the device, and with it the backend.
+    QPointer<SystemMediaDevice> self(this);
+    loadMediaModule([self, ticket, midi, name = fileName_, opened = std::move(opened)](CreateMediaBackend *create,
+                                                                                       const QString &error) {
+        if (!self || ticket != self->openTicket_)
+            return;  // closed, or given another file, meanwhile
+        if (!create) {
+            qInfo("%s: %s", qPrintable(nativepath::displayName(name)), qPrintable(error));
+            if (opened)
+                opened(false);
+            return;
+        }
+        self->start(std::unique_ptr<MediaBackend>(create(midi)), name, opened);
+    });
+}
+
+void SystemMediaDevice::start(std::unique_ptr<MediaBackend> backend, const QString &name,
+                              std::function<void(bool ok)> opened)
+{
     MediaBackend *raw = backend.get();
     backend->setEndedHandler([this, raw] {
-        QMetaObject::invokeMethod(
-            this,
-            [this, raw] {
-                if (backend_.get() == raw && done_)
-                    done_();
-            },
-            Qt::QueuedConnection);
+        later(raw, [this] {
+            if (done_)
+                done_();
+        });
     });
+    backend->setWindowClosedHandler([this, raw] {
+        later(raw, [this] {
+            if (windowClosed_)
+                windowClosed_();
+        });
+    });
+    backend->setWindowOwner(owner_);
     backend_ = std::move(backend);
-    return true;
+    raw->open(name, [this, raw, name, opened = std::move(opened)](bool ok, const QString &why) {
+        later(raw, [this, ok, name, why, opened] {
+            if (!ok)
+                qInfo("%s: %s", qPrintable(nativepath::displayName(name)), qPrintable(why));
+            open_ = ok;  // a failed backend stays until the next open or close
+            if (opened)
+                opened(ok);
+        });
+    });
 }
 
 bool SystemMediaDevice::command(const QString &text)
 {
     const QString c = text.toLower();
-    if (c == QLatin1String("open"))
-        return open();
+    if (c == QLatin1String("open")) {
+        openThen(nullptr);
+        return true;
+    }
     if (c == QLatin1String("play"))
-        return backend_ && backend_->play();
+        return isOpen() && backend_->play();
     if (c == QLatin1String("stop")) {
         if (backend_)
             backend_->stop();
         return true;
     }
     if (c == QLatin1String("close")) {
+        ++openTicket_;
         backend_.reset();
+        open_ = false;
         return true;
     }
     return c == QLatin1String("unload");  // names no command
@@ -62,14 +107,14 @@ bool SystemMediaDevice::command(const QString &text)
 
 std::optional<qint32> SystemMediaDevice::length() const
 {
-    if (!backend_)
+    if (!isOpen())
         return std::nullopt;
     return qint32(std::min<qint64>(backend_->lengthMs(), INT32_MAX));
 }
 
 std::optional<qint32> SystemMediaDevice::position() const
 {
-    if (!backend_)
+    if (!isOpen())
         return std::nullopt;
     return qint32(std::min<qint64>(backend_->positionMs(), INT32_MAX));
 }

@@ -6,9 +6,11 @@
 #include <memory>
 
 class MediaBackend;
+class QWindow;
 
 // A multimedia control on this system: "Open" picks the device by the
-// file's content, FluidSynth for MIDI, Qt Multimedia for everything else.
+// file's content, FluidSynth for MIDI, Qt Multimedia for everything else,
+// and opens without holding up the window.
 class SystemMediaDevice : public QObject, public MediaDevice {
     Q_OBJECT
 public:
@@ -22,13 +24,23 @@ public:
     void setFileName(const QString &path) override { fileName_ = path; }
     void setFurtherSetting(qint32 value) override { furtherSetting_ = value; }
 
+    // "Open" here only starts the open.
     bool command(const QString &text) override;
+    void openThen(std::function<void(bool ok)> opened) override;
     std::optional<qint32> length() const override;
     std::optional<qint32> position() const override;
     void setDoneHandler(std::function<void()> handler) override { done_ = std::move(handler); }
+    void setWindowClosedHandler(std::function<void()> handler) override { windowClosed_ = std::move(handler); }
+
+    // The window that a video's own window keeps above.
+    void setWindowOwner(std::function<QWindow *()> owner) { owner_ = std::move(owner); }
+    // Whether a file is open (not merely opening).
+    bool isOpen() const { return backend_ && open_; }
 
 private:
-    bool open();
+    void start(std::unique_ptr<MediaBackend> backend, const QString &name, std::function<void(bool ok)> opened);
+    // Calls `handler` later on this thread if the backend is still this device's.
+    void later(MediaBackend *backend, std::function<void()> handler);
 
     bool notify_ = false;
     bool wait_ = true;
@@ -37,5 +49,9 @@ private:
     QString fileName_;
     qint32 furtherSetting_ = 0;
     std::unique_ptr<MediaBackend> backend_;
+    bool open_ = false;
+    unsigned openTicket_ = 0;  // each open and close takes the next
+    std::function<QWindow *()> owner_;
     std::function<void()> done_;
+    std::function<void()> windowClosed_;
 };

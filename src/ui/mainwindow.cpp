@@ -34,6 +34,9 @@
 #include <QTabWidget>
 #include <QTimer>
 
+#include <algorithm>
+#include <cmath>
+
 MainWindow::MainWindow(Session &session, Drives &drives, const PictureLoader &pictures, const TwipsGeometry &geometry,
              QWidget *parent)
     : QMainWindow(parent), session_(session), pictures_(pictures), g_(geometry)
@@ -105,7 +108,10 @@ void MainWindow::connectCommands()
     });
     connect(toolbar, &MainToolbar::quitClicked, this, &MainWindow::exitRequested);
     connect(toolbar, &MainToolbar::openClicked, this,
-            [this] { session_.openClicked(searchTab->foundList->text()); });
+            [this] {
+                showListsToPlayers();
+                session_.openClicked(searchTab->foundList->text());
+            });
     connect(toolbar, &MainToolbar::closeClicked, this, [this] { session_.closeClicked(); });
     connect(menus->quit, &QAction::triggered, this, &MainWindow::exitRequested);
     connect(menus->wideLayout, &QAction::triggered, this, [this] { session_.useWideLayout(); });
@@ -180,8 +186,12 @@ void MainWindow::connectLogoChanger()
     connect(panel->closePanelButton, &QPushButton::clicked, this, [&logos] { logos.close(); });
 }
 
-// The position timers ask for 1 ms; nothing is gained below a screen's frame.
+// The position timers ask for 1 ms. Nothing is gained below a screen's
+// frame, nor between two pixels of a bar: a playing bar's timer waits for the
+// moment its next pixel fills (the devices count in milliseconds), and half a
+// second at most, in case the device jumps.
 constexpr int kPositionTimerMs = 16;
+constexpr int kLongestPositionWaitMs = 500;
 
 void MainWindow::connectPlayers()
 {
@@ -204,21 +214,37 @@ void MainWindow::connectPlayers()
                 popup->popup(at);
         });
         auto *timer = new QTimer(this);
+        timer->setTimerType(Qt::PreciseTimer);
         timer->setInterval(kPositionTimerMs);
         connect(timer, &QTimer::timeout, this, [&playback, player] { playback.tick(player); });
         positionTimers_.append(timer);
     }
-    connect(menus->playMusic, &QAction::triggered, this, [&playback] { playback.playMusic(); });
-    connect(menus->playSound, &QAction::triggered, this, [&playback] { playback.playSound(); });
-    connect(menus->playVideo, &QAction::triggered, this, [&playback] { playback.playVideo(); });
+    connect(menus->playMusic, &QAction::triggered, this, [this, &playback] { showListsToPlayers(); playback.playMusic(); });
+    connect(menus->playSound, &QAction::triggered, this, [this, &playback] { showListsToPlayers(); playback.playSound(); });
+    connect(menus->playVideo, &QAction::triggered, this, [this, &playback] { showListsToPlayers(); playback.playVideo(); });
     connect(&session_, &Session::positionsChanged, this, &MainWindow::showPositions);
+}
+
+void MainWindow::showListsToPlayers()
+{
+    for (int i = 0; i < 3; ++i) {
+        const FileList *list = playerTabs_[i]->browser->file;
+        session_.playback().listShown(static_cast<Playback::Player>(i), list->path(), list->fileName());
+    }
 }
 
 void MainWindow::showPositions()
 {
     const MainWindowState &w = session_.window();
-    for (int i = 0; i < 3; ++i)
-        playerTabs_[i]->positionBar->show(w.players[i].bar);
+    for (int i = 0; i < 3; ++i) {
+        ProgressBar *bar = playerTabs_[i]->positionBar;
+        const ProgressModel &position = w.players[i].bar;
+        bar->show(position);
+        const double wait = std::ceil(bar->nextChange(position) - position.value());
+        const int interval = int(std::clamp<double>(wait, kPositionTimerMs, kLongestPositionWaitMs));
+        if (positionTimers_[i]->interval() != interval)
+            positionTimers_[i]->setInterval(interval);
+    }
 }
 
 void MainWindow::showFullScreenWindow(const FullScreenState &state)

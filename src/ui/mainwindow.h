@@ -62,6 +62,8 @@ private:
     void connectLogoChanger();
     void connectPlayers();
     void showPositions();
+    // Tells the players what their tabs' file lists show before they build a path from them.
+    void showListsToPlayers();
     void showFullScreenWindow(const struct FullScreenState &state);
 
     Session &session_;

@@ -3,6 +3,7 @@
 #include "mediafixtures.h"
 
 #include <QTest>
+#include <cmath>
 
 class TestMediaFiles : public QObject {
     Q_OBJECT
@@ -25,6 +26,43 @@ private slots:
         QVERIFY(timing);
         QCOMPARE(timing->lengthMs(), lengthMs);
         QCOMPARE(timing->msAt(480), 500);
+    }
+
+    // SMPTE time counts frames, whatever tempo events say; a player that
+    // counts quarters gets a division and a tempo that give the same seconds.
+    void smpteTiming_data()
+    {
+        QTest::addColumn<int>("frames");
+        QTest::addColumn<int>("ticksPerFrame");
+        QTest::addColumn<int>("quarterDivision");
+        QTest::addColumn<int>("tempo");
+        QTest::newRow("25 frames") << 25 << 40 << 1000 << 1000000;
+        QTest::newRow("30 frames") << 30 << 80 << 2400 << 1000000;
+        QTest::newRow("29.97 frames") << 29 << 100 << 3000 << 1001000;
+    }
+    void smpteTiming()
+    {
+        QFETCH(int, frames);
+        QFETCH(int, ticksPerFrame);
+        QFETCH(int, quarterDivision);
+        QFETCH(int, tempo);
+        const QByteArray file = fixtures::smpteMidi(3, frames, ticksPerFrame);
+        const std::optional<MidiTiming> timing = readMidiTiming(file);
+        QVERIFY(timing);
+        QVERIFY(timing->division < 0);
+        const double seconds = frames == 29 ? 3 * 29.0 / (30000.0 / 1001) : 3.0;
+        QCOMPARE(timing->lengthMs(), qint64(std::lround(seconds * 1000)));
+        const std::optional<QuarterTiming> quarters = smpteAsQuarters(file, *timing);
+        QVERIFY(quarters);
+        QCOMPARE(quarters->microsecondsPerQuarter, tempo);
+        const std::optional<MidiTiming> retimed = readMidiTiming(quarters->midi);
+        QVERIFY(retimed);
+        QCOMPARE(retimed->division, quarterDivision);
+        QCOMPARE(retimed->totalTicks, timing->totalTicks);
+        // Played at the given tempo, the quarters last as long as the frames.
+        QVERIFY(qAbs(double(retimed->totalTicks) / quarterDivision * tempo / 1000 - timing->lengthMs()) <= 1);
+        QCOMPARE(quarters->midi.mid(14), file.mid(14));  // the music itself is untouched
+        QVERIFY(!smpteAsQuarters(fixtures::midi(4), *readMidiTiming(fixtures::midi(4))));
     }
 
     void damagedMidiIsRefused()

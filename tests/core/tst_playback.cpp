@@ -235,6 +235,75 @@ private slots:
         QCOMPARE(p.session.window().toolbar.closeTip, QStringLiteral("Close Sound"));
     }
 
+    // A device that reports its open later: the steps after "Open" wait for
+    // it, and a stop or another open meanwhile overtakes it.
+    void openReportedLaterGoesOnThen()
+    {
+        Players p;
+        p.fakes.music.deferOpens = true;
+        p.fakes.mci.deferOpens = true;
+        Playback &pb = p.session.playback();
+        pb.openMusic();
+        QCOMPARE(p.fakes.music.commands(), (QStringList{"STOP", "Unload", "Close", "Open"}));
+        QVERIFY(!p.state(Player::Music).fileOpen);
+        p.fakes.music.finishOpens();
+        QCOMPARE(p.fakes.music.commands(), (QStringList{"STOP", "Unload", "Close", "Open", "PLAY"}));
+        QCOMPARE(p.state(Player::Music).bar.max(), 5000.0);
+        QVERIFY(p.state(Player::Music).fileOpen);
+
+        // Close while it opens: nothing plays when it has opened.
+        p.fakes.music.log.clear();
+        pb.openMusic();
+        pb.stopMusic();
+        p.fakes.music.finishOpens();
+        QCOMPARE(p.fakes.music.commands(), (QStringList{"STOP", "Unload", "Close", "Open", "Stop"}));
+        QVERIFY(!p.state(Player::Music).timerEnabled);
+
+        // Two opens in a row: only the second goes on, once.
+        p.fakes.music.log.clear();
+        p.select(Player::Music, QStringLiteral("other.mid"));
+        pb.play(Player::Music);
+        pb.play(Player::Music);
+        p.fakes.music.finishOpens();
+        QCOMPARE(p.fakes.music.commands().count(QStringLiteral("PLAY")), 1);
+
+        // A failure reported later says so once on MCI, and plays nothing.
+        p.select(Player::Mci, QStringLiteral("garbage.avi"));
+        pb.openVideo();
+        QVERIFY(p.fakes.messages.shown.isEmpty());
+        p.fakes.mci.finishOpens();
+        QCOMPARE(p.fakes.messages.shown.size(), 1);
+        QVERIFY(!p.fakes.mci.commands().contains(QStringLiteral("PLAY")));
+    }
+
+    // The toolbar's Open takes the folder and entry the list shows now, not
+    // the ones of the last click: after a change of folder with nothing
+    // selected, the bare folder, which plays nothing.
+    void openTakesWhatTheListShows_data()
+    {
+        QTest::addColumn<int>("player");
+        QTest::addColumn<int>("messages");
+        QTest::newRow("music") << 0 << 0;
+        QTest::newRow("mci") << 2 << 1;
+    }
+    void openTakesWhatTheListShows()
+    {
+        QFETCH(int, player);
+        QFETCH(int, messages);
+        Players p;
+        const auto which = static_cast<Player>(player);
+        Playback &pb = p.session.playback();
+        pb.listShown(which, QStringLiteral("/elsewhere"), QString());
+        player == 0 ? pb.openMusic() : pb.openVideo();
+        FakeMediaDevice &device = player == 0 ? p.fakes.music : p.fakes.mci;
+        QCOMPARE(device.fileName, QStringLiteral("/elsewhere/"));
+        QVERIFY(!device.commands().contains(QStringLiteral("PLAY")) || !device.open);
+        QCOMPARE(p.fakes.messages.shown.size(), messages);
+        // The tip follows clicks only.
+        QCOMPARE(p.session.window().lists[player + 1].tip,
+                 QStringLiteral("/media/") + (player == 0 ? QStringLiteral("song.mid") : QStringLiteral("clip.avi")));
+    }
+
     void listClickNamesTheFile()
     {
         Players p;

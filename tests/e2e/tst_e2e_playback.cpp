@@ -1,12 +1,66 @@
 #include "desktop.h"
 #include "mediafixtures.h"
 #include "sandbox.h"
+#include "soundstreams.h"
+#include "windowmanager.h"
 
+#include <QPoint>
 #include <QTest>
 
 namespace {
 const QString kTitle = QStringLiteral("^Tarnivox 98 1.0 Beta 1$");
+const QString kVideoTitle = QStringLiteral("^clip\\.avi$");
+
+// What a window shows on the screen now.
+QImage pictureOf(const QString &window) { return Desktop::screenshot().copy(Desktop::geometry(window)); }
+
+// Whether the window's picture changes within a few seconds: a playing video.
+bool pictureMoves(const QString &window)
+{
+    QImage previous = pictureOf(window);
+    for (int i = 0; i < 40; ++i) {
+        QThread::msleep(150);
+        const QImage now = pictureOf(window);
+        if (!now.isNull() && now != previous)
+            return true;
+        previous = now;
+    }
+    return false;
 }
+
+// Places on the main window, in pixels from its top left corner below the
+// menu bar: the toolbar's Open and Close, the first tab header, and the
+// player tabs' lists (the tab page starts 35 pixels right and 85 down).
+constexpr QPoint kToolbarOpen{(240 + 615 / 2) / 15, (120 + 570 / 2) / 15};
+constexpr QPoint kToolbarClose{(960 + 585 / 2) / 15, (120 + 570 / 2) / 15};
+constexpr QPoint kFirstTabHeader{(480 + 400) / 15, 840 / 15 + 12};
+constexpr QPoint kDirectoryList{35 + 265 / 15 + 40, 85 + 1080 / 15 + 8};
+constexpr QPoint kFileListFirstRow{35 + 2665 / 15 + 30, 85 + 1080 / 15 + 8};
+
+void clickOn(const QString &mainWindow, QPoint at)
+{
+    const int menuBar = Desktop::geometry(mainWindow).height() - 399;
+    Desktop::click(mainWindow, at.x(), menuBar + at.y());
+}
+
+// Brings the tab `steps` to the right of the first to the front, by keys.
+void showTab(const QString &mainWindow, int steps)
+{
+    clickOn(mainWindow, kFirstTabHeader);
+    for (int i = 0; i < steps; ++i)
+        Desktop::key(QStringLiteral("Right"));
+}
+
+// Moves the directory list into the last folder it shows (here the one
+// subfolder of the folder it is in), as a user does with the keys.
+void enterLastFolder(const QString &mainWindow)
+{
+    clickOn(mainWindow, kDirectoryList);
+    Desktop::key(QStringLiteral("End"));
+    Desktop::key(QStringLiteral("Return"));
+}
+
+}  // namespace
 
 class TestPlayback : public QObject {
     Q_OBJECT
@@ -44,6 +98,107 @@ private slots:
         QVERIFY(!Desktop::waitForWindow(program.process.processId(), kTitle).isEmpty());
         QVERIFY2(!Desktop::waitForWindow(program.process.processId(), QStringLiteral("^clip\\.avi$"), 15000).isEmpty(),
                  "no video window");
+    }
+
+    // The toolbar's Close stops the picture with the sound: a second later
+    // the video's window shows the very same picture.
+    void closeFreezesTheVideo()
+    {
+        Sandbox box;
+        QVERIFY(!fixtures::video(box.path(), QStringLiteral("clip.avi"), 20).isEmpty());
+        RunningProgram program(box.file(QStringLiteral("drive_c")), {box.file(QStringLiteral("clip.avi"))}, box.path());
+        const qint64 pid = program.process.processId();
+        const QString main = Desktop::waitForWindow(pid, kTitle);
+        QVERIFY(!main.isEmpty());
+        const QString video = Desktop::waitForWindow(pid, kVideoTitle, 15000);
+        QVERIFY2(!video.isEmpty(), "no video window");
+        QCOMPARE(Desktop::geometry(video).size(), QSize(160, 120));  // the video's own size
+        QVERIFY2(pictureMoves(video), "the video does not play");
+        clickOn(main, kToolbarClose);
+        if (soundStreamsOf(pid))
+            QTRY_VERIFY_WITH_TIMEOUT(!soundsNow(pid), 5000);
+        // The frame that was on its way when Close came is drawn first.
+        QImage before = pictureOf(video);
+        for (int i = 0; i < 20; ++i) {
+            QThread::msleep(100);
+            const QImage now = pictureOf(video);
+            if (now == before)
+                break;
+            before = now;
+        }
+        QTest::qWait(1000);
+        QVERIFY2(pictureOf(video) == before, "the picture plays on after Close");
+    }
+
+    // Closing the video's window as a window manager does stops the video:
+    // its sound stops, and the window stays closed.
+    void closingTheVideoWindowStopsTheSound()
+    {
+        if (!soundStreamsOf(0))
+            QSKIP("no sound server to listen with");
+        Sandbox box;
+        QVERIFY(!fixtures::video(box.path(), QStringLiteral("clip.avi"), 20).isEmpty());
+        RunningProgram program(box.file(QStringLiteral("drive_c")), {box.file(QStringLiteral("clip.avi"))}, box.path());
+        const qint64 pid = program.process.processId();
+        QVERIFY(!Desktop::waitForWindow(pid, kTitle).isEmpty());
+        const QString video = Desktop::waitForWindow(pid, kVideoTitle, 15000);
+        QVERIFY2(!video.isEmpty(), "no video window");
+        QTRY_VERIFY_WITH_TIMEOUT(soundsNow(pid), 15000);
+        QVERIFY(windowmanager::close(Desktop::display(), video));
+        QTRY_VERIFY_WITH_TIMEOUT(!soundsNow(pid), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(Desktop::waitForWindow(pid, kVideoTitle, 100).isEmpty(), 5000);
+        QVERIFY2(!program.process.waitForFinished(300), "the program ended");
+    }
+
+    // The toolbar's Open plays what the list shows now: after a change of
+    // folder with nothing selected, on the Music tab, nothing.
+    void openAfterAFolderChangePlaysNothing()
+    {
+        if (!soundStreamsOf(0))
+            QSKIP("no sound server to listen with");
+        Sandbox box;
+        QVERIFY(box.makeFolder(QStringLiteral("music/other")));
+        QVERIFY(box.writeBytes("music/song.mid", fixtures::midi(120)));
+        QVERIFY(box.writeBytes("music/other/notes.txt", "not music"));
+        RunningProgram program(box.file(QStringLiteral("drive_c")), {}, box.file(QStringLiteral("music")));
+        const qint64 pid = program.process.processId();
+        const QString main = Desktop::waitForWindow(pid, kTitle);
+        QVERIFY(!main.isEmpty());
+        showTab(main, 1);
+        clickOn(main, kFileListFirstRow);  // song.mid
+        clickOn(main, kToolbarOpen);
+        QTRY_VERIFY_WITH_TIMEOUT(soundsNow(pid), 15000);  // the selected file plays
+        enterLastFolder(main);
+        clickOn(main, kToolbarOpen);
+        QTRY_VERIFY_WITH_TIMEOUT(!soundsNow(pid), 5000);  // stopped before the open
+        QTest::qWait(2000);  // long enough for a file to start playing, were one opened
+        QVERIFY2(!soundsNow(pid), "Open played the file selected before the folder changed");
+        QVERIFY(Desktop::waitForWindow(pid, QStringLiteral("^Tarnivox$"), 100).isEmpty());  // and says nothing
+    }
+
+    // The same on the MCI tab says that nothing can play it, once.
+    void openAfterAFolderChangeSaysSoOnMci()
+    {
+        Sandbox box;
+        QVERIFY(box.makeFolder(QStringLiteral("media/other")));
+        QVERIFY(box.writeBytes("media/tone.wav", fixtures::wav(30000)));
+        QVERIFY(box.writeBytes("media/other/notes.txt", "not media"));
+        RunningProgram program(box.file(QStringLiteral("drive_c")), {}, box.file(QStringLiteral("media")));
+        const qint64 pid = program.process.processId();
+        const QString main = Desktop::waitForWindow(pid, kTitle);
+        QVERIFY(!main.isEmpty());
+        showTab(main, 3);
+        clickOn(main, kFileListFirstRow);  // tone.wav, clicked and left
+        enterLastFolder(main);
+        clickOn(main, kToolbarOpen);
+        const QString message = Desktop::waitForWindow(pid, QStringLiteral("^Tarnivox$"), 10000);
+        QVERIFY2(!message.isEmpty(), "no failure message");
+        Desktop::key(QStringLiteral("Return"));
+        QTRY_VERIFY_WITH_TIMEOUT(Desktop::waitForWindow(pid, QStringLiteral("^Tarnivox$"), 100).isEmpty(), 5000);
+        QTest::qWait(1000);  // a second message would show by now
+        QVERIFY2(Desktop::waitForWindow(pid, QStringLiteral("^Tarnivox$"), 100).isEmpty(), "the message showed twice");
+        if (soundStreamsOf(pid))
+            QVERIFY(!soundsNow(pid));
     }
 
     void garbageVideoSaysSo()

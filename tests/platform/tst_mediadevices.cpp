@@ -1,21 +1,33 @@
 #include "mediafixtures.h"
 #include "platform/systemmediadevice.h"
 #include "sandbox.h"
+#include "soundstreams.h"
 
+#include <QApplication>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QTest>
+#include <QTimer>
+#include <memory>
 
 namespace {
 
-// Opens a file on a device as the players do.
-bool openFile(SystemMediaDevice &device, const QString &path)
+// Opens a file on a device as the players do and waits for the device to
+// report; false when it failed or never reported.
+bool openFile(SystemMediaDevice &device, const QString &path, int timeoutMs = 20000)
 {
     device.setNotify(false);
     device.setWait(true);
     device.setShareable(false);
     device.setDeviceType(QString());
     device.setFileName(path);
-    return device.command(QStringLiteral("Open"));
+    auto result = std::make_shared<std::optional<bool>>();
+    device.openThen([result](bool ok) { *result = ok; });
+    QDeadlineTimer deadline(timeoutMs);
+    while (!result->has_value() && !deadline.hasExpired())
+        QTest::qWait(5);
+    return result->value_or(false);
 }
 
 }  // namespace
@@ -103,6 +115,131 @@ private slots:
         QTest::qWait(400);
         QCOMPARE(*music.position(), stoppedAt);  // stopped where it was, still open
         QVERIFY(sound.position().value_or(0) > 500);
+    }
+
+    // Stopped, a MIDI file keeps no sound stream playing (nor a thread
+    // feeding one); played again, it sounds again.
+    void stoppedMidiReleasesItsStream()
+    {
+        const qint64 us = QCoreApplication::applicationPid();
+        if (!soundStreamsOf(us))
+            QSKIP("no sound server to ask");
+        Sandbox box;
+        QVERIFY(box.writeBytes("song.mid", fixtures::midi(40)));
+        SystemMediaDevice music;
+        QVERIFY(openFile(music, box.file(QStringLiteral("song.mid"))));
+        QVERIFY(music.command(QStringLiteral("PLAY")));
+        QTRY_VERIFY_WITH_TIMEOUT(soundsNow(us), 10000);
+        QVERIFY(music.command(QStringLiteral("Stop")));
+        QTRY_VERIFY_WITH_TIMEOUT(!soundsNow(us), 5000);
+        const qint32 stoppedAt = *music.position();
+        QVERIFY(music.command(QStringLiteral("PLAY")));
+        QTRY_VERIFY_WITH_TIMEOUT(soundsNow(us), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(*music.position() > stoppedAt, 5000);
+        QVERIFY(music.command(QStringLiteral("Close")));
+        QTRY_VERIFY_WITH_TIMEOUT(soundStreamsOf(us).value_or(QList<bool>{true}).isEmpty(), 5000);
+    }
+
+    // Opening MIDI files, the first of which loads the soundfont, never
+    // holds up the thread that opens them: a timer on it keeps its beat. The
+    // machine's own hiccups (a virtual machine's stolen time) are measured on
+    // the same timer, idle for as long, and allowed for.
+    void midiOpensKeepTheThreadFree()
+    {
+        Sandbox box;
+        for (int i = 0; i < 10; ++i)
+            QVERIFY(box.writeBytes(QStringLiteral("song%1.mid").arg(i).toUtf8(), fixtures::midi(8 + i)));
+        SystemMediaDevice music;
+        QElapsedTimer took;
+        took.start();
+        const qint64 whileOpening = longestStall([&] {
+            for (int i = 0; i < 10; ++i) {
+                QVERIFY(openFile(music, box.file(QStringLiteral("song%1.mid").arg(i))));
+                QCOMPARE(*music.length(), (8 + i) * 500);
+                QVERIFY(music.command(QStringLiteral("PLAY")));
+                QTRY_VERIFY_WITH_TIMEOUT(music.position().value_or(0) > 0, 10000);
+            }
+        });
+        QVERIFY(music.command(QStringLiteral("Close")));
+        const qint64 idle = longestStall([&] { QTest::qWait(int(took.elapsed())); });
+        QVERIFY2(whileOpening <= std::max<qint64>(50, idle + 20),
+                 qPrintable(QStringLiteral("the thread stalled %1 ms (idle: %2 ms)").arg(whileOpening).arg(idle)));
+    }
+
+    // SMPTE-timed MIDI plays for as long as its frames say. Played unheard,
+    // at the pace of the clock: a sound server's stream would pace it by how
+    // fast a busy machine renders.
+    void smpteMidiPlaysItsLength()
+    {
+        const QByteArray server = qgetenv("PULSE_SERVER");
+        qputenv("PULSE_SERVER", "unix:/nonexistent/native");
+        const auto restore = qScopeGuard([server] {
+            server.isNull() ? qunsetenv("PULSE_SERVER") : qputenv("PULSE_SERVER", server);
+        });
+        Sandbox box;
+        QVERIFY(box.writeBytes("frames.mid", fixtures::smpteMidi(3)));
+        SystemMediaDevice music;
+        bool done = false;
+        music.setDoneHandler([&done] { done = true; });
+        QVERIFY(openFile(music, box.file(QStringLiteral("frames.mid"))));
+        QCOMPARE(*music.length(), 3000);
+        QElapsedTimer played;
+        played.start();
+        QVERIFY(music.command(QStringLiteral("PLAY")));
+        QTRY_VERIFY_WITH_TIMEOUT(music.position().value_or(0) >= 1000, 5000);
+        QVERIFY2(qAbs(*music.position() - played.elapsed()) <= 150, "the position does not follow the clock");
+        QTRY_VERIFY_WITH_TIMEOUT(done, 10000);
+        QVERIFY2(qAbs(played.elapsed() - 3000) <= 150, qPrintable(QString::number(played.elapsed())));
+    }
+
+    // A video's window: closed by the user, the device stops and says so;
+    // played again, the window comes back.
+    void closingTheVideoWindowStops()
+    {
+        Sandbox box;
+        QVERIFY(!fixtures::video(box.path(), QStringLiteral("clip.avi"), 8).isEmpty());
+        SystemMediaDevice mci;
+        int closed = 0;
+        mci.setWindowClosedHandler([&closed] { ++closed; });
+        QVERIFY(openFile(mci, box.file(QStringLiteral("clip.avi"))));
+        QVERIFY(mci.command(QStringLiteral("PLAY")));
+        QWidget *window = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((window = videoWindow()) != nullptr, 5000);
+        QCOMPARE(window->windowTitle(), QStringLiteral("clip.avi"));
+        QTRY_VERIFY_WITH_TIMEOUT(mci.position().value_or(0) > 300, 5000);
+        QTRY_COMPARE(window->size(), QSize(160, 120));  // the video's own size
+        window->close();
+        QTRY_COMPARE(closed, 1);
+        const qint32 stoppedAt = *mci.position();
+        QTest::qWait(400);
+        QVERIFY(qAbs(*mci.position() - stoppedAt) <= 50);
+        QVERIFY(mci.command(QStringLiteral("PLAY")));
+        QTRY_VERIFY(videoWindow() != nullptr);
+    }
+
+private:
+    // The longest time a 5 ms timer on this thread waited beyond its
+    // interval while `work` ran.
+    static qint64 longestStall(const std::function<void()> &work)
+    {
+        QElapsedTimer sinceBeat;
+        qint64 longest = 0;
+        QTimer beat;
+        beat.setTimerType(Qt::PreciseTimer);
+        beat.setInterval(5);
+        QObject::connect(&beat, &QTimer::timeout, [&] { longest = std::max(longest, sinceBeat.restart() - 5); });
+        sinceBeat.start();
+        beat.start();
+        work();
+        return longest;
+    }
+
+    static QWidget *videoWindow()
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->inherits("QVideoWidget") && w->isVisible())
+                return w;
+        return nullptr;
     }
 };
 

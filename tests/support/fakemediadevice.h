@@ -3,7 +3,9 @@
 #include "platform/mediadevice.h"
 
 #include <QSet>
+#include <QList>
 #include <QStringList>
+#include <utility>
 
 // A multimedia control that plays nothing: it logs every property and
 // command, opens the files the test names as playable, and ends a playback
@@ -36,6 +38,26 @@ public:
             open = false;
         return true;
     }
+    // With deferOpens set, an "Open" reports only when the test calls
+    // finishOpens(), which answers every open still waiting, overtaken or not.
+    void openThen(std::function<void(bool)> opened) override
+    {
+        if (!deferOpens) {
+            MediaDevice::openThen(std::move(opened));
+            return;
+        }
+        log << QStringLiteral("Open");
+        open = false;
+        pendingOpens << std::move(opened);
+    }
+    void finishOpens()
+    {
+        open = playable.contains(fileName);
+        position_ = 0;
+        const QList<std::function<void(bool)>> waiting = std::exchange(pendingOpens, {});
+        for (const auto &opened : waiting)
+            opened(open);
+    }
     std::optional<qint32> length() const override { return open ? std::optional<qint32>(lengthMs) : std::nullopt; }
     std::optional<qint32> position() const override { return open ? std::optional<qint32>(position_) : std::nullopt; }
     void setDoneHandler(std::function<void()> handler) override { done = std::move(handler); }
@@ -57,4 +79,6 @@ public:
     qint32 lengthMs = 5000;
     qint32 position_ = 0;
     std::function<void()> done;
+    bool deferOpens = false;
+    QList<std::function<void(bool)>> pendingOpens;
 };

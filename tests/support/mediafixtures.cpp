@@ -62,6 +62,34 @@ QByteArray midi(int quarters, bool tempoChangeHalfway)
     return out + track;
 }
 
+QByteArray smpteMidi(int seconds, int framesPerSecond, int ticksPerFrame)
+{
+    const int second = framesPerSecond * ticksPerFrame;
+    QByteArray track;
+    const auto event = [&track](int delta, const QByteArray &bytes) {
+        for (int shift = 21; shift > 0; shift -= 7)
+            if (delta >> shift)
+                track.append(char(0x80 | ((delta >> shift) & 0x7F)));
+        track.append(char(delta & 0x7F));
+        track.append(bytes);
+    };
+    event(0, QByteArray("\xFF\x51\x03\x03\xD0\x90", 6));  // 250000 us a quarter, meaningless here
+    event(0, QByteArray("\xC0\x00", 2));
+    for (int s = 0; s < seconds; ++s) {
+        event(0, QByteArray("\x90\x3C\x64", 3));
+        event(second, QByteArray("\x80\x3C\x40", 3));
+    }
+    event(0, QByteArray("\xFF\x2F\x00", 3));
+    QByteArray out("MThd");
+    be32(out, 6);
+    out.append(QByteArray("\x00\x00\x00\x01", 4));  // format 0, one track
+    out.append(char(-framesPerSecond));
+    out.append(char(ticksPerFrame));
+    out.append("MTrk");
+    be32(out, track.size());
+    return out + track;
+}
+
 QByteArray rmi(int quarters)
 {
     const QByteArray music = midi(quarters);

@@ -12,6 +12,9 @@ QByteArray wav(int lengthMs, int sampleRate = 8000);
 // quarter, 480 ticks a quarter), repeated to the given number of quarters;
 // halfway its tempo can double.
 QByteArray midi(int quarters, bool tempoChangeHalfway = false);
+// A MIDI file timed in SMPTE frames: one note a second for the given
+// seconds, with a tempo event that SMPTE time ignores.
+QByteArray smpteMidi(int seconds, int framesPerSecond = 25, int ticksPerFrame = 40);
 // The same music wrapped as a RIFF MIDI (.rmi) file.
 QByteArray rmi(int quarters);
 // A short video (AVI or MPG) made by FFmpeg; empty if FFmpeg failed.

@@ -4,6 +4,7 @@
 #include "ui/controls/progressbar.h"
 #include "ui/controls/scrollbar.h"
 
+#include <QImage>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -119,14 +120,55 @@ private slots:
         QCOMPARE(moves.last().at(0).toInt(), leftEnd);
     }
 
-    void progressBarShowsTheFraction()
+    void progressBarFillsPixelByPixel()
     {
         ProgressBar bar;
+        bar.resize(104, 22);  // 100 pixels inside its border
         ProgressModel position;
         QVERIFY(position.setMax(2000));
         QVERIFY(position.setValue(500));
         bar.show(position);
-        QCOMPARE(bar.value(), 2500);  // of 10000 steps
+        QCOMPARE(bar.filledWidth(), 25);
+        QCOMPARE(bar.nextChange(position), 520.0);  // a pixel is 20 of 2000
+        QVERIFY(position.setValue(519));
+        bar.show(position);
+        QCOMPARE(bar.filledWidth(), 25);
+        QVERIFY(position.setValue(520));
+        bar.show(position);
+        QCOMPARE(bar.filledWidth(), 26);
+        // What shows: 26 pixels of the highlight colour across the middle.
+        const QImage shot = bar.grab().toImage();
+        const QRgb fill = bar.palette().highlight().color().rgb();
+        int filled = 0;
+        for (int x = 0; x < shot.width(); ++x)
+            filled += shot.pixel(x, shot.height() / 2) == fill;
+        QCOMPARE(filled, 26);
+    }
+
+    void progressBarRepaintsOncePerPixel()
+    {
+        ProgressBar bar;
+        bar.resize(54, 22);  // 50 pixels
+        bar.QWidget::show();
+        QVERIFY(QTest::qWaitForWindowExposed(&bar));
+        struct PaintCounter : QObject {
+            int paints = 0;
+            bool eventFilter(QObject *, QEvent *e) override
+            {
+                paints += e->type() == QEvent::Paint;
+                return false;
+            }
+        } counter;
+        bar.installEventFilter(&counter);
+        ProgressModel position;
+        QVERIFY(position.setMax(10000));
+        for (int v = 0; v <= 10000; v += 10) {  // 1001 positions
+            QVERIFY(position.setValue(v));
+            bar.show(position);
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(bar.filledWidth(), 50);
+        QVERIFY2(counter.paints >= 1 && counter.paints <= 50, qPrintable(QString::number(counter.paints)));
     }
 };
 

@@ -2,39 +2,65 @@
 
 #include <QCoreApplication>
 #include <QLibrary>
+#include <QList>
+#include <QThreadPool>
 
 namespace {
 
-CreateMediaBackend *resolveModule(QString *error)
+struct Module {
+    bool loading = false;
+    bool loaded = false;
+    CreateMediaBackend *create = nullptr;
+    QString failure;
+    QList<std::function<void(CreateMediaBackend *, const QString &)>> waiting;
+};
+
+Module &module()
 {
-    static CreateMediaBackend *create = nullptr;
-    static QString failure;
-    if (create || !failure.isEmpty()) {
-        *error = failure;
-        return create;
-    }
+    static Module m;
+    return m;
+}
+
+// Runs on a worker thread: touches nothing shared.
+std::pair<CreateMediaBackend *, QString> resolveModule()
+{
+    QString failure;
     // Beside the program when installed; where the build put it otherwise.
     for (const QString &folder : {QCoreApplication::applicationDirPath(), QStringLiteral(TARNIVOX_MODULE_DIR)}) {
-        QLibrary module(folder + QStringLiteral("/tarnivox_mediabackends"));
-        if (!module.load()) {
-            failure = module.errorString();
+        QLibrary library(folder + QStringLiteral("/tarnivox_mediabackends"));
+        if (!library.load()) {
+            failure = library.errorString();
             continue;
         }
-        create = reinterpret_cast<CreateMediaBackend *>(module.resolve("tarnivoxCreateMediaBackend"));
-        if (create) {
-            failure.clear();
-            break;
-        }
-        failure = module.errorString();
+        if (auto *create = reinterpret_cast<CreateMediaBackend *>(library.resolve("tarnivoxCreateMediaBackend")))
+            return {create, QString()};
+        failure = library.errorString();
     }
-    *error = failure;
-    return create;
+    return {nullptr, failure};
 }
 
 }  // namespace
 
-std::unique_ptr<MediaBackend> loadMediaBackend(bool midi, QString *error)
+void loadMediaModule(std::function<void(CreateMediaBackend *create, const QString &error)> ready)
 {
-    CreateMediaBackend *create = resolveModule(error);
-    return create ? std::unique_ptr<MediaBackend>(create(midi)) : nullptr;
+    Module &m = module();
+    if (m.loaded) {
+        ready(m.create, m.failure);
+        return;
+    }
+    m.waiting << std::move(ready);
+    if (m.loading)
+        return;
+    m.loading = true;
+    QThreadPool::globalInstance()->start([] {
+        const auto [create, failure] = resolveModule();
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [create, failure] {
+            Module &m = module();
+            m.loaded = true;
+            m.create = create;
+            m.failure = failure;
+            for (const auto &ready : std::exchange(m.waiting, {}))
+                ready(m.create, m.failure);
+        }, Qt::QueuedConnection);
+    });
 }

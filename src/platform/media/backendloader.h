@@ -2,8 +2,11 @@
 
 #include "platform/media/mediabackend.h"
 
-#include <memory>
+#include <QString>
+#include <functional>
 
-// A backend from the media module, which is loaded on the first call.
-// Nothing, with the reason, when the module cannot be loaded.
-std::unique_ptr<MediaBackend> loadMediaBackend(bool midi, QString *error);
+// The media module, loaded on the first call on a worker thread (its
+// libraries take a while to map), then kept. `ready` gets its entry point,
+// or nothing with the reason, on the calling thread: at once when the module
+// is loaded already, later otherwise.
+void loadMediaModule(std::function<void(CreateMediaBackend *create, const QString &error)> ready);

@@ -3,24 +3,34 @@
 #include <QString>
 #include <functional>
 
+class QWindow;
+
 // What plays one open file for a media device: MIDI through FluidSynth,
 // everything else through Qt Multimedia. The backends live in a module of
 // their own, loaded the first time a file is opened, so that the program
 // starts without loading the sound and video libraries.
 class MediaBackend {
 public:
+    using OpenedHandler = std::function<void(bool ok, const QString &error)>;
+
     virtual ~MediaBackend() = default;
 
-    // Opens the file and returns once it is open or has failed.
-    virtual bool open(const QString &path, QString *error) = 0;
+    // Starts opening the file and returns at once: the window's thread never
+    // waits for a decoder or a soundfont. `opened` is called once, later, on
+    // this thread, unless the backend is destroyed first.
+    virtual void open(const QString &path, OpenedHandler opened) = 0;
     virtual bool play() = 0;
-    // Stops where it is; the file stays open.
+    // Stops where it is, silent and still; the file stays open.
     virtual void stop() = 0;
     virtual qint64 lengthMs() const = 0;
     virtual qint64 positionMs() const = 0;
+    // The window a video's own window keeps above, asked for when it shows.
+    virtual void setWindowOwner(std::function<QWindow *()> owner) { (void)owner; }
 
     // Called when the playback has run to the end of the media.
     void setEndedHandler(std::function<void()> handler) { ended_ = std::move(handler); }
+    // Called when the user closed the backend's own window (a video's).
+    void setWindowClosedHandler(std::function<void()> handler) { windowClosed_ = std::move(handler); }
 
 protected:
     void notifyEnded()
@@ -28,9 +38,15 @@ protected:
         if (ended_)
             ended_();
     }
+    void notifyWindowClosed()
+    {
+        if (windowClosed_)
+            windowClosed_();
+    }
 
 private:
     std::function<void()> ended_;
+    std::function<void()> windowClosed_;
 };
 
 // The module's one entry point: a backend for MIDI (midi true) or for

@@ -2,11 +2,12 @@
 
 #include "core/nativepath.h"
 #include "core/wavfile.h"
+#include "platform/media/videowindow.h"
 
-#include <QEventLoop>
 #include <QFileInfo>
+#include <QMediaMetaData>
 #include <QUrl>
-#include <QVideoWidget>
+#include <QVideoSink>
 
 namespace {
 constexpr int kWatchMs = 500;
@@ -15,13 +16,11 @@ constexpr int kWatchMs = 500;
 QtMediaBackend::QtMediaBackend()
 {
     player_.setAudioOutput(&audio_);
-    connect(&player_, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
-        if (status == QMediaPlayer::EndOfMedia && playing_) {
-            playing_ = false;
-            watchdog_.stop();
-            notifyEnded();
-        }
-    });
+    connect(&player_, &QMediaPlayer::mediaStatusChanged, this, &QtMediaBackend::statusChanged);
+    connect(&player_, &QMediaPlayer::errorOccurred, this, [this] { finishOpen(false); });
+    openTimeout_.setSingleShot(true);
+    openTimeout_.setInterval(kOpenTimeoutMs);
+    connect(&openTimeout_, &QTimer::timeout, this, [this] { finishOpen(false); });
     watchdog_.setInterval(kWatchMs);
     connect(&watchdog_, &QTimer::timeout, this, &QtMediaBackend::watch);
 }
@@ -30,60 +29,93 @@ QtMediaBackend::~QtMediaBackend()
 {
     player_.stop();
     if (video_)
-        video_->close();
+        video_->withdraw();
 }
 
-bool QtMediaBackend::open(const QString &path, QString *error)
+void QtMediaBackend::open(const QString &path, OpenedHandler opened)
 {
-    file_ = nativepath::open(path, QIODevice::ReadOnly, error);
-    if (!file_)
-        return false;
+    QString error;
+    file_ = nativepath::open(path, QIODevice::ReadOnly, &error);
+    if (!file_) {
+        // Reported as every open is: later, on this thread.
+        QMetaObject::invokeMethod(this, [opened, error] { opened(false, error); }, Qt::QueuedConnection);
+        return;
+    }
     headerLength_ = wavLengthMs(file_->peek(64 * 1024));
+    // A picture output attached after the media has loaded keeps playing its
+    // picture when the player pauses: anything but a wave file gets its
+    // window's output first, and the window shows only if there is a picture.
+    if (!headerLength_) {
+        video_ = std::make_unique<VideoWindow>(QFileInfo(nativepath::displayName(path)).fileName());
+        video_->setOwner(owner_);
+        player_.setVideoOutput(video_.get());
+        connect(video_.get(), &VideoWindow::closedByUser, this, [this] {
+            stop();
+            notifyWindowClosed();
+        });
+        // Queued: the sink tells of a new size with its lock held, and asking
+        // it for the size there would wait for that lock forever.
+        connect(
+            video_->videoSink(), &QVideoSink::videoSizeChanged, this,
+            [this] {
+                if (video_)
+                    video_->fitTo(video_->videoSink()->videoSize());
+            },
+            Qt::QueuedConnection);
+    }
+    opened_ = std::move(opened);
+    openTimeout_.start();
     // A name that is not valid UTF-8 cannot travel in a URL: the open file goes instead.
     if (nativepath::toNative(path) == path.toUtf8())
         player_.setSource(QUrl::fromLocalFile(path));
     else
         player_.setSourceDevice(file_.get(), QUrl::fromLocalFile(nativepath::displayName(path)));
+}
 
-    QEventLoop loop;
-    QTimer timeout;
-    timeout.setSingleShot(true);
-    const auto settled = [this] {
-        const QMediaPlayer::MediaStatus s = player_.mediaStatus();
-        return s == QMediaPlayer::LoadedMedia || s == QMediaPlayer::BufferedMedia || s == QMediaPlayer::InvalidMedia
-               || player_.error() != QMediaPlayer::NoError;
-    };
-    connect(&player_, &QMediaPlayer::mediaStatusChanged, &loop, [&] {
-        if (settled())
-            loop.quit();
-    });
-    connect(&player_, &QMediaPlayer::errorOccurred, &loop, &QEventLoop::quit);
-    connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
-    if (!settled()) {
-        timeout.start(kOpenTimeoutMs);
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+void QtMediaBackend::statusChanged(QMediaPlayer::MediaStatus status)
+{
+    switch (status) {
+    case QMediaPlayer::LoadedMedia:
+    case QMediaPlayer::BufferedMedia: finishOpen(true); break;
+    case QMediaPlayer::InvalidMedia: finishOpen(false); break;
+    case QMediaPlayer::EndOfMedia:
+        if (playing_) {
+            playing_ = false;
+            watchdog_.stop();
+            notifyEnded();
+        }
+        break;
+    default: break;
     }
-    if (player_.error() != QMediaPlayer::NoError || player_.mediaStatus() == QMediaPlayer::InvalidMedia
-        || !settled()) {
-        *error = player_.errorString().isEmpty() ? QStringLiteral("No device plays this file.") : player_.errorString();
+}
+
+void QtMediaBackend::finishOpen(bool ok)
+{
+    if (!opened_)
+        return;  // reported already
+    openTimeout_.stop();
+    ok = ok && player_.error() == QMediaPlayer::NoError;
+    QString error;
+    if (!ok) {
+        error = player_.errorString().isEmpty() ? QStringLiteral("No device plays this file.") : player_.errorString();
         player_.setSource(QUrl());
-        return false;
+    } else if (video_ && !player_.hasVideo()) {
+        player_.setVideoOutput(nullptr);
+        video_.reset();
+    } else if (video_) {
+        video_->fitTo(player_.metaData().value(QMediaMetaData::Resolution).toSize());
     }
-    if (player_.hasVideo()) {
-        video_ = std::make_unique<QVideoWidget>();
-        video_->setWindowTitle(QFileInfo(nativepath::displayName(path)).fileName());
-        video_->resize(320, 240);
-        player_.setVideoOutput(video_.get());
-    }
-    return true;
+    OpenedHandler opened = std::move(opened_);
+    opened_ = nullptr;
+    opened(ok, error);
 }
 
 bool QtMediaBackend::play()
 {
-    if (player_.source().isEmpty() && !player_.sourceDevice())
+    if (opened_ || (player_.source().isEmpty() && !player_.sourceDevice()))
         return false;
     if (video_)
-        video_->show();
+        video_->present();
     playing_ = true;
     lastPosition_ = -1;
     stalledFor_ = 0;
