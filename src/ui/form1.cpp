@@ -97,6 +97,13 @@ void Form1::buildTabs(Drives &drives)
     aboutTab->Image16->installEventFilter(this);
 }
 
+void Form1::openStartFolders()
+{
+    for (BrowserPane *pane : {imageTab->browser, musicTab->browser, soundTab->browser, mciTab->browser,
+                              searchTab->browser})
+        pane->openStartFolder();
+}
+
 void Form1::connectCommands()
 {
     connect(SSTab1, &QTabWidget::currentChanged, this, [this](int tab) {
@@ -304,6 +311,13 @@ bool Form1::event(QEvent *event)
     // manager the window may never be given the focus.
     if (event->type() == QEvent::Show || event->type() == QEvent::WindowActivate)
         QMetaObject::invokeMethod(&session_, &Session::activateMainWindow, Qt::QueuedConnection);
+    // The lists are filled after the first frame is on the screen: a folder of
+    // a hundred thousand files must not keep the window blank. The frame is
+    // flushed to the display once the paint events return, before a queued call runs.
+    if (event->type() == QEvent::Paint && startFoldersPending_) {
+        startFoldersPending_ = false;
+        QMetaObject::invokeMethod(this, &Form1::openStartFolders, Qt::QueuedConnection);
+    }
     return QMainWindow::event(event);
 }
 
