@@ -51,8 +51,8 @@ echo "== playing: each kind against its bare player, and MIDI opens"
 bash "$here/bench/players.sh" "$here/$build"
 
 echo
-echo "== start-up to the first shown main window"
-bash "$here/bench/startup.sh" "$here/$build"
+echo "== start-up to the first painted main window, timed from outside"
+bash "$here/bench/startup.sh" "$here/$build" "$data/flat"
 
 echo
 echo "== a large copy (COPY_MIB, 1024 by default)"

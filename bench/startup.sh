@@ -1,37 +1,49 @@
 #!/usr/bin/env bash
-# Start-up time: from starting a program to its window being shown on an X
-# display, for Tarnivox and for a bare Qt window of the same shape, in turn.
+# Start-up time as a person sees it: from starting a program to the first
+# frame painted into its main window (X DAMAGE, see paintstart.py), for
+# Tarnivox and for a bare Qt window of the same shape, run in turn. With a
+# folder as second argument, both are also started in that folder, which the
+# main window lists.
+#   startup.sh BUILD [FOLDER]
 set -euo pipefail
 build=$1
+folder=${2:-}
 runs=${RUNS:-15}
-source "$(dirname "$0")/xvfb.sh"
+here=$(dirname "$0")
+source "$here/xvfb.sh"
 drive_c=$(mktemp -d)
 export TARNIVOX_DRIVE_C=$drive_c
 
-# Milliseconds from start until a visible window has the title.
-time_to_window() {
-  local title=$1; shift
-  local start end
-  start=$(date +%s%N)
-  "$@" > /dev/null 2>&1 &
-  local pid=$!
-  # xdotool's own --sync polls only twice a second: poll here instead.
-  until xdotool search --onlyvisible --name "$title" > /dev/null 2>&1; do sleep 0.005; done
-  end=$(date +%s%N)
-  kill "$pid"; wait "$pid" 2>/dev/null || true
-  echo $(( (end - start) / 1000000 ))
+. "$here/timing.sh"
+
+# Median and spread (lowest, quartiles, highest) of the numbers on standard input.
+spread() {
+  sort -n | awk '{a[NR]=$1} END {
+    printf "%6.1f ms median  (min %.1f, quartiles %.1f-%.1f, max %.1f; %d runs)",
+      a[int((NR+1)/2)], a[1], a[int((NR+3)/4)], a[int((3*NR+1)/4)], a[NR], NR }'
 }
 
-. "$(dirname "$0")/timing.sh"
+run_pair() {
+  local where=$1 ours=() bare=()
+  for _ in $(seq "$runs"); do
+    ours+=("$(/usr/bin/python3 "$here/paintstart.py" --cwd "$where" '^Tarnivox 98 1.0 Beta 1$' \
+      "$(realpath "$build/src/app/tarnivox")")")
+    bare+=("$(/usr/bin/python3 "$here/paintstart.py" --cwd "$where" '^Bare baseline window$' \
+      "$(realpath "$build/bench/bench_bare_window")")")
+  done
+  local o b
+  o=$(printf '%s\n' "${ours[@]}" | median)
+  b=$(printf '%s\n' "${bare[@]}" | median)
+  echo "  bare Qt window  $(printf '%s\n' "${bare[@]}" | spread)"
+  echo "  Tarnivox        $(printf '%s\n' "${ours[@]}" | spread)"
+  awk -v o="$o" -v b="$b" 'BEGIN { printf "  ratio           %.2fx of medians (goal: at most 1.3x)\n", o / b }'
+}
 
-ours=(); bare=()
-for _ in $(seq "$runs"); do
-  ours+=("$(time_to_window '^Tarnivox 98 1.0 Beta 1$' "$build/src/app/tarnivox")")
-  bare+=("$(time_to_window '^Bare baseline window$' "$build/bench/bench_bare_window")")
-done
-o=$(printf '%s\n' "${ours[@]}" | median)
-b=$(printf '%s\n' "${bare[@]}" | median)
-echo "  bare Qt window   $b ms (median of $runs)"
-echo "  Tarnivox         $o ms"
-awk -v o="$o" -v b="$b" 'BEGIN { printf "  ratio            %.2fx (goal: at most 1.3x)\n", o / b }'
-rm -rf "$drive_c"
+echo " started in an empty folder"
+empty=$(mktemp -d)
+run_pair "$empty"
+if [ -n "$folder" ]; then
+  echo " started in $(find "$folder" -maxdepth 1 -type f | wc -l) files' folder"
+  run_pair "$folder"
+fi
+rm -rf "$drive_c" "$empty"

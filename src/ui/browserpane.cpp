@@ -7,6 +7,8 @@
 
 #include <QDir>
 
+#include <utility>
+
 BrowserPane::BrowserPane(QWidget *page, const QRect &driveRect, const QRect &dirRect, const QRect &fileRect,
                          Drives &drives)
     : QObject(page), drive(new DriveList(page)), dir(new DirList(page)), file(new FileList(page)), drives_(drives)
@@ -29,5 +31,12 @@ void BrowserPane::start(const QList<Drive> &volumes, const QString &volume, cons
         const QSignalBlocker blocker(drive);
         drive->setDrive(volume);
     }
-    dir->setPath(folder);
+    startFolder_ = folder;
+}
+
+void BrowserPane::openStartFolder()
+{
+    const QString folder = std::exchange(startFolder_, QString());
+    if (!folder.isEmpty() && dir->path().isEmpty())
+        dir->setPath(folder);
 }

@@ -18,8 +18,12 @@ class BrowserPane : public QObject {
 public:
     BrowserPane(QWidget *page, const QRect &drive, const QRect &dir, const QRect &file, Drives &drives);
 
-    // Shows the volumes, picks the one holding the folder and opens the folder.
+    // Shows the volumes and picks the one holding the folder; the folder
+    // itself is opened by openStartFolder(), which may wait until the window
+    // has been painted, since listing a huge folder takes long.
     void start(const QList<Drive> &volumes, const QString &volume, const QString &folder);
+    // Opens the folder given to start(), unless a folder was opened since.
+    void openStartFolder();
 
     DriveList *drive;
     DirList *dir;
@@ -27,4 +31,5 @@ public:
 
 private:
     Drives &drives_;
+    QString startFolder_;
 };

@@ -100,6 +100,13 @@ void MainWindow::buildTabs(Drives &drives)
     aboutTab->logo->installEventFilter(this);
 }
 
+void MainWindow::openStartFolders()
+{
+    for (BrowserPane *pane : {imageTab->browser, musicTab->browser, soundTab->browser, mciTab->browser,
+                              searchTab->browser})
+        pane->openStartFolder();
+}
+
 void MainWindow::connectCommands()
 {
     connect(tabs, &QTabWidget::currentChanged, this, [this](int tab) {
@@ -330,6 +337,13 @@ bool MainWindow::event(QEvent *event)
     // manager the window may never be given the focus.
     if (event->type() == QEvent::Show || event->type() == QEvent::WindowActivate)
         QMetaObject::invokeMethod(&session_, &Session::activateMainWindow, Qt::QueuedConnection);
+    // The lists are filled after the first frame is on the screen: a folder of
+    // a hundred thousand files must not keep the window blank. The frame is
+    // flushed to the display once the paint events return, before a queued call runs.
+    if (event->type() == QEvent::Paint && startFoldersPending_) {
+        startFoldersPending_ = false;
+        QMetaObject::invokeMethod(this, &MainWindow::openStartFolders, Qt::QueuedConnection);
+    }
     return QMainWindow::event(event);
 }
 

@@ -61,6 +61,7 @@ private:
     void connectSearch();
     void connectLogoChanger();
     void connectPlayers();
+    void openStartFolders();
     void showPositions();
     // Tells the players what their tabs' file lists show before they build a path from them.
     void showListsToPlayers();
@@ -70,6 +71,7 @@ private:
     const PictureLoader &pictures_;
     TwipsGeometry g_;
     bool applying_ = false;
+    bool startFoldersPending_ = true;  // until the first paint has been shown
     int logoPreviewLoads_ = 0;  // the logo previews asked for so far
     QList<PlayerTab *> playerTabs_;   // Music, Sound, MCI
     QList<QTimer *> positionTimers_;  // Timer3, Timer2, Timer4

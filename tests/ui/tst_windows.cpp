@@ -40,6 +40,7 @@
 #include <QLabel>
 
 #include <QAction>
+#include <QDir>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
@@ -122,6 +123,36 @@ private slots:
         window.toolbar->quitButton->click();
         window.close();
         QCOMPARE(exits.size(), 3);
+    }
+
+    // The window is painted before the lists read the working folder, which
+    // may hold a hundred thousand files; then every list shows that folder,
+    // except one opened elsewhere in the meantime.
+    void listsShowTheWorkingFolderAfterTheFirstPaint()
+    {
+        FakePorts fakes;
+        QVERIFY(fakes.box.makeFolder(QStringLiteral("here/sub")));
+        QVERIFY(fakes.box.writeBytes("here/a.jpg", "x"));
+        QVERIFY(fakes.box.makeFolder(QStringLiteral("elsewhere")));
+        const QString here = fakes.box.file(QStringLiteral("here"));
+        const QString elsewhere = fakes.box.file(QStringLiteral("elsewhere"));
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(here));
+        FakeDrives drives;
+        Session session(fakes.ports(), QString());
+        session.preload();
+        MainWindow window(session, drives, fakes.pictures, TwipsGeometry(15));
+        QVERIFY(QDir::setCurrent(before));
+        session.loadMainWindow();
+        QCOMPARE(window.imageTab->browser->file->model().count(), 0);
+        QVERIFY(window.musicTab->browser->dir->setPath(elsewhere));
+        window.show();
+        QTRY_COMPARE(window.imageTab->browser->dir->path(), here);
+        QCOMPARE(window.imageTab->browser->file->model().fileName(0), QStringLiteral("a.jpg"));
+        for (BrowserPane *pane : {window.soundTab->browser, window.mciTab->browser, window.searchTab->browser})
+            QCOMPARE(pane->dir->path(), here);
+        QCOMPARE(window.musicTab->browser->dir->path(), elsewhere);
+        window.close();
     }
 
     // Selecting in the Image tab's list and pressing Enter opens the picture
