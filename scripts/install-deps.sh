@@ -21,8 +21,11 @@ packages=(
   # tests: a display, input, a sound sink, fixture media
   xvfb xauth xdotool x11-utils imagemagick pulseaudio pulseaudio-utils ffmpeg sox
   clang libclang-rt-14-dev
-  # benchmarks: the public tools the search is compared with
-  bfs fd-find
+  # benchmarks: the public tools the search is compared with, and their fixtures
+  bfs fd-find python3
+  # installing and packaging: the checks of the desktop entry and the AppStream
+  # data, and what CPack needs to compute the package's dependencies
+  desktop-file-utils appstream dpkg-dev file
 )
 
 missing=()

@@ -15,8 +15,13 @@
 int main(int argc, char **argv)
 {
     // A drawing is at most 16 megapixels; this leaves room for the libraries'
-    // own work and none for a runaway.
+    // own work and none for a runaway. AddressSanitizer's shadow memory alone
+    // is larger, so a sanitized build leaves the memory unbounded.
+#ifdef TARNIVOX_HELPER_UNBOUNDED_MEMORY
+    prepareHelperProcess(-1, 10);
+#else
     prepareHelperProcess(1024LL * 1024 * 1024, 10);
+#endif
 
     QFile input;
     if (!input.open(stdin, QIODevice::ReadOnly))
