@@ -26,8 +26,8 @@ time_to_window() {
 
 ours=(); bare=()
 for _ in $(seq "$runs"); do
-  ours+=("$(time_to_window '^Tarnivox 98 1.0 Beta 1$' "$build/src/app/tarnivox")")
-  bare+=("$(time_to_window '^Bare baseline window$' "$build/bench/bench_bare_window")")
+  ours+=("$(time_to_window '^Tarnivox 98 1.0 Beta 1$' "$build/bin/tarnivox")")
+  bare+=("$(time_to_window '^Bare baseline window$' "$build/bin/bench_bare_window")")
 done
 o=$(printf '%s\n' "${ours[@]}" | median)
 b=$(printf '%s\n' "${bare[@]}" | median)

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# The core and platform unit tests built with AddressSanitizer and
+# UndefinedBehaviorSanitizer (the `asan` preset, in build-asan/). The metafile
+# helper runs without its memory bound there: the sanitizer's shadow memory
+# alone is larger. Leaks are not reported: Qt and the metafile libraries keep
+# memory to the end of the process on purpose.
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+cd "$here"
+export XDG_RUNTIME_DIR
+XDG_RUNTIME_DIR=$(mktemp -d /tmp/tarnivox-asan-XXXXXX)
+chmod 700 "$XDG_RUNTIME_DIR"
+trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
+cmake --preset asan > /dev/null
+cmake --build --preset asan
+ctest --preset asan
