@@ -179,6 +179,38 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(Desktop::playsSound(running.process.processId()).value_or(false), 15000);
     }
 
+    // `make package`: a Debian package of the same files, with the libraries
+    // it links and what it loads at run time among its dependencies.
+    void packageNamesItsDependencies()
+    {
+        QTemporaryDir out;
+        QVERIFY(out.isValid());
+        const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        const Run pack = run(QStringLiteral(CPACK_COMMAND_PATH),
+                             {QStringLiteral("--config"), QStringLiteral(BUILD_FOLDER "/CPackConfig.cmake"),
+                              QStringLiteral("-B"), out.path()},
+                             env, 240000);
+        QVERIFY2(pack.exitCode == 0, pack.out + pack.err);
+        const QStringList debs = QDir(out.path()).entryList({QStringLiteral("*.deb")});
+        QCOMPARE(debs.size(), 1);
+        const QString deb = out.filePath(debs.first());
+
+        const Run depends = run(QStringLiteral("dpkg-deb"), {QStringLiteral("--field"), deb, QStringLiteral("Depends")}, env);
+        QCOMPARE(depends.exitCode, 0);
+        for (const char *package : {"libqt6widgets6", "libqt6multimedia6", "libfluidsynth3", "libwmf-0.2-7",
+                                    "libturbojpeg0", "timgm6mb-soundfont", "gstreamer1.0-plugins-good",
+                                    "gstreamer1.0-libav"})
+            QVERIFY2(depends.out.contains(package), package);
+
+        const Run contents = run(QStringLiteral("dpkg-deb"), {QStringLiteral("--contents"), deb}, env);
+        QCOMPARE(contents.exitCode, 0);
+        for (const QString &path : {QStringLiteral(INSTALL_BINDIR "/tarnivox"),
+                                    QStringLiteral(HELPER_INSTALL_DIR "/tarnivox-metafiles"),
+                                    QStringLiteral(MODULE_INSTALL_DIR "/tarnivox_mediabackends.so"),
+                                    QStringLiteral(INSTALL_DATADIR "/applications/" APP_ID ".desktop")})
+            QVERIFY2(contents.out.contains(" ./usr/" + path.toUtf8() + '\n'), qPrintable(path));
+    }
+
 private:
     QString program() const { return prefix_ + QStringLiteral(INSTALL_BINDIR "/tarnivox"); }
 
