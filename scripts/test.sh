@@ -36,8 +36,9 @@ if command -v pulseaudio > /dev/null; then
   fi
 fi
 
-# A short fuzzing run of the picture decoder; `make fuzz` runs it longer.
-bash "$here/scripts/fuzz.sh" "${FUZZ_SECONDS:-45}" "$build"
+# The picture decoder, sanitized, over the fuzzer's seeds and the inputs kept in
+# tests/fuzz/corpus: the same inputs every run. `make fuzz` looks for new ones.
+bash "$here/scripts/fuzz.sh" replay "$build"
 
 cd "$here/$build"
 ctest --output-on-failure --parallel 2 --timeout 300
