@@ -7,10 +7,12 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 cd "$here"
-export XDG_RUNTIME_DIR
-XDG_RUNTIME_DIR=$(mktemp -d /tmp/tarnivox-asan-XXXXXX)
-chmod 700 "$XDG_RUNTIME_DIR"
-trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+  export XDG_RUNTIME_DIR
+  XDG_RUNTIME_DIR=$(mktemp -d /tmp/tarnivox-asan-XXXXXX)
+  chmod 700 "$XDG_RUNTIME_DIR"
+  trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
+fi
 cmake --preset asan > /dev/null
 cmake --build --preset asan
 ctest --preset asan

@@ -42,3 +42,9 @@ bash "$here/scripts/fuzz.sh" replay "$build"
 
 cd "$here/$build"
 ctest --output-on-failure --parallel 2 --timeout 300
+
+# The core and platform unit tests once more, under AddressSanitizer and
+# UndefinedBehaviorSanitizer, in build-asan/ (TARNIVOX_ASAN=0 leaves them out).
+if [ "${TARNIVOX_ASAN:-1}" != 0 ]; then
+  bash "$here/scripts/test-asan.sh"
+fi
