@@ -27,6 +27,10 @@ echo "== a 6000 x 4000 JPEG"
 bash "$here/bench/pictures.sh" "$here/$build" "$data/images/big.jpg"
 
 echo
+echo "== resident memory showing a 300-frame 640 x 480 GIF"
+bash "$here/bench/gifmemory.sh" "$here/$build"
+
+echo
 echo "== file list of a 100,000-file folder"
 "$here/$build/bin/bench_listing" "$data/flat"
 
@@ -41,3 +45,7 @@ bash "$here/bench/playback.sh" "$here/$build"
 echo
 echo "== start-up to the first shown main window"
 bash "$here/bench/startup.sh" "$here/$build"
+
+echo
+echo "== a large copy (COPY_MIB, 1024 by default)"
+bash "$here/bench/copy.sh" "$here/$build" "$data"

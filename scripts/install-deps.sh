@@ -17,12 +17,14 @@ packages=(
   # the desktop: opening the help text in the user's editor
   xdg-utils
   # pictures
-  libwmf-dev libemf2svg-dev fonts-urw-base35 libturbojpeg0-dev libjpeg-turbo-progs
+  libwmf-dev libemf2svg-dev fonts-urw-base35 libjpeg62-turbo-dev libjpeg-turbo-progs
   # tests: a display, input, a sound sink, fixture media
   xvfb xauth xdotool x11-utils imagemagick pulseaudio pulseaudio-utils ffmpeg sox
+  # a window manager for the tests of what it does to windows (closing, minimizing)
+  openbox
   clang libclang-rt-14-dev
   # benchmarks: the public tools the search is compared with, and their fixtures
-  bfs fd-find python3
+  bfs fd-find python3-xlib python3
   # installing and packaging: the checks of the desktop entry and the AppStream
   # data, and what CPack needs to compute the package's dependencies
   desktop-file-utils appstream dpkg-dev file

@@ -26,7 +26,11 @@ int main(int argc, char *argv[])
     // GStreamer plays where there is no sound card; the FFmpeg backend does not.
     if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
         qputenv("QT_MEDIA_BACKEND", "gstreamer");
-    QApplication app(argc, argv);  // takes its own options out of argv
+    // The whole command line is one file path: Qt is shown none of it, so
+    // that a name like "Trip -title Paris.jpg" keeps its "-title". Qt's own
+    // settings come from its environment variables instead.
+    int qtArgc = 1;
+    QApplication app(qtArgc, argv);
     QApplication::setApplicationName(QStringLiteral("Tarnivox"));
     QApplication::setQuitOnLastWindowClosed(false);
 

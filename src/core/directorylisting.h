@@ -20,6 +20,9 @@ struct DirectoryListing {
 };
 
 enum class ListWhat { Files = 1, Folders = 2, Both = 3 };
+// The browser's lists share the last folder read; a search reads each folder
+// once, so it leaves that alone.
+enum class ListingCache { Shared, Bypass };
 
 DirectoryListing listDirectory(const QString &folder, const PatternList &filePatterns,
-                               ListWhat what = ListWhat::Both);
+                               ListWhat what = ListWhat::Both, ListingCache cache = ListingCache::Shared);

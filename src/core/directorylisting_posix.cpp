@@ -101,11 +101,12 @@ bool readEntries(int dirFd, std::vector<Entry> &out)
 
 }  // namespace
 
-DirectoryListing listDirectory(const QString &folder, const PatternList &filePatterns, ListWhat what)
+DirectoryListing listDirectory(const QString &folder, const PatternList &filePatterns, ListWhat what,
+                               ListingCache cacheUse)
 {
     DirectoryListing result;
     const QByteArray native = nativepath::toNative(folder);
-    const int dirFd = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int dirFd = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     struct stat identity {};
     if (dirFd < 0 || ::fstat(dirFd, &identity) != 0) {
         result.error = QString::fromLocal8Bit(std::strerror(errno));
@@ -115,23 +116,31 @@ DirectoryListing listDirectory(const QString &folder, const PatternList &filePat
     }
     Cache &c = cache();
     std::vector<Entry> fresh;
-    const std::vector<Entry> *entries = nullptr;
-    std::unique_lock<std::mutex> lock(c.lock);
-    if (c.folder == native.toStdString() && sameFolderState(c.identity, identity)) {
-        ::close(dirFd);
-        entries = &c.entries;
-    } else {
-        lock.unlock();
+    const std::vector<Entry> *entries = &fresh;
+    std::unique_lock<std::mutex> lock(c.lock, std::defer_lock);
+    if (cacheUse == ListingCache::Shared) {
+        lock.lock();
+        if (c.folder == native.toStdString() && sameFolderState(c.identity, identity)) {
+            ::close(dirFd);
+            dirFd = -1;
+            entries = &c.entries;
+        } else {
+            lock.unlock();
+        }
+    }
+    if (dirFd >= 0) {
         if (!readEntries(dirFd, fresh)) {
             result.error = QString::fromLocal8Bit(std::strerror(errno));
             ::close(dirFd);
             return result;
         }
-        lock.lock();
-        c.folder = native.toStdString();
-        c.identity = identity;
-        c.entries = std::move(fresh);
-        entries = &c.entries;
+        if (cacheUse == ListingCache::Shared) {
+            lock.lock();
+            c.folder = native.toStdString();
+            c.identity = identity;
+            c.entries = std::move(fresh);
+            entries = &c.entries;
+        }
     }
     const bool wantFiles = static_cast<int>(what) & static_cast<int>(ListWhat::Files);
     const bool wantFolders = static_cast<int>(what) & static_cast<int>(ListWhat::Folders);
@@ -145,7 +154,8 @@ DirectoryListing listDirectory(const QString &folder, const PatternList &filePat
             files.push_back(e.name);
         }
     }
-    lock.unlock();
+    if (lock.owns_lock())
+        lock.unlock();
     result.ok = true;
     result.identity = QStringLiteral("%1:%2").arg(identity.st_dev).arg(identity.st_ino);
     result.files = sortedAndDecoded(files);

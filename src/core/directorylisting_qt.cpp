@@ -5,7 +5,7 @@
 #include <algorithm>
 
 // Used where names are Unicode already, so QDir loses nothing.
-DirectoryListing listDirectory(const QString &folder, const PatternList &filePatterns, ListWhat what)
+DirectoryListing listDirectory(const QString &folder, const PatternList &filePatterns, ListWhat what, ListingCache)
 {
     DirectoryListing result;
     QDir dir(folder);

@@ -1,10 +1,24 @@
 #include "core/filecommands.h"
 
-#include "core/fileoperations.h"
 #include "core/nativepath.h"
 #include "core/pathjoin.h"
 #include "core/session.h"
 #include "platform/messages.h"
+
+namespace {
+
+// The folder part of a path as the lists build it.
+QString folderOf(const QString &path, const QString &name)
+{
+    QString folder = path.left(path.size() - name.size());
+    if (folder.size() > 1 && folder.endsWith(nativeSeparator()))
+        folder.chop(1);
+    return folder;
+}
+
+QString verb(FileCommands::Mode mode) { return mode == FileCommands::Mode::Move ? QStringLiteral("move") : QStringLiteral("copy"); }
+
+}  // namespace
 
 QString &FileCommands::sourcePath(MediaKind kind)
 {
@@ -25,48 +39,64 @@ void FileCommands::deleteFile(MediaKind kind, const QString &folder, const QStri
     // With nothing selected the path names the folder: nothing to delete.
     if (!name.isEmpty()) {
         if (const fileops::Result result = fileops::removeFile(source); !result.ok)
-            report(QStringLiteral("delete"), source, result.error);
+            report(QStringLiteral("Could not delete %1 from %2: %3.")
+                       .arg(nativepath::displayName(name), nativepath::displayName(folder), result.error));
     }
     emit listChanged(kind);
 }
 
 void FileCommands::openTransfer(MediaKind kind, Mode mode, const QString &folder, const QString &name)
 {
-    sourcePath(kind) = joinPath(folder, name);
-    Transfer &transfer = transfers_[index(kind)];
-    transfer.open = true;
-    transfer.mode = mode;
+    Dialog &dialog = dialogs_[index(kind)];
+    dialog.source = sourcePath(kind) = joinPath(folder, name);
+    dialog.name = name;
+    dialog.mode = mode;
+    dialog.open = true;
     emit transferShown(kind);
 }
 
-void FileCommands::done(MediaKind kind, const QString &destinationFolder, const QString &selectedName)
+void FileCommands::done(MediaKind kind, const QString &destinationFolder)
 {
-    Transfer &transfer = transfers_[index(kind)];
-    if (!transfer.open)
+    Dialog &dialog = dialogs_[index(kind)];
+    if (!dialog.open)
         return;
-    const QString source = sourcePath(kind);
-    const QString target = joinPath(destinationFolder, selectedName);
-    if (!selectedName.isEmpty()) {
-        const fileops::Result result = transfer.mode == Mode::Move ? fileops::moveFile(source, target)
-                                                                   : fileops::copyFile(source, target);
-        if (!result.ok)
-            report(transfer.mode == Mode::Move ? QStringLiteral("move") : QStringLiteral("copy"), source, result.error);
+    if (dialog.name.isEmpty()) {
+        emit listChanged(kind);
+    } else {
+        auto *transfer = new FileTransfer(dialog.mode, dialog.source, joinPath(destinationFolder, dialog.name), this);
+        connect(transfer, &FileTransfer::finished, this, [this, kind, transfer] { finish(kind, transfer); });
+        transfer->start();
+        emit transferStarted(kind, transfer);
+    }
+    cancel(kind);
+}
+
+void FileCommands::finish(MediaKind kind, FileTransfer *transfer)
+{
+    const fileops::Result &result = transfer->result();
+    if (!result.ok && !result.cancelled) {
+        const bool source = result.side == fileops::Side::Source;
+        const QString name = transfer->source().mid(transfer->source().lastIndexOf(nativeSeparator()) + 1);
+        const QString folder = source ? folderOf(transfer->source(), name) : folderOf(transfer->target(), name);
+        report(QStringLiteral("Could not %1 %2 %3 %4: %5.")
+                   .arg(verb(transfer->mode()), nativepath::displayName(name),
+                        source ? QStringLiteral("from") : QStringLiteral("into"), nativepath::displayName(folder),
+                        result.error));
     }
     emit listChanged(kind);
-    cancel(kind);
+    transfer->deleteLater();
 }
 
 void FileCommands::cancel(MediaKind kind)
 {
-    Transfer &transfer = transfers_[index(kind)];
-    if (!transfer.open)
+    Dialog &dialog = dialogs_[index(kind)];
+    if (!dialog.open)
         return;
-    transfer.open = false;
+    dialog.open = false;
     emit transferClosed(kind);
 }
 
-void FileCommands::report(const QString &what, const QString &path, const QString &why)
+void FileCommands::report(const QString &text)
 {
-    s_.ports_.messages.show(QStringLiteral("Tarnivox could not %1 \"%2\": %3").arg(what, nativepath::displayName(path), why),
-                            Session::kAppTitle, MessageIcon::Warning);
+    s_.ports_.messages.show(text, Session::kAppTitle, MessageIcon::Warning);
 }

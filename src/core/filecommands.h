@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/filetransfer.h"
 #include "core/mediakind.h"
 
 #include <QObject>
@@ -10,40 +11,50 @@ class Session;
 // Delete File, Copy File and Move File of the four browser tabs' pop-up
 // menus, and the "Select Location" dialog that a copy or a move opens. The
 // commands act on the file selected in the kind's file list; each sets the
-// kind's path field to that file first.
+// kind's path field to that file first. A copy or a move takes the file and
+// its name when the command is chosen: what is selected later in the list
+// changes neither.
 class FileCommands : public QObject {
     Q_OBJECT
 public:
-    enum class Mode { Copy, Move };
+    using Mode = FileTransfer::Mode;
 
     explicit FileCommands(Session &session) : s_(session) {}
 
     // The kind's file list's folder and selected name (empty: none).
     void deleteFile(MediaKind kind, const QString &folder, const QString &name);
     void openTransfer(MediaKind kind, Mode mode, const QString &folder, const QString &name);
-    // "Done": the dialog's folder, and the name then selected in the kind's list.
-    void done(MediaKind kind, const QString &destinationFolder, const QString &selectedName);
+    // "Done": the dialog's folder. The copy runs on; the dialog closes.
+    void done(MediaKind kind, const QString &destinationFolder);
     // "Cancel", or the dialog's close box.
     void cancel(MediaKind kind);
 
-    bool transferOpen(MediaKind kind) const { return transfers_[index(kind)].open; }
+    bool transferOpen(MediaKind kind) const { return dialogs_[index(kind)].open; }
+    // What the kind's open dialog copies or moves: its mode and the file's name.
+    Mode transferMode(MediaKind kind) const { return dialogs_[index(kind)].mode; }
+    QString transferName(MediaKind kind) const { return dialogs_[index(kind)].name; }
 
 signals:
     // The kind's dialog should be shown, or brought forward when it is.
     void transferShown(MediaKind kind);
     void transferClosed(MediaKind kind);
+    // A copy or a move has begun; it finishes with its finished() signal.
+    void transferStarted(MediaKind kind, FileTransfer *transfer);
     // The kind's file list should read its folder again.
     void listChanged(MediaKind kind);
 
 private:
-    struct Transfer {
+    struct Dialog {
         bool open = false;
         Mode mode = Mode::Copy;
+        QString source;
+        QString name;
     };
     static int index(MediaKind kind) { return static_cast<int>(kind); }
     QString &sourcePath(MediaKind kind);
-    void report(const QString &what, const QString &path, const QString &why);
+    void finish(MediaKind kind, FileTransfer *transfer);
+    void report(const QString &text);
 
     Session &s_;
-    Transfer transfers_[4];
+    Dialog dialogs_[4];
 };

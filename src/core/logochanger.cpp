@@ -5,7 +5,10 @@
 #include "core/session.h"
 #include "platform/messages.h"
 
+#include <QFileInfo>
 #include <QStringList>
+#include <QThread>
+#include <memory>
 
 namespace {
 
@@ -22,12 +25,7 @@ QString appliedMessage(LogoChanger::Screen screen)
     return {};
 }
 
-// A copy that did not happen, for the message that follows.
-void copyNoting(const QString &from, const QString &to, QStringList *failures)
-{
-    if (const fileops::Result result = fileops::copyFile(from, to); !result.ok)
-        failures->append(QStringLiteral("%1: %2").arg(nativepath::displayName(from), result.error));
-}
+QString nameOf(const QString &path) { return nativepath::displayName(QFileInfo(path).fileName()); }
 
 }  // namespace
 
@@ -67,28 +65,66 @@ void LogoChanger::optionClicked(Screen screen)
     emit s_.windowChanged();
 }
 
+QString LogoChanger::unusableReason() const
+{
+    const QString driveC = s_.driveC();
+    if (driveC.isEmpty() || !QFileInfo(driveC).isDir())
+        return QStringLiteral("drive C cannot be used");
+    const QString windows = s_.state_.windowsDir;
+    if (windows.trimmed().isEmpty())
+        return QStringLiteral("windir.cfg names no Windows directory");
+    const QFileInfo info(windows);
+    const QString shown = nativepath::displayName(windows);
+    if (!info.isAbsolute() || !info.isDir())
+        return QStringLiteral("the Windows directory in windir.cfg, \"%1\", is not a folder").arg(shown);
+    // Only drive C's own Windows directory: never a folder elsewhere that a
+    // line in windir.cfg happens to name.
+    const QString root = QFileInfo(driveC).canonicalFilePath();
+    const QString folder = info.canonicalFilePath();
+    const QString inside = root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/');
+    if (root.isEmpty() || !(folder == root || folder.startsWith(inside)))
+        return QStringLiteral("the Windows directory in windir.cfg, \"%1\", is not inside drive C (%2)")
+            .arg(shown, nativepath::displayName(driveC));
+    return {};
+}
+
+bool LogoChanger::refuseWhenUnusable()
+{
+    const QString why = unusableReason();
+    if (why.isEmpty())
+        return false;
+    s_.ports_.messages.show(QStringLiteral("The logo files were left alone: %1.").arg(why), Session::kAppTitle,
+                            MessageIcon::Warning);
+    return true;
+}
+
 void LogoChanger::applyChange()
 {
+    if (refuseWhenUnusable())
+        return;
     const auto screen = static_cast<Screen>(s_.window_.logoScreen);
-    QStringList failures;
-    copyNoting(s_.state_.imagePath, logoFile(screen), &failures);
-    showSuccess(appliedMessage(screen), failures);
+    copyAll({{s_.state_.imagePath, logoFile(screen)}}, appliedMessage(screen), QStringLiteral("changed"));
 }
 
 void LogoChanger::backup()
 {
-    QStringList failures;
+    if (refuseWhenUnusable())
+        return;
+    QList<Copy> copies;
     for (Screen screen : kScreens)
-        copyNoting(logoFile(screen), backupFile(screen), &failures);
-    showSuccess(QStringLiteral("All logo files have been backed up in the root directory as backup(1,2,3).bmp"), failures);
+        copies.append({logoFile(screen), backupFile(screen)});
+    copyAll(copies, QStringLiteral("All logo files have been backed up in the root directory as backup(1,2,3).bmp"),
+            QStringLiteral("backed up"));
 }
 
 void LogoChanger::restore()
 {
-    QStringList failures;
+    if (refuseWhenUnusable())
+        return;
+    QList<Copy> copies;
     for (Screen screen : kScreens)
-        copyNoting(backupFile(screen), logoFile(screen), &failures);
-    showSuccess(QStringLiteral("All logo files have been restored to last previous state"), failures);
+        copies.append({backupFile(screen), logoFile(screen)});
+    copyAll(copies, QStringLiteral("All logo files have been restored to last previous state"), QStringLiteral("restored"));
 }
 
 void LogoChanger::close()
@@ -98,14 +134,50 @@ void LogoChanger::close()
     emit s_.windowChanged();
 }
 
-void LogoChanger::showSuccess(const QString &text, const QStringList &failures)
+LogoChanger::~LogoChanger()
 {
-    // Success only when every copy was made; otherwise say which were not.
-    if (failures.isEmpty()) {
-        s_.ports_.messages.show(text, QStringLiteral("Success"), MessageIcon::Information);
-        return;
+    if (copying_) {
+        copying_->wait();
+        delete copying_;
     }
-    s_.ports_.messages.show(QStringLiteral("Not every file could be copied; nothing else was changed.\n\n%1")
-                                .arg(failures.join(QLatin1Char('\n'))),
-                            Session::kAppTitle, MessageIcon::Warning);
+}
+
+void LogoChanger::copyAll(const QList<Copy> &copies, const QString &successText, const QString &done)
+{
+    if (copying_)
+        return;
+    auto results = std::make_shared<QList<fileops::Result>>();
+    QThread *thread = QThread::create([copies, results] {
+        for (const Copy &copy : copies)
+            results->append(fileops::copyFile(copy.from, copy.to));
+    });
+    copying_ = thread;
+    QObject::connect(thread, &QThread::finished, &s_, [this, thread, copies, results, successText, done] {
+        thread->deleteLater();
+        copying_ = nullptr;
+        QStringList written;
+        QStringList failed;
+        for (qsizetype i = 0; i < copies.size(); ++i) {
+            const Copy &copy = copies[i];
+            const QString what = QStringLiteral("%1 (from %2)")
+                                     .arg(nameOf(copy.to), copy.from.isEmpty() ? QStringLiteral("no picture") : nameOf(copy.from));
+            if (const fileops::Result &result = results->at(i); result.ok)
+                written.append(what);
+            else
+                failed.append(QStringLiteral("%1: %2").arg(what, result.error));
+        }
+        // Success only when every copy was made; otherwise exactly what was
+        // written and what was not.
+        if (failed.isEmpty()) {
+            s_.ports_.messages.show(successText, QStringLiteral("Success"), MessageIcon::Information);
+            return;
+        }
+        QString text = written.isEmpty() ? QStringLiteral("No logo file was %1.").arg(done)
+                                         : QStringLiteral("Not every logo file was %1.").arg(done);
+        if (!written.isEmpty())
+            text += QStringLiteral("\n\nWritten: %1.").arg(written.join(QStringLiteral(", ")));
+        text += QStringLiteral("\n\nNot written:\n%1.").arg(failed.join(QStringLiteral(".\n")));
+        s_.ports_.messages.show(text, Session::kAppTitle, MessageIcon::Warning);
+    });
+    thread->start();
 }

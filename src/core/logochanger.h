@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QList>
+#include <QPointer>
 #include <QString>
 #include <array>
 
+class QThread;
 class Session;
 
 // The logo changer: the panel on the Image tab that puts the picture chosen
@@ -17,6 +20,8 @@ public:
     static constexpr std::array<Screen, 3> kScreens{Screen::Startup, Screen::Shutdown, Screen::TurnOff};
 
     explicit LogoChanger(Session &session) : s_(session) {}
+    // Waits for copies still being made (logo files are small).
+    ~LogoChanger();
 
     // "Logo Change Menu" in the File menu: opens the panel on the Image tab.
     void LCM_Click();
@@ -29,9 +34,22 @@ public:
 
     QString logoFile(Screen screen) const;
     QString backupFile(Screen screen) const;
+    // Why the logo files may not be touched now (no usable drive C, or no
+    // Windows directory inside it), or empty when they may.
+    QString unusableReason() const;
 
 private:
-    void showSuccess(const QString &text, const QStringList &failures);
+    struct Copy {
+        QString from;
+        QString to;
+    };
+    // Makes the copies in order on a thread of their own; then says
+    // "Success" with the text when all were made, otherwise names what was
+    // written and what was not, and why. A command while copies are being
+    // made does nothing.
+    void copyAll(const QList<Copy> &copies, const QString &successText, const QString &done);
+    bool refuseWhenUnusable();
 
     Session &s_;
+    QPointer<QThread> copying_;
 };

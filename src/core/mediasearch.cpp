@@ -3,7 +3,6 @@
 #include "core/session.h"
 #include "platform/messages.h"
 
-#include <QElapsedTimer>
 
 namespace {
 
@@ -12,10 +11,13 @@ constexpr int kNamedUnreadable = 5;
 
 }  // namespace
 
-MediaSearch::MediaSearch(Session &session, int foundCapacity) : s_(session), found_(foundCapacity)
+MediaSearch::MediaSearch(Session &session, int foundCapacity) : s_(session), found_(foundCapacity) {}
+
+MediaSearch::~MediaSearch()
 {
-    timer_.setInterval(0);
-    connect(&timer_, &QTimer::timeout, this, &MediaSearch::runSlice);
+    // The program is ending: give the walk a moment to leave its folder.
+    if (run_)
+        run_->waitForEnd(1000);
 }
 
 void MediaSearch::findClicked(const QString &shownFolder, const QString &highlightedFolder)
@@ -47,56 +49,75 @@ void MediaSearch::searchmus(const QString &shown, const QString &highlighted) { 
 void MediaSearch::searchsnd(const QString &shown, const QString &highlighted) { start(MediaKind::Sound, shown, highlighted); }
 void MediaSearch::searchmci(const QString &shown, const QString &highlighted) { start(MediaKind::Video, shown, highlighted); }
 
-void MediaSearch::cancel() { s_.state_.keepSearching = false; }
+void MediaSearch::cancel()
+{
+    s_.state_.keepSearching = false;
+    stopRun();  // the folder list stays where the search stopped
+}
 
 void MediaSearch::start(MediaKind kind, const QString &shownFolder, const QString &highlightedFolder)
 {
+    // While a search runs the folder list follows the walk, so what it shows
+    // is not the user's choice: a new search starts again where the running
+    // one started.
+    if (running()) {
+        startSearch(kind, root_);
+        return;
+    }
     // A folder clicked once but not opened: this press opens it, the next searches.
     if (!highlightedFolder.isEmpty() && highlightedFolder != shownFolder) {
         emit folderChanged(highlightedFolder);
         return;
     }
-    walk_ = SearchWalk(shownFolder, QString::fromLatin1(mediaKindInfo(kind).searchPattern));
-    folder_ = shownFolder;
+    startSearch(kind, shownFolder);
+}
+
+void MediaSearch::startSearch(MediaKind kind, const QString &root)
+{
+    stopRun();
+    root_ = root;
     unreadable_.clear();
     s_.state_.keepSearching = true;
-    timer_.start();
+    run_ = std::make_unique<SearchRun>(root, QString::fromLatin1(mediaKindInfo(kind).searchPattern), pace_);
+    connect(run_.get(), &SearchRun::batch, this, &MediaSearch::take);
 }
 
-void MediaSearch::runSlice()
+void MediaSearch::stopRun()
 {
+    if (run_) {
+        run_->stop();
+        run_.reset();
+    }
+}
+
+void MediaSearch::take(const SearchRun::Batch &batch)
+{
+    // Closing the program, or Cancel Search reached through the shared flag.
     if (!s_.state_.keepSearching) {
-        timer_.stop();  // cancelled: the folder list stays where the search stopped
+        stopRun();
         return;
     }
-    QElapsedTimer clock;
-    clock.start();
-    do {
-        if (searchdir())
-            return;
-    } while (!walk_.done() && sliceMs_ > 0 && !clock.hasExpired(sliceMs_));
-    emit folderChanged(folder_);
-    if (walk_.done())
+    unreadable_ += batch.unreadable;
+    if (found_.addItems(batch.found) < batch.found.size()) {
+        // Stop before the message: its own event loop must not take more batches.
+        stopRun();
+        emit folderChanged(batch.folder);
+        s_.ports_.messages.show(kListFullMessage, Session::kAppTitle, MessageIcon::None);
+        return;
+    }
+    SearchRun *const current = run_.get();
+    emit folderChanged(batch.folder);
+    if (run_.get() != current)
+        return;  // cancelled or started anew meanwhile
+    if (batch.last)
         finish();
-}
-
-bool MediaSearch::searchdir()
-{
-    const SearchWalk::Step step = walk_.step();
-    unreadable_ += step.unreadable;
-    folder_ = step.folder;
-    if (found_.addItems(step.found) == step.found.size())
-        return false;
-    // Stop before the message: its own event loop must not run more slices.
-    timer_.stop();
-    emit folderChanged(folder_);
-    s_.ports_.messages.show(kListFullMessage, Session::kAppTitle, MessageIcon::None);
-    return true;
+    else
+        run_->taken();
 }
 
 void MediaSearch::finish()
 {
-    timer_.stop();
+    stopRun();
     if (unreadable_.isEmpty())
         return;
     QStringList named = unreadable_.mid(0, kNamedUnreadable);

@@ -2,32 +2,33 @@
 
 #include "core/listboxmodel.h"
 #include "core/mediakind.h"
-#include "core/searchwalk.h"
+#include "core/searchrun.h"
 
 #include <QObject>
 #include <QStringList>
-#include <QTimer>
+#include <memory>
 
 class Session;
 
-// The search tab's routines: the find button, the start routines, the
-// folder steps, and opening what was found. A search runs on the
-// user-interface thread in slices of a few milliseconds, each a run of folder
-// steps; between slices the window repaints, the found list shows what has
-// been found, and "Cancel Search" is handled.
+// The search tab's routines: the find button, the start routines, and
+// opening what was found. A search walks the tree on a thread of its own; the
+// found list grows by batches in the walk's order, the folder list follows
+// the walk, and "Cancel Search" ends the walk before its next folder. The
+// window never waits on the walk.
 class MediaSearch : public QObject {
     Q_OBJECT
 public:
     static constexpr int kFoundCapacity = 32767;
-    static constexpr int kSliceMs = 8;
     static inline const QString kListFullMessage = QStringLiteral("You've filled the list box. Abandoning search...");
 
     explicit MediaSearch(Session &session, int foundCapacity = kFoundCapacity);
+    ~MediaSearch() override;
 
     ListBoxModel &found() { return found_; }
-    bool running() const { return timer_.isActive(); }
-    // How long a slice may run; 0: one folder a slice.
-    void setSliceMs(int ms) { sliceMs_ = ms; }
+    bool running() const { return run_ != nullptr; }
+    // One folder a batch, the walk waiting for each to be handled: every
+    // batch's effects can be seen one at a time.
+    void setLockstep(bool lockstep) { pace_ = lockstep ? SearchRun::Pace::Lockstep : SearchRun::Pace::Batched; }
 
     // The toolbar's find button, given the folder list's shown and
     // highlighted folders.
@@ -55,17 +56,16 @@ signals:
 
 private:
     void start(MediaKind kind, const QString &shownFolder, const QString &highlightedFolder);
-    void runSlice();
-    // One folder step; true when the search is abandoned.
-    bool searchdir();
+    void startSearch(MediaKind kind, const QString &root);
+    void take(const SearchRun::Batch &batch);
+    void stopRun();
     void finish();
     void openFound(const QString &entry, bool backToSearch);
 
     Session &s_;
     ListBoxModel found_;
-    SearchWalk walk_;
-    QString folder_;  // where the walk stands
+    std::unique_ptr<SearchRun> run_;
+    SearchRun::Pace pace_ = SearchRun::Pace::Batched;
+    QString root_;  // where the search started
     QStringList unreadable_;
-    QTimer timer_;
-    int sliceMs_ = kSliceMs;
 };

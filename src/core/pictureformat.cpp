@@ -2,8 +2,10 @@
 
 #include "core/bytes.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 
 namespace {
 
@@ -12,15 +14,55 @@ using namespace bytes;
 // |v| that cannot overflow.
 int magnitude(std::int32_t v) { return v == INT32_MIN ? INT32_MAX : std::abs(v); }
 
-bool isInfoHeaderSize(std::uint32_t size) { return size == 40 || size == 52 || size == 56 || size == 108 || size == 124; }
+// The bitmap headers: OS/2's core header (12 bytes) and its later one (16
+// to 64 bytes), and Windows' (40 bytes and up).
+constexpr std::uint32_t kCoreHeader = 12;
+bool isInfoHeaderSize(std::uint32_t size)
+{
+    return size == kCoreHeader || size == 16 || size == 40 || size == 52 || size == 56 || size == 64 || size == 108
+           || size == 124;
+}
+
+// Width, height, planes and bits of a header at `at`: 16-bit in the core header, 32-bit elsewhere.
+struct BitmapHeader {
+    std::int32_t width = 0, height = 0;
+    std::uint16_t planes = 0, bits = 0;
+    std::uint32_t compression = 0, colours = 0;
+};
+std::optional<BitmapHeader> bitmapHeader(QByteArrayView b, qsizetype at)
+{
+    if (b.size() < at + 4)
+        return std::nullopt;
+    const std::uint32_t size = u32(b, at);
+    BitmapHeader h;
+    if (size == kCoreHeader) {
+        if (b.size() < at + 12)
+            return std::nullopt;
+        h.width = u16(b, at + 4);
+        h.height = s16(b, at + 6);
+        h.planes = u16(b, at + 8);
+        h.bits = u16(b, at + 10);
+        return h;
+    }
+    if (!isInfoHeaderSize(size) || b.size() < at + 16)
+        return std::nullopt;
+    h.width = s32(b, at + 4);
+    h.height = s32(b, at + 8);
+    h.planes = u16(b, at + 12);
+    h.bits = u16(b, at + 14);
+    if (size >= 20 && b.size() >= at + 20)
+        h.compression = u32(b, at + 16);
+    if (size >= 36 && b.size() >= at + 36)
+        h.colours = u32(b, at + 32);
+    return h;
+}
 
 bool looksLikePackedDib(QByteArrayView b)
 {
-    if (b.size() < 40 || !isInfoHeaderSize(u32(b, 0)))
+    const std::optional<BitmapHeader> h = bitmapHeader(b, 0);
+    if (!h || u32(b, 0) < kCoreHeader)
         return false;
-    const std::uint16_t planes = u16(b, 12);
-    const std::uint16_t bits = u16(b, 14);
-    return planes == 1 && (bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32);
+    return h->planes == 1 && (h->bits == 1 || h->bits == 4 || h->bits == 8 || h->bits == 16 || h->bits == 24 || h->bits == 32);
 }
 
 bool looksLikePlainWmf(QByteArrayView b)
@@ -75,16 +117,35 @@ std::optional<QSize> declaredPictureSize(QByteArrayView b)
 {
     switch (detectPictureFormat(b)) {
     case PictureFormat::Bmp:
-        if (b.size() < 26)
+    case PictureFormat::PackedDib: {
+        const std::optional<BitmapHeader> h = bitmapHeader(b, detectPictureFormat(b) == PictureFormat::Bmp ? 14 : 0);
+        if (!h)
             return std::nullopt;
-        return QSize(magnitude(s32(b, 18)), magnitude(s32(b, 22)));
-    case PictureFormat::PackedDib: return QSize(magnitude(s32(b, 4)), magnitude(s32(b, 8)));
+        return QSize(magnitude(h->width), magnitude(h->height));
+    }
     case PictureFormat::Gif:
         if (b.size() < 10)
             return std::nullopt;
         return QSize(u16(b, 6), u16(b, 8));
     default: return std::nullopt;
     }
+}
+
+bool bitmapDataPlausible(QByteArrayView b)
+{
+    if (detectPictureFormat(b) != PictureFormat::Bmp)
+        return true;
+    const std::optional<BitmapHeader> h = bitmapHeader(b, 14);
+    if (!h)
+        return false;
+    const qint64 width = magnitude(h->width), height = magnitude(h->height);
+    const qint64 available = std::max<qint64>(0, b.size() - qint64(u32(b, 10)));
+    if (h->compression == 1 || h->compression == 2)  // run-length: a 4-byte jump may skip 255 x 255 pixels
+        return width * height <= std::max<qint64>(available, 1) * 16384;
+    if (h->compression != 0 && h->compression != 3 && h->compression != 6)
+        return true;  // compressed some other way: the reader decides
+    const qint64 rowBytes = (width * h->bits + 31) / 32 * 4;
+    return rowBytes * height <= available + rowBytes;  // a last row cut short is shown
 }
 
 bool wmfHeaderFitsFile(QByteArrayView b)
@@ -106,6 +167,24 @@ std::optional<QByteArray> emfForRendering(QByteArrayView b)
         return std::nullopt;
     QByteArray safe = b.toByteArray();
     safe.replace(60, 8, QByteArray(8, '\0'));  // nDescription and offDescription
+    // libemf2svg takes a rounded rectangle's corner size (the width and
+    // height of the ellipse that rounds it) for its radius, rounding twice
+    // as much as it should: it is given half.
+    qsizetype at = headerSize;
+    for (int n = 0; n < 10000000 && at + 8 <= safe.size(); ++n) {
+        const std::uint32_t type = u32(safe, at);
+        const std::uint32_t size = u32(safe, at + 4);
+        if (size < 8 || size % 4 || size > std::uint64_t(safe.size() - at))
+            break;
+        if (type == 44 && size >= 32) {  // EMR_ROUNDRECT: box, then corner
+            for (qsizetype field : {at + 24, at + 28}) {
+                const std::int32_t half = s32(safe, field) / 2;
+                for (int i = 0; i < 4; ++i)
+                    safe[field + i] = char((std::uint32_t(half) >> (8 * i)) & 0xFF);
+            }
+        }
+        at += size;
+    }
     return safe;
 }
 
@@ -138,17 +217,18 @@ std::optional<QByteArray> packedDibAsBmp(QByteArrayView b)
     if (!looksLikePackedDib(b))
         return std::nullopt;
     const std::uint32_t headerSize = u32(b, 0);
-    const std::uint16_t bits = u16(b, 14);
-    const std::uint32_t compression = u32(b, 16);
-    std::uint32_t colours = u32(b, 32);
-    if (colours == 0 && bits <= 8)
-        colours = 1u << bits;
+    const BitmapHeader h = *bitmapHeader(b, 0);
+    std::uint32_t colours = h.colours;
+    if (colours == 0 && h.bits <= 8)
+        colours = 1u << h.bits;
     if (colours > 256)
         return std::nullopt;
     std::uint32_t masks = 0;
-    if (headerSize == 40 && (compression == 3 || compression == 6))
-        masks = compression == 3 ? 12 : 16;
-    const std::uint32_t offset = 14 + headerSize + masks + colours * 4;
+    if (headerSize == 40 && (h.compression == 3 || h.compression == 6))
+        masks = h.compression == 3 ? 12 : 16;
+    // The core header's palette has three bytes a colour, the others four.
+    const std::uint32_t entryBytes = headerSize == kCoreHeader ? 3 : 4;
+    const std::uint32_t offset = 14 + headerSize + masks + colours * entryBytes;
     QByteArray out;
     out.reserve(14 + b.size());
     out.append("BM", 2);

@@ -20,6 +20,11 @@ bool withinPixelLimit(const QSize &size);
 // The size a bitmap's or GIF's header declares, to check before decoding.
 std::optional<QSize> declaredPictureSize(QByteArrayView bytes);
 
+// Whether a bitmap's bytes could hold the pixels its header declares:
+// uncompressed rows must be in the file, run-length data can cover at most
+// 16384 pixels a byte. Other kinds pass.
+bool bitmapDataPlausible(QByteArrayView bytes);
+
 // Whether a Windows metafile's header promises no record longer than the
 // file itself: libwmf allocates what the header says before it reads a
 // record, so a damaged header could make it ask for gigabytes.
@@ -27,8 +32,9 @@ bool wmfHeaderFitsFile(QByteArrayView bytes);
 
 // An enhanced metafile made safe for libemf2svg: its header record must lie
 // within the file, and its description, which nothing draws and which the
-// library reads without checking, is dropped. Nothing when the header
-// cannot be made to fit.
+// library reads without checking, is dropped; rounded rectangles' corners
+// are given as the library reads them. Nothing when the header cannot be
+// made to fit.
 std::optional<QByteArray> emfForRendering(QByteArrayView bytes);
 
 // A metafile's own size in twips from its header: a placeable WMF's bounding

@@ -34,7 +34,7 @@ SearchWalk::Step SearchWalk::step()
 
 bool SearchWalk::enter(const QString &folder, Step &step)
 {
-    const DirectoryListing listing = listDirectory(folder, patterns_);
+    const DirectoryListing listing = listDirectory(folder, patterns_, ListWhat::Both, ListingCache::Bypass);
     if (!listing.ok) {
         step.unreadable.append(QStringLiteral("%1: %2").arg(folder, listing.error));
         return false;

@@ -1,6 +1,8 @@
 #include "platform/filepictureloader.h"
 
 #include "core/nativepath.h"
+#include "core/pictureformat.h"
+#include "core/wmfframe.h"
 #include "platform/pictures/picturedecoder.h"
 
 namespace {
@@ -47,6 +49,12 @@ Picture FilePictureLoader::probe(const PictureRequest &request) const
     std::optional<QByteArray> bytes = readHead(request.path, kProbeBytes, &picture.error);
     if (!bytes)
         return picture;
+    // A plain metafile without a window is measured by what it draws.
+    if (bytes->size() == kProbeBytes && detectPictureFormat(*bytes) == PictureFormat::Wmf) {
+        bytes = readHead(request.path, kWmfBoundsBytes, &picture.error);
+        if (!bytes)
+            return picture;
+    }
     picture = probePicture(*bytes, request);
     if (!picture.ok && bytes->size() == kProbeBytes) {
         bytes = readHead(request.path, kMaxFileBytes, &picture.error);

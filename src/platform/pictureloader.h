@@ -6,6 +6,7 @@
 #include <QSizeF>
 #include <QString>
 #include <functional>
+#include <memory>
 
 struct PictureRequest {
     QString path;
@@ -22,10 +23,21 @@ struct Picture {
     QImage image;         // null for an empty path
     QSize naturalPixels;  // the picture's own size on this screen
     QSizeF naturalTwips;  // and in twips
-    // An animated picture's frames, the first equal to image, and how long
-    // each shows; empty for a still picture.
-    QList<QImage> frames;
-    QList<int> frameDelaysMs;
+    // An animated picture: image is its first frame, shown for delayMs; the
+    // rest come one at a time from animation, so that only the frames about
+    // to be shown are ever held. None for a still picture.
+    std::shared_ptr<class FrameStream> animation;
+    int delayMs = 0;
+};
+
+// An animation's frames after the first, decoded one at a time at the size
+// they are shown at. After the last comes the first again.
+class FrameStream {
+public:
+    virtual ~FrameStream() = default;
+    // The next frame and how long it shows; false when it cannot be read.
+    // Slow: call it off the user-interface thread, one call at a time.
+    virtual bool next(QImage *frame, int *delayMs) = 0;
 };
 
 // Reads a picture by its content, whatever the file's name says.

@@ -1,5 +1,6 @@
 #include "platform/picturescheduler.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 
 PictureScheduler::PictureScheduler(const PictureLoader &loader, QObject *parent)
@@ -10,34 +11,42 @@ PictureScheduler::PictureScheduler(const PictureLoader &loader, QObject *parent)
 
 PictureScheduler::~PictureScheduler()
 {
-    cancel();
+    tickets_->cancelled = ++tickets_->newest;  // stops the one under way at once
     pool_.clear();
     pool_.waitForDone();
 }
 
 void PictureScheduler::request(const PictureRequest &request)
 {
-    const quint64 ticket = ++*newest_;
-    pool_.clear();  // requests not yet started are stale now
+    const quint64 ticket = ++tickets_->newest;
+    pool_.clear();  // requests not yet started are passed over
     QPointer<PictureScheduler> self(this);
-    const auto newest = newest_;
+    const auto tickets = tickets_;
     const PictureLoader &loader = loader_;
-    PictureRequest job = request;
-    job.superseded = [newest, ticket] { return newest->load() != ticket; };
-    pool_.start([self, newest, ticket, request, job, &loader] {
-        if (newest->load() != ticket)
+    pool_.start([self, tickets, ticket, request, &loader] {
+        if (tickets->newest.load() != ticket || tickets->cancelled.load() >= ticket)
             return;
+        QElapsedTimer running;
+        running.start();
+        PictureRequest job = request;
+        job.superseded = [tickets, ticket, running] {
+            return tickets->cancelled.load() >= ticket
+                   || (tickets->newest.load() != ticket && running.hasExpired(kFinishMs));
+        };
         const Picture picture = loader.load(job);
-        if (newest->load() != ticket || !self)
+        const bool newest = tickets->newest.load() == ticket;
+        // A failure matters only for the newest request: an older one that
+        // failed, or was stopped, leaves what is shown as it is.
+        if (!self || (!picture.ok && !newest))
             return;
         QMetaObject::invokeMethod(
             self.data(),
-            [self, newest, ticket, request, picture] {
-                if (self && newest->load() == ticket)
+            [self, tickets, ticket, request, picture] {
+                if (self && tickets->cancelled.load() < ticket)
                     emit self->loaded(request, picture);
             },
             Qt::QueuedConnection);
     });
 }
 
-void PictureScheduler::cancel() { ++*newest_; }
+void PictureScheduler::cancel() { tickets_->cancelled = tickets_->newest.load(); }

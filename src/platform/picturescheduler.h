@@ -7,15 +7,19 @@
 #include <atomic>
 #include <memory>
 
-// Loads pictures off the user-interface thread. Each request replaces the one
-// before it: a request that has not started when a newer one arrives is
-// dropped, one under way is told it is superseded (see PictureRequest), and
-// only the newest result is delivered.
+// Loads pictures off the user-interface thread, one at a time. A request
+// that has not started when a newer one arrives is passed over: the newest
+// is loaded next. One under way may finish and is delivered, so that while
+// requests keep coming (keys held down in a list) pictures keep coming too;
+// but once it has run for kFinishMs and a newer one waits, it is told it is
+// superseded (see PictureRequest) and stops, freeing its memory.
 class PictureScheduler : public QObject {
     Q_OBJECT
 public:
     explicit PictureScheduler(const PictureLoader &loader, QObject *parent = nullptr);
     ~PictureScheduler() override;
+
+    static constexpr int kFinishMs = 100;
 
     void request(const PictureRequest &request);
     // Forgets what is pending: nothing more is delivered until the next request.
@@ -27,5 +31,9 @@ signals:
 private:
     const PictureLoader &loader_;
     QThreadPool pool_;
-    std::shared_ptr<std::atomic<quint64>> newest_ = std::make_shared<std::atomic<quint64>>(0);
+    struct Tickets {
+        std::atomic<quint64> newest = 0;
+        std::atomic<quint64> cancelled = 0;  // nothing at or below it is delivered
+    };
+    std::shared_ptr<Tickets> tickets_ = std::make_shared<Tickets>();
 };

@@ -226,7 +226,7 @@ void Form1::showFullScreenWindow(const FullScreenState &state)
     if (state.open && !form6) {
         form6 = new Form6(pictures_, g_.twipsPerPixel());
         connect(form6, &Form6::closeRequested, this, [this] { session_.image().closeFullScreen(); });
-        form6->show(state);
+        form6->show(state, {sidePanel->image, imageTab->Frame17->image});
     } else if (!state.open && form6) {
         form6->close();
         form6->deleteLater();
@@ -268,6 +268,8 @@ void Form1::showState()
         logo->Image4->showPicture(w.logoPreviewPath, logo->Image4->size(), PictureView::Read::Again);
     }
     sidePanel->show(w.side, w.check1);
+    // The narrow window ends a few pixels into the side panel: show none of it then.
+    sidePanel->setVisible(width() > sidePanel->geometry().right());
     imageTab->Frame17->show(w.inTab, w.check2);
     showFullScreenWindow(w.fullScreen);
     for (int i = 0; i < 3; ++i) {

@@ -3,6 +3,7 @@
 #include "ui/controls/backdrop.h"
 #include "ui/controls/twipsgeometry.h"
 
+#include <QCloseEvent>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
@@ -46,4 +47,14 @@ void Form14::mouseDoubleClickEvent(QMouseEvent *event)
 {
     emit dblClicked();
     event->accept();
+}
+
+void Form14::closeEvent(QCloseEvent *event)
+{
+    // Only a close from outside (the window manager) stands for a double
+    // click; the program's own unloading of the window must not bring the
+    // main window back.
+    if (event->spontaneous())
+        emit dblClicked();
+    QWidget::closeEvent(event);
 }

@@ -15,9 +15,12 @@ public:
     explicit Form14(const TwipsGeometry &geometry, QWidget *parent = nullptr);
 
 signals:
+    // A double click on the window, or the window manager closing it (Alt+F4):
+    // either way the main window comes back.
     void dblClicked();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 };

@@ -24,7 +24,7 @@ Form2::Form2(Tray &tray, QWidget *parent) : QWidget(parent), tray_(tray)
     Q = mnubar->addAction(QStringLiteral("Close Tarnivox"));
 
     // Without a notification area the program runs without the icon.
-    tray_.add(icon, kTip, [this](TrayEvent event, const QPoint &at) {
+    hasIcon_ = tray_.add(icon, kTip, [this](TrayEvent event, const QPoint &at) {
         if (event == TrayEvent::DoubleClick)
             emit frontRequested();
         else if (event == TrayEvent::RightUp)

@@ -16,6 +16,10 @@ public:
     explicit Form2(Tray &tray, QWidget *parent = nullptr);
     ~Form2() override;
 
+    // Whether the icon is in a notification area: without one, shrinking to
+    // the tray would leave no way back to the window.
+    bool hasIcon() const { return hasIcon_; }
+
     QMenu *mnubar;  // "Popupmenu"
     QAction *HM, *SM, *CenterWindow, *Q;
 
@@ -28,4 +32,5 @@ protected:
 
 private:
     Tray &tray_;
+    bool hasIcon_ = false;
 };

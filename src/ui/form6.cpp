@@ -4,6 +4,7 @@
 #include "ui/controls/pictureview.h"
 
 #include <QGuiApplication>
+#include <algorithm>
 #include <QKeyEvent>
 #include <QScreen>
 
@@ -22,19 +23,24 @@ Form6::Form6(const PictureLoader &loader, double twipsPerPixel, QWidget *parent)
     // The natural size is known once the picture has come.
     connect(full, &PictureView::loaded, this, [this] {
         if (!stretch_)
-            full->resize(full->pictureSize() / full->devicePixelRatioF());
+            full->resize(full->naturalSize() / full->devicePixelRatioF());
     });
 }
 
-void Form6::show(const FullScreenState &state)
+void Form6::show(const FullScreenState &state, const QList<const PictureView *> &decoded)
 {
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     setGeometry(screen);
     stretch_ = state.stretch;
     if (state.stretch)
         full->setGeometry(0, 0, screen.width(), screen.height());
-    if (!state.path.isEmpty())
-        full->showPicture(state.path, state.stretch ? screen.size() : QSize());
+    const QSize target = state.stretch ? screen.size() : QSize();
+    // A panel that shows this picture decoded large enough lends its pixels.
+    const bool lent = std::any_of(decoded.begin(), decoded.end(), [&](const PictureView *view) {
+        return !state.path.isEmpty() && view && full->showPictureOf(*view, state.path, target);
+    });
+    if (!state.path.isEmpty() && !lent)
+        full->showPicture(state.path, target);
     QWidget::show();
     raise();
     activateWindow();

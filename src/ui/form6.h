@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QWidget>
 
 class PictureLoader;
@@ -14,7 +15,8 @@ class Form6 : public QWidget {
 public:
     Form6(const PictureLoader &loader, double twipsPerPixel, QWidget *parent = nullptr);
 
-    void show(const FullScreenState &state);
+    // `decoded`: views that may already hold the picture's pixels.
+    void show(const FullScreenState &state, const QList<const PictureView *> &decoded = {});
 
     PictureView *full;
 

@@ -1,5 +1,6 @@
 #include "ui/form7.h"
 
+#include "ui/controls/fittext.h"
 #include "ui/controls/twipsgeometry.h"
 
 #include <QKeyEvent>
@@ -16,6 +17,7 @@ Form7::Form7(const TwipsGeometry &geometry, QWidget *parent)
     setFixedSize(geometry.px(4515), geometry.px(2265));
     auto *version = new QLabel(QStringLiteral("1.0 Beta 1"), this);
     version->setGeometry(geometry.rect(0, 1440, 735, 255));
+    growToFitText(version);
     version->setAlignment(Qt::AlignCenter);
     version->setStyleSheet(QStringLiteral("color: #f6c945; background: transparent;"));
 

@@ -49,7 +49,14 @@ ImageTab::ImageTab(const TwipsGeometry &g, Drives &drives, const PictureLoader &
 void ImageTab::setLogoPanelTop(int top)
 {
     SSPanel10->setGeometry(g_.rect(120, top, 4695, 4695));
+    SSPanel10->fitHeight(height() - SSPanel10->y());
     SSPanel10->raise();
+}
+
+void ImageTab::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    SSPanel10->fitHeight(height() - SSPanel10->y());
 }
 
 void ImageTab::setFrame17Top(int top)

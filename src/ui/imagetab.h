@@ -28,6 +28,9 @@ public:
     ViewerPanel *Frame17;
     LogoPanel *SSPanel10;
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     TwipsGeometry g_;
 };

@@ -1,11 +1,15 @@
 #include "ui/logopanel.h"
 
+#include <algorithm>
+
 #include "ui/controls/backdrop.h"
 #include "ui/controls/boxedlabel.h"
+#include "ui/controls/fittext.h"
 #include "ui/controls/pictureview.h"
 #include "ui/controls/twipsgeometry.h"
 
 #include <QFrame>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -18,6 +22,7 @@ LogoPanel::LogoPanel(const TwipsGeometry &g, const PictureLoader &loader, QWidge
     const auto option = [&](const char *caption, double top, double width, double height) {
         auto *button = new QRadioButton(QString::fromLatin1(caption), this);
         button->setGeometry(g.rect(180, top, width, height));
+        growToFitText(button);
         return button;
     };
     Option5 = option("Change startup to current.", 660, 2235, 255);
@@ -41,9 +46,17 @@ LogoPanel::LogoPanel(const TwipsGeometry &g, const PictureLoader &loader, QWidge
     SSCommand5 = command("Restore Logo Backup", 3000);
     SSCommand11 = command("Close Logo Change Menu", 3360);
 
-    auto *Label13 = new BoxedLabel(QStringLiteral("Files must be  BMP, 320x400 Resolution and 256 colors"),
-                                   g.rect(120, 4440, 4395, 255), this);
+    Label13 = new BoxedLabel(QStringLiteral("Files must be  BMP, 320x400 Resolution and 256 colors"),
+                             g.rect(120, 4440, 4395, 255), this);
     Label13->setObjectName(QStringLiteral("Label13"));
+    // Tall enough for its text in any font.
+    Label13->resize(Label13->width(), std::max(Label13->height(), Label13->sizeHint().height()));
+    noteTop_ = Label13->y();
+}
+
+void LogoPanel::fitHeight(int height)
+{
+    Label13->move(Label13->x(), std::max(0, std::min(noteTop_, height - Label13->height() - 2)));
 }
 
 QRadioButton *LogoPanel::option(LogoChanger::Screen screen) const

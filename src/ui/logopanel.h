@@ -6,6 +6,7 @@
 
 class PictureLoader;
 class PictureView;
+class QLabel;
 class QPushButton;
 class QRadioButton;
 class TwipsGeometry;
@@ -18,6 +19,9 @@ public:
     LogoPanel(const TwipsGeometry &geometry, const PictureLoader &loader, QWidget *parent = nullptr);
 
     QRadioButton *option(LogoChanger::Screen screen) const;
+    // The page shows only the top `height` pixels of the panel: the note at
+    // its foot moves up to stay in sight.
+    void fitHeight(int height);
 
     QRadioButton *Option5;  // start-up
     QRadioButton *Option4;  // shut-down
@@ -27,4 +31,8 @@ public:
     QPushButton *SSCommand10;  // Backup Logo Files
     QPushButton *SSCommand5;   // Restore Logo Backup
     QPushButton *SSCommand11;  // Close Logo Change Menu
+    QLabel *Label13;           // what a logo file must be
+
+private:
+    int noteTop_;
 };

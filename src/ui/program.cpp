@@ -6,11 +6,21 @@
 #include "ui/form14.h"
 #include "ui/form2.h"
 #include "ui/form7.h"
+#include "ui/mainmenus.h"
 
 #include <QAction>
 #include <QCoreApplication>
 
 namespace {
+
+// To the front, out of the task bar's minimized state if need be.
+void bringForward(QWidget *window)
+{
+    if (window->isMinimized())
+        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->raise();
+    window->activateWindow();
+}
 
 void unload(QWidget *window)
 {
@@ -64,6 +74,7 @@ void Program::loadMainWindow()
         form1_ = new Form1(session_, drives_, pictures_, geometry_);
         connect(form1_, &Form1::exitRequested, this, &Program::exit);
         loadTrayWindow();
+        form1_->menus->shrinktotray->setEnabled(form2_->hasIcon());
         session_.loadMainWindow();
         if (form7_)
             form7_->hide();
@@ -79,10 +90,8 @@ void Program::loadTrayWindow()
     connect(form2_->CenterWindow, &QAction::triggered, &session_, &Session::centreWindow);
     connect(form2_->Q, &QAction::triggered, this, &Program::exit);
     connect(form2_, &Form2::frontRequested, this, [this] {
-        if (form1_ && form1_->isVisible()) {
-            form1_->raise();
-            form1_->activateWindow();
-        }
+        if (form1_ && form1_->isVisible())
+            bringForward(form1_);
     });
 }
 
@@ -94,11 +103,18 @@ void Program::showWindows()
         form14_->move(geometry_.point(session_.centredPlace(QSizeF(Form14::kWidthTwips, Form14::kHeightTwips))));
         connect(form14_, &Form14::dblClicked, &session_, &Session::Form14_DblClick);
         form14_->show();
+    } else if (w.aboutOpen && form14_ && !w.mainShown) {
+        // Opened again while it stayed open behind a restored main window.
+        bringForward(form14_);
     } else if (!w.aboutOpen && form14_) {
         unload(form14_);
     }
-    if (form1_)
+    if (form1_) {
+        const bool wasShown = form1_->isVisible();
         form1_->setVisible(w.mainShown);
+        if (w.mainShown && (!wasShown || form1_->isMinimized()))
+            bringForward(form1_);
+    }
 }
 
 Form1 *Program::mainWindow() const { return form1_; }

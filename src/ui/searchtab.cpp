@@ -10,6 +10,8 @@
 #include "ui/controls/twipsgeometry.h"
 
 #include <QGroupBox>
+#include "ui/controls/fittext.h"
+
 #include <QRadioButton>
 
 SearchTab::SearchTab(const TwipsGeometry &g, Drives &drives, ListBoxModel &found, QWidget *parent) : QWidget(parent)
@@ -34,6 +36,7 @@ SearchTab::SearchTab(const TwipsGeometry &g, Drives &drives, ListBoxModel &found
     const auto option = [&](const char *caption, double left) {
         auto *button = new QRadioButton(QString::fromLatin1(caption), Frame1);
         button->setGeometry(g.rect(left, 240, 855, 255));
+        growToFitText(button);
         return button;
     };
     Option6 = option("Images", 240);

@@ -5,6 +5,7 @@
 class DirList;
 class DriveList;
 class Drives;
+class QLabel;
 class QPushButton;
 class TwipsGeometry;
 
@@ -17,8 +18,12 @@ public:
     // outerTwips: the window's designed size, frame included.
     SelectLocation(const TwipsGeometry &geometry, Drives &drives, QSizeF outerTwips, QWidget *parent = nullptr);
 
+    // What Done will copy or move, e.g. "Copy a.jpg into the folder above."
+    void setTransfer(const QString &text);
+
     DriveList *Drive1;
     DirList *Dir1;
+    QLabel *transferLabel;
     QPushButton *SSCommand2;  // Done
     QPushButton *SSCommand1;  // Cancel
 

@@ -1,12 +1,17 @@
 #include "ui/transferdialogs.h"
 
 #include "core/filecommands.h"
+#include "core/pathjoin.h"
+#include "core/nativepath.h"
 #include "core/session.h"
 #include "ui/controls/filelist.h"
 #include "ui/mainmenus.h"
 #include "ui/selectlocation.h"
+#include "ui/transferprogress.h"
 
 #include <QAction>
+#include <QPointer>
+#include <QTimer>
 
 namespace {
 
@@ -20,6 +25,13 @@ constexpr std::array<DialogDesign, 4> kDesigns{{{"Form4", {4530, 2805}},
                                                 {"Form11", {4560, 2820}},
                                                 {"Form12", {4515, 2790}},
                                                 {"Form13", {4515, 2820}}}};
+
+// How long a copy may run before its progress is shown, and how often that
+// progress is read while it is.
+constexpr int kProgressDelayMs = 300;
+constexpr int kProgressPollMs = 100;
+
+QString baseName(const QString &path) { return path.mid(path.lastIndexOf(nativeSeparator()) + 1); }
 
 }  // namespace
 
@@ -51,6 +63,8 @@ TransferDialogs::TransferDialogs(Session &session, MainMenus &menus, std::array<
     }
     connect(&commands_, &FileCommands::transferShown, this, &TransferDialogs::show);
     connect(&commands_, &FileCommands::transferClosed, this, &TransferDialogs::close);
+    connect(&commands_, &FileCommands::transferStarted, this,
+            [this](MediaKind, FileTransfer *transfer) { follow(transfer); });
     connect(&commands_, &FileCommands::listChanged, this,
             [this](MediaKind kind) { lists_[static_cast<int>(kind)]->model().refresh(); });
 }
@@ -65,10 +79,14 @@ void TransferDialogs::show(MediaKind kind)
         // Centred on the screen each time it is made.
         dialog->move(g_.point(session_.centredPlace(design.outerTwips)));
         connect(dialog, &SelectLocation::done, this,
-                [this, kind, i](const QString &folder) { commands_.done(kind, folder, lists_[i]->fileName()); });
+                [this, kind](const QString &folder) { commands_.done(kind, folder); });
         connect(dialog, &SelectLocation::cancelled, this, [this, kind] { commands_.cancel(kind); });
         dialogs_[i] = dialog;
     }
+    const QString name = nativepath::displayName(commands_.transferName(kind));
+    dialogs_[i]->setTransfer(commands_.transferMode(kind) == FileCommands::Mode::Move
+                                 ? QStringLiteral("Move %1 into the folder above.").arg(name)
+                                 : QStringLiteral("Copy %1 into the folder above.").arg(name));
     dialogs_[i]->show();
     dialogs_[i]->raise();
     dialogs_[i]->activateWindow();
@@ -78,4 +96,34 @@ void TransferDialogs::close(MediaKind kind)
 {
     if (SelectLocation *dialog = dialogs_[static_cast<int>(kind)])
         dialog->close();
+}
+
+void TransferDialogs::follow(FileTransfer *transfer)
+{
+    auto *window = new TransferProgress(window_);
+    const bool moving = transfer->mode() == FileCommands::Mode::Move;
+    window->setWindowTitle(moving ? QStringLiteral("Moving") : QStringLiteral("Copying"));
+    const QString target = transfer->target();
+    QString folder = target.left(target.size() - baseName(target).size());
+    if (folder.size() > 1)
+        folder.chop(1);  // the separator, unless the folder is a root
+    window->setText(QStringLiteral("%1 %2 into %3")
+                        .arg(moving ? QStringLiteral("Moving") : QStringLiteral("Copying"),
+                             nativepath::displayName(baseName(transfer->source())), nativepath::displayName(folder)));
+    window->move(g_.point(session_.centredPlace(QSizeF(g_.twips(window->width()), g_.twips(window->height())))));
+    const QPointer<FileTransfer> watched(transfer);
+    connect(window, &TransferProgress::cancelRequested, transfer, &FileTransfer::cancel);
+    connect(transfer, &FileTransfer::finished, window, &QObject::deleteLater);
+    auto *poll = new QTimer(window);
+    connect(poll, &QTimer::timeout, window, [window, watched] {
+        if (watched)
+            window->setProgress(watched->copied(), watched->total());
+    });
+    poll->start(kProgressPollMs);
+    QTimer::singleShot(kProgressDelayMs, window, [window, watched] {
+        if (watched && watched->running()) {
+            window->setProgress(watched->copied(), watched->total());
+            window->show();
+        }
+    });
 }

@@ -10,14 +10,16 @@
 
 class Drives;
 class FileCommands;
+class FileTransfer;
 class FileList;
 class MainMenus;
 class Session;
 class QWidget;
 
 // Wires the browser tabs' Delete, Copy and Move items to the file commands,
-// and keeps each kind's "Select Location" dialog (Form4, Form11, Form12,
-// Form13) open while the commands say it is.
+// keeps each kind's "Select Location" dialog (Form4, Form11, Form12, Form13)
+// open while the commands say it is, and shows a copy that takes more than a
+// moment with its progress and a Cancel button.
 class TransferDialogs : public QObject {
     Q_OBJECT
 public:
@@ -30,6 +32,7 @@ public:
 private:
     void show(MediaKind kind);
     void close(MediaKind kind);
+    void follow(FileTransfer *transfer);
 
     Session &session_;
     FileCommands &commands_;

@@ -1,5 +1,6 @@
 #include "ui/viewerpanel.h"
 
+#include "ui/controls/fittext.h"
 #include "ui/controls/flatbutton.h"
 #include "ui/controls/pictureview.h"
 #include "ui/controls/scrollbar.h"
@@ -40,6 +41,7 @@ ViewerPanel::ViewerPanel(const Layout &layout, const TwipsGeometry &g, const Pic
     stretchBox = new QCheckBox(QStringLiteral("Stretch to Window"), this);
     stretchBox->setToolTip(stretchBox->text());
     place(stretchBox, layout.check);
+    growToFitText(stretchBox);
     fullScreenButton = new FlatButton(svgIcon(QStringLiteral(":/icons/fullscreen.svg"), 28), QStringLiteral("Full Screen"), this);
     place(fullScreenButton, layout.button);
 

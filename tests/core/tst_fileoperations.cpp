@@ -2,6 +2,7 @@
 #include "core/fileoperations.h"
 #include "core/nativepath.h"
 #include "core/session.h"
+#include "commandsfixture.h"
 #include "fakeports.h"
 
 #include <QDir>
@@ -9,7 +10,10 @@
 #include <QTest>
 #include <csignal>
 #include <sys/resource.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -19,7 +23,16 @@ QString fileIn(const Sandbox &box, const char *name) { return box.file(QString::
 
 class TestFileOperations : public QObject {
     Q_OBJECT
+    Sandbox home_;
+
 private slots:
+    // Deleted files go to a trash of the test's own.
+    void initTestCase()
+    {
+        QVERIFY(home_.makeFolder(QStringLiteral("share")));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(home_.file(QStringLiteral("share"))));
+    }
+
     // What each operation leaves behind: the source's content, the target's.
     void operations_data()
     {
@@ -125,7 +138,8 @@ private slots:
         QCOMPARE(Sandbox::contentOf(fileIn(box, "out/big.jpg")).size(), 256 * 1024);
     }
 
-    // The pop-up commands: each sets the kind's path field, then acts.
+    // The pop-up commands: each sets the kind's path field, then acts. A
+    // copy or a move runs on; the list is read again when it ends.
     void commands()
     {
         FakePorts fakes;
@@ -150,22 +164,29 @@ private slots:
         files.openTransfer(MediaKind::Music, FileCommands::Mode::Move, music, QStringLiteral("a.mid"));
         QCOMPARE(shown.size(), 2);  // the same dialog, brought forward
         QCOMPARE(session.state().musicPath, fileIn(box, "music/a.mid"));
-        files.done(MediaKind::Music, fileIn(box, "out"), QStringLiteral("a.mid"));
+        QCOMPARE(files.transferName(MediaKind::Music), QStringLiteral("a.mid"));
+        QCOMPARE(files.transferMode(MediaKind::Music), FileCommands::Mode::Move);
+        files.done(MediaKind::Music, fileIn(box, "out"));
+        QCOMPARE(closed.size(), 1);  // at once, while the move runs on
+        QVERIFY(!files.transferOpen(MediaKind::Music));
+        QTRY_COMPARE(lists.size(), 2);
         QCOMPARE(Sandbox::contentOf(fileIn(box, "out/a.mid")), QByteArray("A"));
         QCOMPARE(Sandbox::contentOf(fileIn(box, "music/a.mid")), QByteArray("<missing>"));
-        QCOMPARE(closed.size(), 1);
-        QVERIFY(!files.transferOpen(MediaKind::Music));
 
         // Copying into the file's own folder fails, says why, and changes nothing.
         files.openTransfer(MediaKind::Music, FileCommands::Mode::Move, music, QStringLiteral("b.mid"));
-        files.done(MediaKind::Music, music, QStringLiteral("b.mid"));
+        files.done(MediaKind::Music, music);
+        QTRY_COMPARE(lists.size(), 3);
         QCOMPARE(Sandbox::contentOf(fileIn(box, "music/b.mid")), QByteArray("B"));
         QCOMPARE(fakes.messages.shown.size(), 1);
-        QVERIFY(fakes.messages.shown.first().text.contains(QStringLiteral("same file")));
+        QCOMPARE(fakes.messages.shown.first().text,
+                 QStringLiteral("Could not move b.mid into %1: the source and the destination are the same file.").arg(music));
         QCOMPARE(closed.size(), 2);
 
+        // Delete moves the file to the trash, from where it can come back.
         files.deleteFile(MediaKind::Music, music, QStringLiteral("b.mid"));
         QVERIFY(!QFile::exists(fileIn(box, "music/b.mid")));
+        QCOMPARE(Sandbox::contentOf(home_.file(QStringLiteral("share/Trash/files/b.mid"))), QByteArray("B"));
         QCOMPARE(lists.size(), 4);
         for (const QList<QVariant> &change : lists)
             QCOMPARE(change.at(0).value<MediaKind>(), MediaKind::Music);
@@ -174,6 +195,104 @@ private slots:
         files.cancel(MediaKind::Image);
         QCOMPARE(closed.size(), 3);
         QCOMPARE(lists.size(), 4);
+    }
+
+    // The file and its name are taken when the command is chosen: another
+    // file selected in the list before Done is neither copied nor replaced.
+    void theNameIsFixedWhenTheCommandIsChosen()
+    {
+        CommandsFixture f;
+        FileCommands &files = f.files;
+        Sandbox &box = f.box;
+        QVERIFY(box.makeFolder(QStringLiteral("music")));
+        QVERIFY(box.writeBytes("music/a.mid", "A"));
+        QVERIFY(box.writeBytes("music/b.mid", "B"));
+        const QString music = fileIn(box, "music");
+        files.openTransfer(MediaKind::Music, FileCommands::Mode::Copy, music, QStringLiteral("a.mid"));
+        f.session.state().musicPath = fileIn(box, "music/b.mid");  // another file played meanwhile
+        files.done(MediaKind::Music, music);
+        QTRY_COMPARE(f.lists.size(), 1);
+        QCOMPARE(Sandbox::contentOf(fileIn(box, "music/b.mid")), QByteArray("B"));
+        QCOMPARE(Sandbox::contentOf(fileIn(box, "music/a.mid")), QByteArray("A"));
+        QCOMPARE(f.fakes.messages.shown.size(), 1);
+    }
+
+    // A copy over a file keeps that file's permissions; a new copy gets the
+    // source's (less the umask); a move keeps the source's and its times.
+    void permissionsAndTimes()
+    {
+        Sandbox box;
+        QVERIFY(box.makeFolder(QStringLiteral("out")));
+        QVERIFY(box.writeBytes("a.jpg", "A"));
+        QVERIFY(box.writeBytes("out/kept.jpg", "old"));
+        const QByteArray source = QFile::encodeName(fileIn(box, "a.jpg"));
+        QCOMPARE(::chmod(source.constData(), 0640), 0);
+        QCOMPARE(::chmod(QFile::encodeName(fileIn(box, "out/kept.jpg")).constData(), 0604), 0);
+        const struct timespec old[2] = {{1000000000, 0}, {1000000000, 123456789}};
+        QCOMPARE(::utimensat(AT_FDCWD, source.constData(), old, 0), 0);
+
+        QVERIFY(fileops::copyFile(fileIn(box, "a.jpg"), fileIn(box, "out/kept.jpg")).ok);
+        QVERIFY(fileops::copyFile(fileIn(box, "a.jpg"), fileIn(box, "out/new.jpg")).ok);
+        struct stat kept {};
+        struct stat fresh {};
+        QCOMPARE(::stat(QFile::encodeName(fileIn(box, "out/kept.jpg")).constData(), &kept), 0);
+        QCOMPARE(::stat(QFile::encodeName(fileIn(box, "out/new.jpg")).constData(), &fresh), 0);
+        QCOMPARE(kept.st_mode & 07777, 0604u);
+        const mode_t mask = ::umask(022);
+        ::umask(mask);
+        QCOMPARE(fresh.st_mode & 07777, 0640u & ~mask);
+        QVERIFY(fresh.st_mtim.tv_sec != old[1].tv_sec);  // a copy is a new file, as cp makes it
+
+        // Across file systems when there are two; on one, the rename keeps all.
+        QTemporaryDir other(QStringLiteral("/dev/shm/tarnivox-XXXXXX"));
+        const QString elsewhere = other.isValid() ? other.filePath(QStringLiteral("a.jpg")) : fileIn(box, "out/a.jpg");
+        QVERIFY(fileops::moveFile(fileIn(box, "a.jpg"), elsewhere).ok);
+        struct stat moved {};
+        QCOMPARE(::stat(QFile::encodeName(elsewhere).constData(), &moved), 0);
+        QCOMPARE(moved.st_mode & 07777, 0640u);
+        QCOMPARE(moved.st_mtim.tv_sec, old[1].tv_sec);
+        QCOMPARE(moved.st_mtim.tv_nsec, old[1].tv_nsec);
+        QVERIFY(!QFile::exists(fileIn(box, "a.jpg")));
+    }
+
+    // A cancelled copy leaves the destination as it was and nothing beside it.
+    void aCancelledCopyChangesNothing()
+    {
+        Sandbox box;
+        QVERIFY(box.makeFolder(QStringLiteral("out")));
+        QVERIFY(box.writeBytes("big.jpg", QByteArray(40 << 20, 'B')));
+        QVERIFY(box.writeBytes("out/big.jpg", "precious"));
+        int calls = 0;
+        qint64 seenTotal = 0;
+        const fileops::Result result =
+            fileops::copyFile(fileIn(box, "big.jpg"), fileIn(box, "out/big.jpg"), [&](qint64, qint64 total) {
+                seenTotal = total;
+                return ++calls < 2;
+            });
+        QVERIFY(!result.ok);
+        QVERIFY(result.cancelled);
+        QCOMPARE(seenTotal, qint64(40 << 20));
+        QCOMPARE(Sandbox::contentOf(fileIn(box, "out/big.jpg")), QByteArray("precious"));
+        QCOMPARE(QDir(fileIn(box, "out")).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    }
+
+    // A temporary file left by a copy whose program is gone is cleared by
+    // the next copy into that folder; one whose program runs is left alone.
+    void leftoversOfAKilledCopyAreCleared()
+    {
+        Sandbox box;
+        QVERIFY(box.makeFolder(QStringLiteral("out")));
+        QVERIFY(box.writeBytes("a.jpg", "A"));
+        const QByteArray dead = QByteArray(fileops::kPartialPrefix) + "2147483646-1f";
+        const QByteArray alive = QByteArray(fileops::kPartialPrefix) + QByteArray::number(::getppid()) + "-2e";
+        QVERIFY(box.writeBytes("out/" + dead, "half"));
+        QVERIFY(box.writeBytes("out/" + alive, "half"));
+        QVERIFY(box.writeBytes("out/.tarnivox-partial-notes.txt", "mine"));
+        QVERIFY(fileops::copyFile(fileIn(box, "a.jpg"), fileIn(box, "out/a.jpg")).ok);
+        QStringList left = QDir(fileIn(box, "out")).entryList(QDir::Files | QDir::Hidden);
+        left.sort();
+        QCOMPARE(left, (QStringList{QString::fromLatin1(alive), QStringLiteral(".tarnivox-partial-notes.txt"),
+                                    QStringLiteral("a.jpg")}));
     }
 };
 

@@ -3,6 +3,8 @@
 #include "core/session.h"
 #include "fakeports.h"
 
+#include <QDir>
+#include <QDirIterator>
 #include <QTest>
 
 namespace {
@@ -46,6 +48,7 @@ private slots:
         s.logos().LCM_Click();
         s.logos().optionClicked(LogoChanger::Screen::TurnOff);
         s.logos().applyChange();
+        QTRY_COMPARE(s.fakes.messages.shown.size(), 1);  // the copy runs off the window's thread
         QCOMPARE(s.logo(LogoChanger::Screen::TurnOff), QByteArray("picture"));
         QCOMPARE(s.logo(LogoChanger::Screen::Startup), QByteArray("start"));
         QCOMPARE(s.logo(LogoChanger::Screen::Shutdown), QByteArray("shut"));
@@ -58,10 +61,13 @@ private slots:
     {
         Setup s;
         s.logos().backup();
+        QTRY_COMPARE(s.fakes.messages.shown.size(), 1);
         QCOMPARE(Sandbox::contentOf(s.fakes.driveCFile(QStringLiteral("backup2.bmp"))), QByteArray("shut"));
         s.logos().applyChange();  // shut-down is chosen at start
+        QTRY_COMPARE(s.fakes.messages.shown.size(), 2);
         QCOMPARE(s.logo(LogoChanger::Screen::Shutdown), QByteArray("picture"));
         s.logos().restore();
+        QTRY_COMPARE(s.fakes.messages.shown.size(), 3);
         QCOMPARE(s.logo(LogoChanger::Screen::Shutdown), QByteArray("shut"));
         QCOMPARE(s.fakes.messages.shown.size(), 3);
         QCOMPARE(s.fakes.messages.shown.last().text, QStringLiteral("All logo files have been restored to last previous state"));
@@ -73,14 +79,72 @@ private slots:
         Setup s;
         QFile::remove(s.fakes.driveCFile(QStringLiteral("logo.sys")));
         s.logos().backup();
+        QTRY_COMPARE(s.fakes.messages.shown.size(), 1);
         QCOMPARE(Sandbox::contentOf(s.fakes.driveCFile(QStringLiteral("backup3.bmp"))), QByteArray("off"));
-        QCOMPARE(s.fakes.messages.shown.size(), 1);
         QCOMPARE(s.fakes.messages.shown.first().icon, MessageIcon::Warning);
-        QVERIFY(s.fakes.messages.shown.first().text.contains(QStringLiteral("logo.sys")));
+        QCOMPARE(s.fakes.messages.shown.first().text,
+                 QStringLiteral("Not every logo file was backed up.\n\n"
+                                "Written: backup2.bmp (from logow.sys), backup3.bmp (from logos.sys).\n\n"
+                                "Not written:\nbackup1.bmp (from logo.sys): the file no longer exists."));
         s.session.state().imagePath.clear();
         s.logos().applyChange();
+        QTRY_COMPARE(s.fakes.messages.shown.size(), 2);
         QCOMPARE(s.logo(LogoChanger::Screen::Shutdown), QByteArray("shut"));
         QCOMPARE(s.fakes.messages.shown.last().icon, MessageIcon::Warning);
+    }
+
+    // Without drive C's own Windows directory the three commands refuse,
+    // say why, and write nothing anywhere: not in the folder being browsed,
+    // not under a name made of the file's garbage.
+    void noUsableWindowsDirectory_data()
+    {
+        QTest::addColumn<QByteArray>("windirLine");  // "-": drive C itself cannot be used
+        QTest::addColumn<QString>("why");
+        QTest::newRow("empty") << QByteArray("") << QStringLiteral("names no Windows directory");
+        QTest::newRow("blank") << QByteArray("   ") << QStringLiteral("names no Windows directory");
+        QTest::newRow("garbage") << QByteArray("\x01\x7f~q") << QStringLiteral("is not a folder");
+        QTest::newRow("relative") << QByteArray("windows/") << QStringLiteral("is not a folder");
+        QTest::newRow("a file") << QByteArray("@c/logo.sys/") << QStringLiteral("is not a folder");
+        QTest::newRow("missing") << QByteArray("@c/gone/") << QStringLiteral("is not a folder");
+        QTest::newRow("outside drive C") << QByteArray("@elsewhere/") << QStringLiteral("is not inside drive C");
+        QTest::newRow("drive C unusable") << QByteArray("-") << QStringLiteral("drive C cannot be used");
+    }
+    void noUsableWindowsDirectory()
+    {
+        QFETCH(QByteArray, windirLine);
+        QFETCH(QString, why);
+        Setup s;
+        QVERIFY(s.fakes.box.makeFolder(QStringLiteral("elsewhere")));
+        QVERIFY(s.fakes.box.makeFolder(QStringLiteral("browsed")));
+        const QString windowsDir = QString::fromUtf8(windirLine).replace(QStringLiteral("@"), s.fakes.box.path() + QLatin1Char('/'));
+        if (windirLine == "-")
+            QVERIFY(QDir(s.fakes.driveCFile(QString())).removeRecursively());
+        else
+            s.session.state().windowsDir = windowsDir;
+        const auto everything = [&s] {
+            QStringList files;
+            QDirIterator it(s.fakes.box.path(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                const QString path = it.next();
+                files.append(path + QLatin1Char(' ') + QString::fromLatin1(Sandbox::contentOf(path).toHex()));
+            }
+            files.sort();
+            return files;
+        };
+        const QStringList before = everything();
+        const QString cwd = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(s.fakes.box.file(QStringLiteral("browsed"))));
+        s.logos().applyChange();
+        s.logos().backup();
+        s.logos().restore();
+        QDir::setCurrent(cwd);
+        QCOMPARE(everything(), before);
+        QCOMPARE(s.fakes.messages.shown.size(), 3);
+        for (const FakeMessages::Shown &message : s.fakes.messages.shown) {
+            QCOMPARE(message.icon, MessageIcon::Warning);
+            QVERIFY2(message.text.startsWith(QStringLiteral("The logo files were left alone: ")), qPrintable(message.text));
+            QVERIFY2(message.text.contains(why), qPrintable(message.text));
+        }
     }
 
     // The panel opens on the Image tab, previewing the shut-down logo whatever

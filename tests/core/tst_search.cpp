@@ -164,7 +164,7 @@ private slots:
     void cancelKeepsWhatWasFound()
     {
         SearchSetup s;
-        s.search.setSliceMs(0);  // a folder a slice
+        s.search.setLockstep(true);  // a folder a batch
         // "Cancel Search" as soon as something is found: C, then B, are done
         // and the walk has entered A.
         connect(&s.search, &MediaSearch::folderChanged, &s.session, [&s] {
@@ -176,6 +176,25 @@ private slots:
         QCOMPARE(entries(s.search), (QStringList{s.at("P/B/C/w.jpg"), s.at("P/B/y.jpg")}));
         QCOMPARE(s.folders.last().at(0).toString(), s.at("P/A"));
         QVERIFY(s.fakes.messages.shown.isEmpty());
+    }
+
+    // Find pressed again while a search runs (the folder list following the
+    // walk into B/C) starts over from the folder the search started in.
+    void aSecondFindStartsOverFromTheChosenFolder()
+    {
+        SearchSetup s;
+        s.search.setLockstep(true);  // a folder a batch
+        bool again = false;
+        connect(&s.search, &MediaSearch::folderChanged, &s.session, [&](const QString &folder) {
+            if (!again && folder == s.at("P/B/C")) {
+                again = true;
+                s.search.findClicked(folder, folder);  // what the folder list shows now
+            }
+        });
+        s.search.findClicked(s.p, s.p);
+        QTRY_VERIFY(!s.search.running());
+        QVERIFY(again);
+        QCOMPARE(entries(s.search), (QStringList{s.at("P/B/C/w.jpg"), s.at("P/B/y.jpg"), s.at("P/A/x.jpg"), s.at("P/z.jpg")}));
     }
 
     void unreadableFoldersAreReportedOnceAtTheEnd()

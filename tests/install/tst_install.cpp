@@ -198,7 +198,7 @@ private slots:
         const Run depends = run(QStringLiteral("dpkg-deb"), {QStringLiteral("--field"), deb, QStringLiteral("Depends")}, env);
         QCOMPARE(depends.exitCode, 0);
         for (const char *package : {"libqt6widgets6", "libqt6multimedia6", "libfluidsynth3", "libwmf-0.2-7",
-                                    "libturbojpeg0", "timgm6mb-soundfont", "gstreamer1.0-plugins-good",
+                                    "libjpeg62-turbo", "timgm6mb-soundfont", "gstreamer1.0-plugins-good",
                                     "gstreamer1.0-libav"})
             QVERIFY2(depends.out.contains(package), package);
 

@@ -4,8 +4,12 @@
 #include "sandbox.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
+#include <QDir>
+#include <QSet>
 #include <QFile>
 #include <QTest>
+#include <atomic>
 
 namespace {
 
@@ -18,6 +22,37 @@ Picture loadBytes(const QByteArray &bytes, const char *name, QSize target = {})
 }
 
 bool isRed(QRgb c) { return qRed(c) > 200 && qGreen(c) < 60 && qBlue(c) < 60 && qAlpha(c) > 200; }
+bool isBlue(QRgb c) { return qBlue(c) > 200 && qRed(c) < 60 && qGreen(c) < 60; }
+bool isGreen(QRgb c) { return qGreen(c) > 200 && qRed(c) < 60 && qBlue(c) < 60; }
+
+Picture probeBytes(const QByteArray &bytes)
+{
+    Sandbox box;
+    if (!box.writeBytes("probed", bytes))
+        return {};
+    return FilePictureLoader().probe({box.file(QStringLiteral("probed")), {}, 15});
+}
+
+// A JPEG made `size` bytes long by a comment after its first marker.
+QByteArray padded(const QByteArray &jpeg, int size)
+{
+    const int comment = std::max(4, size - int(jpeg.size()));
+    QByteArray segment("\xFF\xFE", 2);
+    segment.append(char(((comment - 2) >> 8) & 0xFF));
+    segment.append(char((comment - 2) & 0xFF));
+    segment.append(QByteArray(comment - 4, ' '));
+    return jpeg.left(2) + segment + jpeg.mid(2);
+}
+
+// The share of pixels where one picture is red and the other is not.
+double redMismatch(const QImage &a, const QImage &b)
+{
+    qint64 differ = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            differ += isRed(a.pixel(x, y)) != isRed(b.pixel(x, y));
+    return double(differ) / (qint64(a.width()) * a.height());
+}
 
 }  // namespace
 
@@ -153,6 +188,35 @@ private slots:
         }
     }
 
+    // One helper draws metafile after metafile; it is started afresh only
+    // when it is gone.
+    void oneHelperDrawsEveryMetafile()
+    {
+        if (!QFile::exists(QStringLiteral("/proc/self/stat")))
+            QSKIP("This system does not list a process's children.");
+        const auto helpers = [] {
+            QSet<QString> found;
+            const QString self = QString::number(QCoreApplication::applicationPid());
+            for (const QString &pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+                QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+                if (!stat.open(QIODevice::ReadOnly))
+                    continue;
+                const QString line = QString::fromLatin1(stat.readAll());
+                const QStringList after = line.mid(line.lastIndexOf(QLatin1Char(')')) + 2).split(QLatin1Char(' '));
+                if (line.contains(QStringLiteral("(tarnivox-metafi")) && after.value(0) != QLatin1String("Z")
+                    && after.value(1) == self)
+                    found.insert(pid);
+            }
+            return found;
+        };
+        QVERIFY(loadBytes(fixtures::placeableWmf(), "a.wmf").ok);
+        const QSet<QString> first = helpers();
+        QCOMPARE(first.size(), 1);
+        for (const QByteArray &bytes : {fixtures::emf(), fixtures::plainWmf(), fixtures::placeableWmf()})
+            QVERIFY(loadBytes(bytes, "b").ok);
+        QCOMPARE(helpers(), first);
+    }
+
     void aSupersededMetafileIsNotDrawn()
     {
         Sandbox box;
@@ -183,6 +247,173 @@ private slots:
         QVERIFY(!isRed(p.image.pixel(190, 90)));
     }
 
+    // Filled ellipses and rounded rectangles, drawn as the enhanced metafile of
+    // the same drawing is.
+    void metafileShapesAreDrawnAsTheirEnhancedTwin_data()
+    {
+        QTest::addColumn<int>("shape");
+        QTest::addColumn<QPoint>("outside");  // inside the shape's box, outside the shape
+        QTest::newRow("ellipse") << int(fixtures::Shape::Ellipse) << QPoint(53, 28);
+        QTest::newRow("rounded rectangle") << int(fixtures::Shape::RoundedRectangle) << QPoint(51, 26);
+    }
+    void metafileShapesAreDrawnAsTheirEnhancedTwin()
+    {
+        QFETCH(int, shape);
+        QFETCH(QPoint, outside);
+        const auto kind = fixtures::Shape(shape);
+        const Picture wmf = loadBytes(fixtures::placeableWmf(1000, kind), "shape.wmf", QSize(200, 100));
+        const Picture emf = loadBytes(fixtures::emf(kind), "shape.emf", QSize(200, 100));
+        QVERIFY2(wmf.ok, qPrintable(wmf.error));
+        QVERIFY2(emf.ok, qPrintable(emf.error));
+        for (const QImage &image : {wmf.image, emf.image}) {
+            QVERIFY(isRed(image.pixel(100, 50)));  // filled
+            QVERIFY(isRed(image.pixel(100, 28)));  // to the top edge's middle
+            QVERIFY(isRed(image.pixel(53, 50)));   // and the left edge's
+            QVERIFY2(!isRed(image.pixel(outside)), qPrintable(QString::number(image.pixel(outside), 16)));
+            QVERIFY(!isRed(image.pixel(10, 10)));
+        }
+        if (qEnvironmentVariableIsSet("TARNIVOX_SHOW_MISMATCH"))
+            qInfo("red mismatch against the enhanced metafile: %.4f", redMismatch(wmf.image, emf.image));
+        const double mismatch = redMismatch(wmf.image, emf.image);
+        QVERIFY2(mismatch < 0.02, qPrintable(QString::number(mismatch)));
+    }
+
+    // A plain metafile's units are pixels, with a window or without one.
+    void plainWmfUnitsArePixels_data()
+    {
+        QTest::addColumn<bool>("withWindow");
+        QTest::addColumn<QSize>("pixels");
+        QTest::newRow("its window: 1000 x 500 units") << true << QSize(1000, 500);
+        QTest::newRow("what it draws: 500 x 250 units") << false << QSize(500, 250);
+    }
+    void plainWmfUnitsArePixels()
+    {
+        QFETCH(bool, withWindow);
+        QFETCH(QSize, pixels);
+        const Picture probed = probeBytes(fixtures::plainWmf(withWindow));
+        QVERIFY2(probed.ok, qPrintable(probed.error));
+        QCOMPARE(probed.naturalPixels, pixels);
+        const Picture p = loadBytes(fixtures::plainWmf(withWindow), "a.wmf", QSize(100, 50));
+        QVERIFY2(p.ok, qPrintable(p.error));
+        QCOMPARE(p.naturalPixels, pixels);
+        // Without a window the rectangle fills its frame; with one, the middle half.
+        QCOMPARE(isRed(p.image.pixel(5, 5)), !withWindow);
+        QVERIFY(isRed(p.image.pixel(50, 25)));
+    }
+
+    // Bitmaps with OS/2 headers, and palette pictures scaled in colour.
+    void bitmapsOfEveryHeaderShowTheirColours_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("os/2 core header, 24 bits") << fixtures::os2Bmp(12, 24);
+        QTest::newRow("os/2 core header, 8-bit palette") << fixtures::os2Bmp(12, 8);
+        QTest::newRow("os/2 core header, 1-bit palette") << fixtures::os2Bmp(12, 1);
+        QTest::newRow("os/2 64-byte header, 24 bits") << fixtures::os2Bmp(64, 24);
+        QTest::newRow("os/2 64-byte header, 8-bit palette") << fixtures::os2Bmp(64, 8);
+        QTest::newRow("1-bit colour") << fixtures::oneBitColourBmp(40, 20);
+    }
+    void bitmapsOfEveryHeaderShowTheirColours()
+    {
+        QFETCH(QByteArray, bytes);
+        QCOMPARE(probeBytes(bytes).naturalPixels, QSize(40, 20));
+        for (const QSize target : {QSize(), QSize(87, 87), QSize(13, 7)}) {
+            const Picture p = loadBytes(bytes, "a.bmp", target);
+            QVERIFY2(p.ok, qPrintable(p.error));
+            QCOMPARE(p.naturalPixels, QSize(40, 20));
+            const QImage &i = p.image;
+            QVERIFY2(isRed(i.pixel(i.width() / 2, i.height() / 5)), qPrintable(QString::number(i.pixel(i.width() / 2, i.height() / 5), 16)));
+            QVERIFY2(isBlue(i.pixel(i.width() / 2, i.height() * 4 / 5)), qPrintable(QString::number(i.pixel(i.width() / 2, i.height() * 4 / 5), 16)));
+        }
+    }
+
+    // A preview comes from the EXIF thumbnail when that covers the preview's
+    // square and has the picture's shape; otherwise the picture is decoded.
+    void exifThumbnailServesThePreview_data()
+    {
+        QTest::addColumn<QByteArray>("thumbnail");
+        QTest::addColumn<bool>("used");
+        QTest::newRow("large enough") << fixtures::solidJpeg(160, 120, Qt::green) << true;
+        QTest::newRow("too small") << fixtures::solidJpeg(40, 30, Qt::green) << false;
+        QTest::newRow("another shape") << fixtures::solidJpeg(160, 90, Qt::green) << false;
+        QTest::newRow("damaged") << QByteArray("\xFF\xD8\xFF\xDB" "garbage, not a picture") << false;
+    }
+    void exifThumbnailServesThePreview()
+    {
+        QFETCH(QByteArray, thumbnail);
+        QFETCH(bool, used);
+        const QByteArray bytes = fixtures::jpegWithThumbnail(800, 600, thumbnail);
+        const Picture preview = loadBytes(bytes, "t.jpg", QSize(87, 87));
+        QVERIFY2(preview.ok, qPrintable(preview.error));
+        QCOMPARE(preview.naturalPixels, QSize(800, 600));
+        QCOMPARE(preview.image.size(), QSize(87, 87));
+        QCOMPARE(isGreen(preview.image.pixel(20, 40)), used);
+        QCOMPARE(isRed(preview.image.pixel(20, 40)), !used);
+        // Shown at its own size, the picture itself is decoded.
+        const Picture natural = loadBytes(bytes, "t.jpg");
+        QVERIFY(isRed(natural.image.pixel(100, 300)));
+    }
+
+    // A decode overtaken by a newer request stops between scanlines.
+    void aSupersededJpegStops()
+    {
+        Sandbox box;
+        QVERIFY(box.writeBytes("big.jpg", fixtures::jpeg(2400, 1600)));
+        std::atomic<int> asked = 0;
+        PictureRequest request{box.file(QStringLiteral("big.jpg")), {}, 15};
+        request.superseded = [&asked] { return ++asked > 3; };
+        const Picture p = FilePictureLoader().load(request);
+        QVERIFY(!p.ok);
+        QVERIFY(p.image.isNull());
+        QVERIFY2(p.error.contains(QStringLiteral("newer")), qPrintable(p.error));
+        QVERIFY(asked.load() < 10);  // it stopped at once, not at the end
+    }
+
+    // What the size check accepts the decoder shows, within the memory
+    // budget; what it refuses the decoder refuses too.
+    void theSizeCheckAndTheDecoderAgree_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("shows");
+        // Shown at an eighth, 2048 x 2048, as much as 1.5 KB might fill; from
+        // fewer bytes than that, refused.
+        QTest::newRow("a 1.5 KB JPEG claiming 16384 x 16384") << padded(fixtures::jpegClaiming(16384, 16384), 1536) << true;
+        QTest::newRow("a JPEG of under 1 KB claiming 16384 x 16384") << fixtures::jpegClaiming(16384, 16384) << false;
+        QTest::newRow("a BMP header claiming 8000 x 6000, without its data") << fixtures::bmpClaiming(8000, 6000) << false;
+        QTest::newRow("a GIF screen of 5000 x 5000 with one small frame")
+            << fixtures::gif(4, 4, {Qt::red}).replace(6, 4, QByteArray("\x88\x13\x88\x13", 4)) << true;
+        QTest::newRow("a JPEG claiming 30000 x 30000") << fixtures::jpegClaiming(30000, 30000) << false;
+    }
+    void theSizeCheckAndTheDecoderAgree()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, shows);
+        const Picture probed = probeBytes(bytes);
+        QCOMPARE(probed.ok, shows);
+        for (const QSize target : {QSize(), QSize(87, 87)}) {
+            const Picture p = loadBytes(bytes, "x", target);
+            QCOMPARE(p.ok, shows);
+            if (!shows) {
+                QVERIFY2(p.error.contains(QStringLiteral("too large")), qPrintable(p.error));
+                continue;
+            }
+            QCOMPARE(p.naturalPixels, probed.naturalPixels);
+            QVERIFY(qint64(p.image.width()) * p.image.height() * 4 <= qint64(512) << 20);
+        }
+    }
+
+    // A bitmap of 144 MB, beyond Qt's own 128 MB allocation limit, still shows.
+    void aLargeBitmapWithinTheBudgetShows()
+    {
+        QImage big(8000, 6000, QImage::Format_RGB888);
+        big.fill(Qt::red);
+        Sandbox box;
+        QVERIFY(big.save(box.file(QStringLiteral("big.bmp")), "bmp"));
+        const Picture p = FilePictureLoader().load({box.file(QStringLiteral("big.bmp")), QSize(87, 87), 15});
+        QVERIFY2(p.ok, qPrintable(p.error));
+        QCOMPARE(p.naturalPixels, QSize(8000, 6000));
+        QVERIFY(isRed(p.image.pixel(40, 40)));
+    }
+
     void targetSizeIsExact_data()
     {
         QTest::addColumn<QByteArray>("bytes");
@@ -196,8 +427,12 @@ private slots:
         const Picture p = loadBytes(bytes, "x", QSize(87, 87));
         QVERIFY2(p.ok, qPrintable(p.error));
         QCOMPARE(p.image.size(), QSize(87, 87));
-        for (const QImage &frame : p.frames)
-            QCOMPARE(frame.size(), QSize(87, 87));
+        QImage next;
+        int delay = 0;
+        if (p.animation) {
+            QVERIFY(p.animation->next(&next, &delay));
+            QCOMPARE(next.size(), QSize(87, 87));
+        }
         QVERIFY(p.naturalPixels.width() > 0);
     }
 
@@ -218,15 +453,27 @@ private slots:
         QVERIFY(!isRed(preview.image.pixel(20, 75)));
     }
 
-    void animatedGifExposesFramesAndDelays()
+    // An animation gives its first frame and streams the rest, at the shown
+    // size, in order and round again after the last.
+    void animatedGifStreamsItsFrames()
     {
-        const Picture p = loadBytes(fixtures::gif(10, 10, {Qt::red, Qt::green, Qt::blue}, 25), "a.gif");
+        const Picture p = loadBytes(fixtures::gif(10, 10, {Qt::red, Qt::green, Qt::blue}, 25), "a.gif", QSize(20, 30));
         QVERIFY2(p.ok, qPrintable(p.error));
-        QCOMPARE(p.frames.size(), 3);
-        QCOMPARE(p.frameDelaysMs, (QList<int>{250, 250, 250}));
-        QCOMPARE(p.frames[2].pixelColor(5, 5), QColor(Qt::blue));
         QCOMPARE(p.image.pixelColor(5, 5), QColor(Qt::red));
-        QVERIFY(loadBytes(fixtures::gif(10, 10, {Qt::red}), "still.gif").frames.isEmpty());
+        QCOMPARE(p.image.size(), QSize(20, 30));
+        QCOMPARE(p.delayMs, 250);
+        QVERIFY(p.animation);
+        QList<QColor> colours;
+        for (int i = 0; i < 4; ++i) {
+            QImage frame;
+            int delay = 0;
+            QVERIFY(p.animation->next(&frame, &delay));
+            QCOMPARE(frame.size(), QSize(20, 30));
+            QCOMPARE(delay, 250);
+            colours << frame.pixelColor(10, 15);
+        }
+        QCOMPARE(colours, (QList<QColor>{Qt::green, Qt::blue, Qt::red, Qt::green}));
+        QVERIFY(!loadBytes(fixtures::gif(10, 10, {Qt::red}), "still.gif").animation);
     }
 
     void failures_data()

@@ -157,15 +157,36 @@ QByteArray icon(const QList<int> &sizes, bool cursor)
 
 namespace {
 
-QByteArray wmfRecords(bool withWindow)
+// Appends one metafile record: its size in words, its function, its words.
+void wmfRecord(QByteArray &r, int function, const QList<int> &words)
+{
+    le32(r, 3 + int(words.size()));
+    le16(r, function);
+    for (int w : words)
+        le16(r, w);
+}
+
+// A placeable header for a 1000 x 500-unit box.
+QByteArray placeableHeader(int unitsPerInch)
+{
+    QByteArray p;
+    le32(p, 0x9AC6CDD7);
+    le16(p, 0);
+    for (int v : {0, 0, 1000, 500})  // the bounding box
+        le16(p, v);
+    le16(p, unitsPerInch);
+    le32(p, 0);
+    quint16 checksum = 0;
+    for (int i = 0; i < 20; i += 2)
+        checksum ^= quint16(quint8(p[i]) | quint8(p[i + 1]) << 8);
+    le16(p, checksum);
+    return p;
+}
+
+QByteArray wmfRecords(bool withWindow, Shape shape = Shape::Rectangle)
 {
     QByteArray r;
-    const auto record = [&r](int function, const QList<int> &words) {
-        le32(r, 3 + int(words.size()));
-        le16(r, function);
-        for (int w : words)
-            le16(r, w);
-    };
+    const auto record = [&r](int function, const QList<int> &words) { wmfRecord(r, function, words); };
     record(0x0103, {8});           // SetMapMode: anisotropic
     if (withWindow) {
         record(0x020B, {0, 0});        // SetWindowOrg
@@ -175,7 +196,11 @@ QByteArray wmfRecords(bool withWindow)
     record(0x012D, {0});           // SelectObject: the brush
     record(0x02FA, {5, 0, 0, 0, 0});  // CreatePenIndirect: no outline, width 0, black
     record(0x012D, {1});           // SelectObject: the pen
-    record(0x041B, {375, 750, 125, 250});  // Rectangle: bottom, right, top, left
+    switch (shape) {  // bottom, right, top, left, after a rounded rectangle's corner height and width
+    case Shape::Rectangle: record(0x041B, {375, 750, 125, 250}); break;
+    case Shape::Ellipse: record(0x0418, {375, 750, 125, 250}); break;
+    case Shape::RoundedRectangle: record(0x061C, {200, 200, 375, 750, 125, 250}); break;
+    }
     record(0x0000, {});            // EOF
     return r;
 }
@@ -195,29 +220,35 @@ QByteArray wmfHeader(int recordBytes)
 
 }  // namespace
 
-QByteArray plainWmf(bool withWindow)
+QByteArray plainWmf(bool withWindow, Shape shape)
 {
-    const QByteArray records = wmfRecords(withWindow);
+    const QByteArray records = wmfRecords(withWindow, shape);
     return wmfHeader(int(records.size())) + records;
 }
 
-QByteArray placeableWmf(int unitsPerInch)
+QByteArray placeableWmf(int unitsPerInch, Shape shape)
 {
-    QByteArray p;
-    le32(p, 0x9AC6CDD7);
-    le16(p, 0);
-    for (int v : {0, 0, 1000, 500})  // the bounding box
-        le16(p, v);
-    le16(p, unitsPerInch);  // 1000: 1440 x 720 twips
-    le32(p, 0);
-    quint16 checksum = 0;
-    for (int i = 0; i < 20; i += 2)
-        checksum ^= quint16(quint8(p[i]) | quint8(p[i + 1]) << 8);
-    le16(p, checksum);
-    return p + plainWmf();
+    return placeableHeader(unitsPerInch) + plainWmf(true, shape);  // 1000 units an inch: 1440 x 720 twips
 }
 
-QByteArray emf()
+QByteArray slowWmf(int ellipses)
+{
+    QByteArray records;
+    const auto record = [&records](int function, const QList<int> &words) { wmfRecord(records, function, words); };
+    record(0x020B, {0, 0});
+    record(0x020C, {500, 1000});
+    for (int i = 0; i < ellipses; ++i) {
+        record(0x02FC, {0, (i * 37) & 0xFF, 0x80, 0});  // a brush of its own colour
+        record(0x012D, {0});
+        record(0x0418, {500, 1000, 0, 0});
+        record(0x01F0, {0});
+    }
+    record(0x0000, {});
+    // 100 x 50 inches: drawn at the largest size a drawing gets.
+    return placeableHeader(10) + wmfHeader(int(records.size())) + records;
+}
+
+QByteArray emf(Shape shape)
 {
     QByteArray records;
     const auto record = [&records](int type, const QList<qint64> &values) {
@@ -229,7 +260,11 @@ QByteArray emf()
     record(39, {1, 0, 0x000000FF, 0});  // CreateBrushIndirect: solid red
     record(37, {1});                    // SelectObject: the brush
     record(37, {0x80000008});           // SelectObject: the stock null pen
-    record(43, {24, 12, 72, 36});       // Rectangle
+    switch (shape) {  // the box: left, top, right, bottom; a rounded one's corner after it
+    case Shape::Rectangle: record(43, {24, 12, 72, 36}); break;
+    case Shape::Ellipse: record(42, {24, 12, 72, 36}); break;
+    case Shape::RoundedRectangle: record(44, {24, 12, 72, 36, 19, 19}); break;
+    }
     record(14, {0, 16, 20});            // EOF
 
     QByteArray h;
@@ -251,6 +286,134 @@ QByteArray emf()
     for (int v : {1024, 768, 271, 203})  // a 96 dpi screen and its millimetres
         le32(h, v);
     return h + records;
+}
+
+namespace {
+
+// Rows of a red-over-blue picture, bottom row first as bitmaps store them,
+// each padded to four bytes: `pixel` appends one pixel, red or not.
+template <typename Pixel>
+QByteArray redOverBlueRows(int width, int height, int bits, Pixel pixel)
+{
+    QByteArray rows;
+    for (int y = height - 1; y >= 0; --y) {
+        QByteArray row;
+        quint32 acc = 0;
+        int filled = 0;
+        for (int x = 0; x < width; ++x) {
+            if (bits >= 8) {
+                pixel(row, y < height / 2);
+                continue;
+            }
+            acc = acc << bits | ((y < height / 2) ? 1u : 0u);
+            filled += bits;
+            if (filled == 8) {
+                row.append(char(acc));
+                acc = 0;
+                filled = 0;
+            }
+        }
+        if (filled)
+            row.append(char(acc << (8 - filled)));
+        while (row.size() % 4)
+            row.append(char(0));
+        rows += row;
+    }
+    return rows;
+}
+
+QByteArray bitmapFile(const QByteArray &header, const QByteArray &palette, const QByteArray &rows)
+{
+    QByteArray out("BM");
+    le32(out, 14 + header.size() + palette.size() + rows.size());
+    le32(out, 0);
+    le32(out, 14 + header.size() + palette.size());
+    return out + header + palette + rows;
+}
+
+}  // namespace
+
+QByteArray oneBitColourBmp(int width, int height)
+{
+    QByteArray header;
+    le32(header, 40);
+    le32(header, width);
+    le32(header, height);
+    le16(header, 1);
+    le16(header, 1);
+    for (int i = 0; i < 6; ++i)
+        le32(header, i == 4 ? 2 : 0);  // two colours used
+    const QByteArray palette("\xFF\x00\x00\x00" "\x00\x00\xFF\x00", 8);  // 0: blue, 1: red (blue, green, red, 0)
+    return bitmapFile(header, palette, redOverBlueRows(width, height, 1, [](QByteArray &, bool) {}));
+}
+
+QByteArray os2Bmp(int headerSize, int bits, int width, int height)
+{
+    QByteArray header;
+    le32(header, headerSize);
+    if (headerSize == 12) {
+        le16(header, width);
+        le16(header, height);
+        le16(header, 1);
+        le16(header, bits);
+    } else {
+        le32(header, width);
+        le32(header, height);
+        le16(header, 1);
+        le16(header, bits);
+        while (header.size() < headerSize)
+            header.append(char(0));
+    }
+    const int entry = headerSize == 12 ? 3 : 4;
+    QByteArray palette;
+    if (bits <= 8) {
+        for (int i = 0; i < (1 << bits); ++i) {
+            const QByteArray colour = i == 1 ? QByteArray("\x00\x00\xFF", 3) : QByteArray("\xFF\x00\x00", 3);
+            palette += colour;
+            if (entry == 4)
+                palette.append(char(0));
+        }
+    }
+    const auto pixel = [bits](QByteArray &row, bool red) {
+        if (bits == 24)
+            row += red ? QByteArray("\x00\x00\xFF", 3) : QByteArray("\xFF\x00\x00", 3);
+        else
+            row.append(char(red ? 1 : 0));
+    };
+    return bitmapFile(header, palette, redOverBlueRows(width, height, bits, pixel));
+}
+
+QByteArray jpegWithThumbnail(int width, int height, const QByteArray &thumbnail)
+{
+    const QByteArray plain = jpeg(width, height);
+    QByteArray tiff("II*\0", 4);
+    le32(tiff, 8);    // the first directory follows the header
+    le16(tiff, 0);    // with no entries
+    le32(tiff, 14);   // the second, for the thumbnail, right after it
+    le16(tiff, 2);
+    le16(tiff, 0x0201);  // where the thumbnail starts
+    le16(tiff, 4);
+    le32(tiff, 1);
+    le32(tiff, 14 + 2 + 2 * 12 + 4);
+    le16(tiff, 0x0202);  // and its length
+    le16(tiff, 4);
+    le32(tiff, 1);
+    le32(tiff, thumbnail.size());
+    le32(tiff, 0);
+    tiff += thumbnail;
+    const QByteArray exif = QByteArray("Exif\0\0", 6) + tiff;
+    QByteArray segment("\xFF\xE1", 2);
+    segment.append(char(((exif.size() + 2) >> 8) & 0xFF));
+    segment.append(char((exif.size() + 2) & 0xFF));
+    segment += exif;
+    return plain.left(2) + segment + plain.mid(2);
+}
+
+QByteArray solidJpeg(int width, int height, const QColor &colour)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(colour);
+    return encoded(image, "jpeg", 90);
 }
 
 QByteArray bmpClaiming(int width, int height)

@@ -20,12 +20,25 @@ QByteArray gif(int width, int height, const QList<QColor> &frames, int delayCent
 // An icon (or cursor) holding the given square sizes, in that order.
 QByteArray icon(const QList<int> &sizes, bool cursor = false);
 // Metafiles 1440 x 720 twips (96 x 48 pixels at 15 twips a pixel) with a red
-// rectangle over the middle half.
-// A red rectangle in a 1000 x 500-unit frame.
-QByteArray placeableWmf(int unitsPerInch = 1000);
-// Without a window, only drawing it tells its size.
-QByteArray plainWmf(bool withWindow = true);
-QByteArray emf();
+// shape, filled and without outline, over the middle half: in a 1000 x
+// 500-unit frame for Windows metafiles; a rounded rectangle's corners are a
+// fifth of its width across.
+enum class Shape { Rectangle, Ellipse, RoundedRectangle };
+QByteArray placeableWmf(int unitsPerInch = 1000, Shape shape = Shape::Rectangle);
+// Without a window, the bounds of its drawing make its frame.
+QByteArray plainWmf(bool withWindow = true, Shape shape = Shape::Rectangle);
+QByteArray emf(Shape shape = Shape::Rectangle);
+// A metafile that takes long to draw: full-frame ellipses at the largest
+// size a drawing is made.
+QByteArray slowWmf(int ellipses);
+// A 1-bit bitmap whose two colours are red (top half) and blue (bottom).
+QByteArray oneBitColourBmp(int width = 64, int height = 32);
+// An OS/2 bitmap, red over blue: a 12-byte (core) or 64-byte header, with a
+// palette for 1 to 8 bits (3 or 4 bytes a colour) or 24-bit pixels.
+QByteArray os2Bmp(int headerSize, int bits, int width = 40, int height = 20);
+// A JPEG (red left, blue right) carrying the given JPEG as its EXIF thumbnail.
+QByteArray jpegWithThumbnail(int width, int height, const QByteArray &thumbnail);
+QByteArray solidJpeg(int width, int height, const QColor &colour);
 // A header that claims a huge picture and no data to fill it.
 QByteArray bmpClaiming(int width, int height);
 QByteArray jpegClaiming(int width, int height);

@@ -10,7 +10,9 @@
 class TestControls : public QObject {
     Q_OBJECT
 private slots:
-    void fileListRaisesClickAtEveryKeyboardMove()
+    // Every way a person selects a file raises Click once, with the selected
+    // name already in place when the handler reads it.
+    void fileListRaisesClickWithTheNameInPlace()
     {
         Sandbox box;
         for (const char *name : {"a.jpg", "b.JPG", "c.jpg", "d.txt"})
@@ -20,19 +22,35 @@ private slots:
         QVERIFY(list.setPath(box.path()));
         list.show();
         QVERIFY(QTest::qWaitForWindowExposed(&list));
-        QSignalSpy clicks(&list, &FileList::click);
+        QStringList seen;  // the name the list answers at each Click
+        connect(&list, &FileList::click, &list, [&] { seen << list.fileName(); });
         QSignalSpy keys(&list, &FileList::keyPress);
-        list.setListIndex(2);
+        QSignalSpy doubles(&list, &FileList::dblClick);
+        QSignalSpy presses(&list, &FileList::mouseDown);
+        const auto rowCentre = [&](int row) { return list.visualRect(list.model().index(row)).center(); };
+
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, rowCentre(1));
+        QCOMPARE(seen, QStringList{QStringLiteral("b.JPG")});
+        QTest::keyClick(&list, Qt::Key_Down);
+        QTest::keyClick(&list, Qt::Key_Home);
+        QTest::keyClick(&list, Qt::Key_End);
+        QCOMPARE(seen, (QStringList{"b.JPG", "c.jpg", "a.jpg", "c.jpg"}));
+        QTest::mouseClick(list.viewport(), Qt::RightButton, {}, rowCentre(0));
+        QCOMPARE(presses.size(), 2);  // the left press before it, and this one
+        QCOMPARE(presses.last().at(0).value<Qt::MouseButton>(), Qt::RightButton);
+        QCOMPARE(seen.last(), QStringLiteral("a.jpg"));  // the popup acts on the row pressed
+        QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, rowCentre(2));
+        QCOMPARE(doubles.size(), 1);
         QCOMPARE(list.fileName(), QStringLiteral("c.jpg"));
-        QTest::keyClick(&list, Qt::Key_Up);
-        QTest::keyClick(&list, Qt::Key_Up);
-        QCOMPARE(list.fileName(), QStringLiteral("a.jpg"));
-        QCOMPARE(clicks.size(), 3);
+        const int clicks = seen.size();
         QTest::keyClick(&list, Qt::Key_Return);
         QTest::keyClick(&list, Qt::Key_Space);
         QCOMPARE(keys.size(), 2);
         QCOMPARE(keys.at(0).at(0).toInt(), 13);
         QCOMPARE(keys.at(1).at(0).toInt(), 32);
+        QCOMPARE(seen.size(), clicks);  // keys that do not move raise no Click
+        list.setListIndex(0);
+        QCOMPARE(list.fileName(), QStringLiteral("a.jpg"));
     }
 
     void dirListRaisesChangeAndKeepsItsHighlight()
@@ -58,24 +76,47 @@ private slots:
                  (QStringList{"C:\\", "C:\\PICS", "C:\\PICS\\X"}));
     }
 
-    void scrollBarKeepsMinAtItsEnd()
+    // Min stays at the left end even above Max, and a press on an arrow or in
+    // the trough moves the thumb toward the side pressed, whichever way the
+    // range runs.
+    void scrollBarMovesTowardTheSidePressed_data()
     {
+        QTest::addColumn<int>("min");
+        QTest::addColumn<int>("max");
+        QTest::addColumn<int>("leftEnd");
+        QTest::newRow("small picture: Min above Max") << 3015 << 0 << 3015;
+        QTest::newRow("large photo: beyond 16 bits") << 0 << 40000 << 0;
+        QTest::newRow("after zoom out: both negative") << -100 << -3000 << -100;
+    }
+    void scrollBarMovesTowardTheSidePressed()
+    {
+        QFETCH(int, min);
+        QFETCH(int, max);
+        QFETCH(int, leftEnd);
         ScrollBar bar(Qt::Horizontal);
+        bar.resize(200, 17);
+        bar.setVisible(true);
+        QVERIFY(QTest::qWaitForWindowExposed(&bar));
         QSignalSpy moves(&bar, &ScrollBar::moved);
         ScrollModel range;
-        range.setMin(3015);  // a small picture: 3015 at the left end, 0 at the right
+        range.setMin(min);
+        range.setMax(max);
+        range.setValue((min + max) / 2);
         bar.show(range);
-        QVERIFY(bar.invertedAppearance());
-        QCOMPARE(bar.minimum(), 0);
-        QCOMPARE(bar.maximum(), 3015);
         QCOMPARE(moves.size(), 0);  // showing is not moving
-        bar.triggerAction(QAbstractSlider::SliderSingleStepAdd);  // the user steps toward Min
+        const int middle = range.value();
+        const int towardRight = max > min ? 1 : -1;  // the value's direction at the right end
+        const QPoint rightArrow(bar.width() - 4, bar.height() / 2);
+        const QPoint leftArrow(4, bar.height() / 2);
+        QTest::mouseClick(&bar, Qt::LeftButton, {}, rightArrow);
         QCOMPARE(moves.size(), 1);
-        QCOMPARE(moves.last().at(0).toInt(), bar.singleStep());
-        range.setMin(-40000);  // a large photo: beyond the old 16 bits
-        bar.show(range);
-        QVERIFY(!bar.invertedAppearance());
-        QCOMPARE(bar.minimum(), -40000);
+        QCOMPARE((moves.last().at(0).toInt() - middle) * towardRight, bar.singleStep());
+        QTest::mouseClick(&bar, Qt::LeftButton, {}, leftArrow);
+        QTest::mouseClick(&bar, Qt::LeftButton, {}, leftArrow);
+        QCOMPARE((moves.last().at(0).toInt() - middle) * towardRight, -bar.singleStep());
+        // Home drives the thumb to the left end, where Min is.
+        QTest::keyClick(&bar, Qt::Key_Home);
+        QCOMPARE(moves.last().at(0).toInt(), leftEnd);
     }
 
     void progressBarShowsTheFraction()

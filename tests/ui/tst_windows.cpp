@@ -22,6 +22,8 @@
 #include "ui/playertab.h"
 #include "ui/selectlocation.h"
 #include "ui/transferdialogs.h"
+#include "ui/transferprogress.h"
+#include <QProgressBar>
 #include "ui/searchtab.h"
 #include "ui/controls/listbox.h"
 #include <QPushButton>
@@ -30,6 +32,12 @@
 #include "ui/controls/pictureview.h"
 #include "ui/controls/scrollbar.h"
 #include <QCheckBox>
+#include "platform/qtmessages.h"
+#include <QApplication>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTimer>
+#include <QLabel>
 
 #include <QAction>
 #include <QSignalSpy>
@@ -39,6 +47,34 @@
 class TestWindows : public QObject {
     Q_OBJECT
 private slots:
+    // A message never outgrows the screen, whatever it lists; what it leaves
+    // out stays in its details. Names show as they are, never as markup.
+    void aMessageFitsTheScreen()
+    {
+        QStringList folders;
+        for (int i = 0; i < 400; ++i)
+            folders << QStringLiteral("/deep/tree/%1/").arg(i) + QString(300, QLatin1Char('x'));
+        const QString text = QStringLiteral("These folders could not be read:\n<b>bold</b>\n") + folders.join(QLatin1Char('\n'));
+        QSize seen;
+        QString details, shown;
+        QTimer::singleShot(0, this, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            seen = box->sizeHint().expandedTo(box->size());
+            details = box->detailedText();
+            shown = box->text();
+            QCOMPARE(box->textFormat(), Qt::PlainText);
+            box->accept();
+        });
+        QtMessages().show(text, QStringLiteral("Tarnivox"), MessageIcon::Warning);
+        const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
+        QVERIFY2(seen.width() <= screen.width() && seen.height() <= screen.height(),
+                 qPrintable(QStringLiteral("%1x%2").arg(seen.width()).arg(seen.height())));
+        QCOMPARE(details, text);
+        QVERIFY(shown.contains(QStringLiteral("<b>bold</b>")));
+        QVERIFY(shown.contains(QStringLiteral("more lines")));
+    }
+
     void escapeSkipsTheSplash()
     {
         Form7 splash(TwipsGeometry(15));
@@ -114,8 +150,9 @@ private slots:
         QCOMPARE(session.window().width, 10845.0);
         QCOMPARE(window.width(), 723);
         QCOMPARE(window.sidePanel->image->size(), QSize(100, 50));
-        QCOMPARE(window.sidePanel->horizontalBar->minimum(), 0);
-        QCOMPARE(window.sidePanel->horizontalBar->maximum(), 3015);
+        // Min 3015 above Max 0: the bar runs from -3015 at the left to 0.
+        QCOMPARE(window.sidePanel->horizontalBar->minimum(), -3015);
+        QCOMPARE(window.sidePanel->horizontalBar->maximum(), 0);
         window.sidePanel->stretchBox->click();
         QVERIFY(session.window().check2);
         QCOMPARE(window.sidePanel->image->size(), QSize(301, 221));
@@ -180,16 +217,43 @@ private slots:
         QVERIFY(dialog->isVisible());
         window.menus->MCF->trigger();
         QCOMPARE(window.transfers->dialog(MediaKind::Music), dialog);  // the same one, brought forward
+        QCOMPARE(dialog->transferLabel->toolTip(), QStringLiteral("Copy a.mid into the folder above."));
+        file2->setListIndex(1);  // another file selected before Done: it stays out of it
         QVERIFY(dialog->Dir1->setPath(fakes.box.file(QStringLiteral("out"))));
         dialog->SSCommand2->click();
-        QCOMPARE(Sandbox::contentOf(fakes.box.file(QStringLiteral("out/a.mid"))), QByteArray("music/a.mid"));
         QTRY_VERIFY(!window.transfers->dialog(MediaKind::Music));
+        QTRY_COMPARE(Sandbox::contentOf(fakes.box.file(QStringLiteral("out/a.mid"))), QByteArray("music/a.mid"));
+        QVERIFY(!QFile::exists(fakes.box.file(QStringLiteral("out/b.mid"))));
 
+        // Delete File sends the file to the trash.
+        QVERIFY(fakes.box.makeFolder(QStringLiteral("share")));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(fakes.box.file(QStringLiteral("share"))));
         file2->setListIndex(0);
         window.menus->MDF->trigger();
+        qunsetenv("XDG_DATA_HOME");
         QVERIFY(!QFile::exists(fakes.box.file(QStringLiteral("music/a.mid"))));
+        QCOMPARE(Sandbox::contentOf(fakes.box.file(QStringLiteral("share/Trash/files/a.mid"))), QByteArray("music/a.mid"));
         QCOMPARE(file2->model().count(), 1);
         QVERIFY(fakes.messages.shown.isEmpty());
+    }
+
+    // A long copy's window shows how far it is; Cancel and the close box
+    // both ask to cancel, and the window stays until the copy ends.
+    void transferProgressWindow()
+    {
+        TransferProgress window;
+        window.setText(QStringLiteral("Copying a.jpg into /media/usb"));
+        window.setProgress(50, 200);
+        QCOMPARE(window.bar->value(), 250);
+        window.setProgress(0, 0);
+        QCOMPARE(window.bar->value(), 0);
+        window.show();
+        QSignalSpy cancels(&window, &TransferProgress::cancelRequested);
+        window.cancelButton->click();
+        window.close();
+        QCOMPARE(cancels.size(), 2);
+        QVERIFY(window.isVisible());
+        QCOMPARE(window.label->toolTip(), QStringLiteral("Copying a.jpg into /media/usb"));
     }
 
     // The tray icon's menu shrinks and restores the main window; a double
@@ -218,6 +282,18 @@ private slots:
         QVERIFY(!program.mainWindow()->isVisible());
         form2->SM->trigger();
         QVERIFY(program.mainWindow()->isVisible());
+        // A window minimized by its own button comes back on the icon's
+        // double click and on "Restore from Tray" alike.
+        for (QAction *restore : {static_cast<QAction *>(nullptr), form2->SM}) {
+            program.mainWindow()->showMinimized();
+            QTRY_VERIFY(program.mainWindow()->isMinimized());
+            if (restore)
+                restore->trigger();
+            else
+                tray.notify(TrayEvent::DoubleClick, QPoint(10, 10));
+            QTRY_VERIFY(!program.mainWindow()->isMinimized());
+        }
+        QVERIFY(program.mainWindow()->menus->shrinktotray->isEnabled());
 
         for (int i = 0; i < 6; ++i)
             QTest::mouseDClick(program.mainWindow()->aboutTab->Image16, Qt::LeftButton);
@@ -232,6 +308,23 @@ private slots:
         form2->Q->trigger();
         QVERIFY(!tray.added);
         QTRY_VERIFY(!program.mainWindow());
+    }
+
+    // Without a notification area, nothing can hide the only window.
+    void noTrayNoShrinking()
+    {
+        FakePorts fakes;
+        FakeDrives drives;
+        FakeTray tray;
+        tray.available = false;
+        Session session(fakes.ports(), QString());
+        Program program(session, fakes.screen, drives, fakes.pictures, tray);
+        program.start();
+        QTRY_VERIFY(program.mainWindow() && program.mainWindow()->isVisible());
+        QAction *shrink = program.mainWindow()->menus->shrinktotray;
+        QVERIFY(!shrink->isEnabled());
+        QTest::keyClick(program.mainWindow(), Qt::Key_F2);
+        QVERIFY(program.mainWindow()->isVisible());
     }
 
     // The logo changer's panel comes up on the Image tab and follows its options.

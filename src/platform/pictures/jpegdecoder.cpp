@@ -1,51 +1,168 @@
 #include "platform/pictures/jpegdecoder.h"
 
+#include "core/jpegexif.h"
+#include "core/picturebudget.h"
 #include "core/pictureformat.h"
 #include "platform/pictures/imagememory.h"
+#include "platform/pictures/memorybudget.h"
 
 #include <QBuffer>
 #include <QImageReader>
-#include <turbojpeg.h>
+#include <csetjmp>
+#include <cmath>
+#include <cstdio>
+
+extern "C" {
+#include <jpeglib.h>
+}
 
 namespace {
 
-struct Decompressor {
-    tjhandle handle = tjInitDecompress();
-    ~Decompressor()
-    {
-        if (handle)
-            tjDestroy(handle);
-    }
+// A JPEG cannot hold more than this many pixels per byte of its own: even a
+// single colour costs a few bits per 8 x 8 block. A header that claims more
+// is decoded only at a scale its bytes could fill.
+constexpr qint64 kPlausiblePixelsPerByte = 4096;
+// How many scanlines, or input rows, pass between two looks at whether the
+// request still stands: a few milliseconds of work at most.
+constexpr int kLinesBetweenChecks = 16;
+
+struct ErrorManager {
+    jpeg_error_mgr pub;
+    std::jmp_buf jump;
+    char message[JMSG_LENGTH_MAX];
 };
 
-// The EXIF orientation, read by Qt's JPEG handler from the header alone.
-QImageIOHandler::Transformations orientationOf(const QByteArray &bytes)
+extern "C" void raiseJpegError(j_common_ptr c)
 {
-    QByteArray copy = bytes;  // shares the data; QBuffer wants a non-const array
-    QBuffer buffer(&copy);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, "jpeg");
-    return reader.transformation();
+    auto *e = reinterpret_cast<ErrorManager *>(c->err);
+    c->err->format_message(c, e->message);
+    std::longjmp(e->jump, 1);
+}
+
+extern "C" void ignoreJpegMessage(j_common_ptr) {}
+
+// libjpeg's state. The functions that call into the library hold nothing
+// with a destructor, so the long jump out of an error skips nothing; this
+// object, made by their caller, cleans up.
+struct JpegReader {
+    jpeg_decompress_struct cinfo{};
+    ErrorManager error{};
+    bool created = false;
+    bool stopped = false;
+    ~JpegReader()
+    {
+        if (created)
+            jpeg_destroy_decompress(&cinfo);
+    }
+    QString message() const { return QString::fromLatin1(error.message); }
+};
+
+bool readHeader(JpegReader &r, const unsigned char *data, unsigned long size)
+{
+    r.cinfo.err = jpeg_std_error(&r.error.pub);
+    r.error.pub.error_exit = raiseJpegError;
+    r.error.pub.output_message = ignoreJpegMessage;
+    if (setjmp(r.error.jump))
+        return false;
+    jpeg_create_decompress(&r.cinfo);
+    r.created = true;
+    jpeg_mem_src(&r.cinfo, data, size);
+    jpeg_read_header(&r.cinfo, TRUE);
+    return true;
+}
+
+// The output size at scale/8, as the library will make it.
+bool outputSizeAt(JpegReader &r, int eighths, int *width, int *height)
+{
+    if (setjmp(r.error.jump))
+        return false;
+    r.cinfo.scale_num = static_cast<unsigned int>(eighths);
+    r.cinfo.scale_denom = 8;
+    jpeg_calc_output_dimensions(&r.cinfo);
+    *width = static_cast<int>(r.cinfo.output_width);
+    *height = static_cast<int>(r.cinfo.output_height);
+    return true;
+}
+
+// A JPEG stored in several scans (progressive ones) is first gathered whole
+// as coefficients: 128 bytes for every 8 x 8 block of every component,
+// whatever the output's scale.
+qint64 coefficientBytes(const jpeg_decompress_struct &cinfo)
+{
+    if (!jpeg_has_multiple_scans(const_cast<jpeg_decompress_struct *>(&cinfo)))
+        return 0;
+    qint64 bytes = 0;
+    for (int c = 0; c < cinfo.num_components; ++c)
+        bytes += qint64(cinfo.comp_info[c].width_in_blocks) * cinfo.comp_info[c].height_in_blocks * 128;
+    return bytes;
+}
+
+bool start(JpegReader &r, long memoryLimit)
+{
+    if (setjmp(r.error.jump))
+        return false;
+    r.cinfo.out_color_space = JCS_EXT_BGRX;
+    r.cinfo.mem->max_memory_to_use = memoryLimit;  // a backstop: beyond it the library fails
+    // Several scans are gathered in steps of our own, so a superseded request
+    // can stop between them.
+    r.cinfo.buffered_image = jpeg_has_multiple_scans(&r.cinfo);
+    jpeg_start_decompress(&r.cinfo);
+    return true;
+}
+
+bool gatherScans(JpegReader &r, const std::function<bool()> &superseded)
+{
+    if (setjmp(r.error.jump))
+        return false;
+    if (!r.cinfo.buffered_image)
+        return true;
+    for (int n = 1;; ++n) {
+        const int rc = jpeg_consume_input(&r.cinfo);
+        if (rc == JPEG_REACHED_EOI || rc == JPEG_SUSPENDED)
+            break;
+        if (n % kLinesBetweenChecks == 0 && superseded && superseded()) {
+            r.stopped = true;
+            return false;
+        }
+    }
+    jpeg_start_output(&r.cinfo, r.cinfo.input_scan_number);
+    return true;
+}
+
+bool readLines(JpegReader &r, unsigned char *bits, qsizetype bytesPerLine, const std::function<bool()> &superseded)
+{
+    if (setjmp(r.error.jump))
+        return false;
+    while (r.cinfo.output_scanline < r.cinfo.output_height) {
+        if (r.cinfo.output_scanline % kLinesBetweenChecks == 0 && superseded && superseded()) {
+            r.stopped = true;
+            return false;
+        }
+        JSAMPROW row = bits + qsizetype(r.cinfo.output_scanline) * bytesPerLine;
+        if (jpeg_read_scanlines(&r.cinfo, &row, 1) != 1)
+            break;  // the data ended early: the rest stays as it was filled
+    }
+    if (r.cinfo.buffered_image)
+        jpeg_finish_output(&r.cinfo);
+    return true;
+}
+
+// EXIF's orientations as mirror, flip and a quarter turn clockwise.
+QImageIOHandler::Transformations transformationOf(int orientation)
+{
+    switch (orientation) {
+    case 2: return QImageIOHandler::TransformationMirror;
+    case 3: return QImageIOHandler::TransformationRotate180;
+    case 4: return QImageIOHandler::TransformationFlip;
+    case 5: return QImageIOHandler::TransformationFlipAndRotate90;
+    case 6: return QImageIOHandler::TransformationRotate90;
+    case 7: return QImageIOHandler::TransformationMirrorAndRotate90;
+    case 8: return QImageIOHandler::TransformationRotate270;
+    default: return QImageIOHandler::TransformationNone;
+    }
 }
 
 bool swapsAxes(QImageIOHandler::Transformations t) { return t & QImageIOHandler::TransformationRotate90; }
-
-// The smallest DCT scaling whose result still covers the target.
-tjscalingfactor scalingFor(const QSize &stored, const QSize &target)
-{
-    tjscalingfactor best{1, 1};
-    if (target.isEmpty())
-        return best;
-    int count = 0;
-    const tjscalingfactor *factors = tjGetScalingFactors(&count);
-    for (int i = 0; i < count; ++i) {
-        const tjscalingfactor f = factors[i];
-        const bool covers = TJSCALED(stored.width(), f) >= target.width() && TJSCALED(stored.height(), f) >= target.height();
-        if (covers && TJSCALED(stored.width(), f) < TJSCALED(stored.width(), best))
-            best = f;
-    }
-    return best;
-}
 
 // Mirror and flip first, then a quarter turn clockwise: the order the
 // orientation flags are defined in.
@@ -59,13 +176,24 @@ QImage oriented(const QImage &image, QImageIOHandler::Transformations t)
     return out;
 }
 
-QImage fallbackWithQt(const QByteArray &bytes, const QSize &target, QString *error)
+QString tooLarge(const QSize &size, qsizetype fileBytes)
+{
+    return QStringLiteral("The picture is too large (%1 x %2 pixels) for the memory a picture may take, "
+                          "or for its %3 bytes of data.")
+        .arg(size.width())
+        .arg(size.height())
+        .arg(fileBytes);
+}
+
+// CMYK pictures, which libjpeg cannot turn into RGB itself, go through Qt.
+QImage decodeWithQt(const QByteArray &bytes, const QSize &target, QString *error)
 {
     QByteArray copy = bytes;
     QBuffer buffer(&copy);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, "jpeg");
     reader.setAutoTransform(true);
+    reader.setAllocationLimit(int(pictureMemoryBudget() >> 20));
     if (!target.isEmpty())
         reader.setScaledSize(target);
     QImage image;
@@ -74,65 +202,169 @@ QImage fallbackWithQt(const QByteArray &bytes, const QSize &target, QString *err
     return image;
 }
 
+struct Decoded {
+    QImage image;
+    QSize natural;  // as shown, orientation applied
+    QString error;
+    bool stopped = false;
+};
+
+// Decodes one JPEG stream (a file, or a thumbnail inside one) at the
+// smallest scale that covers the target and fits the budget.
+Decoded decodeStream(QByteArrayView data, const QSize &shownTarget, int orientation,
+                     const std::function<bool()> &superseded)
+{
+    Decoded out;
+    JpegReader r;
+    if (!readHeader(r, reinterpret_cast<const unsigned char *>(data.data()), static_cast<unsigned long>(data.size()))) {
+        out.error = QStringLiteral("The JPEG header cannot be read: %1").arg(r.message());
+        return out;
+    }
+    const QImageIOHandler::Transformations turn = transformationOf(orientation);
+    const QSize stored(int(r.cinfo.image_width), int(r.cinfo.image_height));
+    out.natural = swapsAxes(turn) ? stored.transposed() : stored;
+    if (!withinPixelLimit(stored)) {
+        out.error = tooLarge(out.natural, data.size());
+        return out;
+    }
+    const qint64 budget = pictureMemoryBudget();
+    const qint64 coefficients = coefficientBytes(r.cinfo);
+    if (coefficients > budget / 2) {
+        out.error = tooLarge(out.natural, data.size());
+        return out;
+    }
+    if (r.cinfo.jpeg_color_space == JCS_CMYK || r.cinfo.jpeg_color_space == JCS_YCCK) {
+        const qint64 maxPixels = budget / picturebudget::kBytesPerPixel / 2;
+        QSize target = shownTarget.isEmpty() ? out.natural : shownTarget;
+        target = picturebudget::shrunkTo(target, maxPixels);
+        out.image = decodeWithQt(data.toByteArray(), target, &out.error);
+        return out;
+    }
+
+    // The target as the picture is stored; the smallest scale covering it,
+    // then smaller while the output would break the budget (twice the
+    // output when it must be turned) or outgrow what the bytes could hold.
+    const QSize target = swapsAxes(turn) ? shownTarget.transposed() : shownTarget;
+    const qint64 copies = turn == QImageIOHandler::TransformationNone ? 1 : 2;
+    const qint64 plausible = qint64(data.size()) * kPlausiblePixelsPerByte;
+    int eighths = 8, width = 0, height = 0;
+    for (int m = 1; m <= 8 && !target.isEmpty(); ++m) {
+        if (outputSizeAt(r, m, &width, &height) && width >= target.width() && height >= target.height()) {
+            eighths = m;
+            break;
+        }
+    }
+    for (;; --eighths) {
+        if (eighths < 1) {
+            out.error = tooLarge(out.natural, data.size());
+            return out;
+        }
+        if (!outputSizeAt(r, eighths, &width, &height)) {
+            out.error = QStringLiteral("The JPEG header is damaged: %1").arg(r.message());
+            return out;
+        }
+        const qint64 pixels = qint64(width) * height;
+        if (pixels <= plausible && pixels * picturebudget::kBytesPerPixel * copies + coefficients <= budget)
+            break;
+    }
+    if (!start(r, long(budget - qint64(width) * height * picturebudget::kBytesPerPixel * copies))) {
+        out.error = QStringLiteral("The JPEG data is damaged: %1").arg(r.message());
+        return out;
+    }
+    if (!gatherScans(r, superseded)) {
+        out.stopped = r.stopped;
+        out.error = r.stopped ? QStringLiteral("A newer picture was asked for.")
+                              : QStringLiteral("The JPEG data is damaged: %1").arg(r.message());
+        return out;
+    }
+    QImage image = allocateImage(QSize(int(r.cinfo.output_width), int(r.cinfo.output_height)), QImage::Format_RGB32);
+    if (image.isNull()) {
+        out.error = QStringLiteral("Not enough memory for the picture.");
+        return out;
+    }
+    // A truncated file leaves its missing rows as they were: start from grey.
+    image.fill(QColor(128, 128, 128));
+    if (!readLines(r, image.bits(), image.bytesPerLine(), superseded)) {
+        out.stopped = r.stopped;
+        out.error = r.stopped ? QStringLiteral("A newer picture was asked for.")
+                              : QStringLiteral("The JPEG data is damaged: %1").arg(r.message());
+        return out;
+    }
+    out.image = oriented(image, turn);
+    return out;
+}
+
+// The thumbnail stands in for the picture when it covers the target and has
+// the picture's shape (cameras pad some thumbnails with black bars).
+bool thumbnailServes(QByteArrayView thumb, const QSize &natural, const QSize &shownTarget, int orientation)
+{
+    JpegReader r;
+    if (!readHeader(r, reinterpret_cast<const unsigned char *>(thumb.data()), static_cast<unsigned long>(thumb.size())))
+        return false;
+    QSize size(int(r.cinfo.image_width), int(r.cinfo.image_height));
+    if (swapsAxes(transformationOf(orientation)))
+        size.transpose();
+    if (size.width() < shownTarget.width() || size.height() < shownTarget.height())
+        return false;
+    const double own = double(natural.width()) / natural.height();
+    const double its = double(size.width()) / size.height();
+    return std::abs(own - its) <= 0.02 * own;
+}
+
 }  // namespace
 
 Picture decodeJpeg(const QByteArray &bytes, const PictureRequest &request)
 {
     Picture picture;
-    Decompressor tj;
-    const auto *data = reinterpret_cast<const unsigned char *>(bytes.constData());
-    int width = 0, height = 0, subsampling = 0, colourspace = 0;
-    if (!tj.handle || tjDecompressHeader3(tj.handle, data, bytes.size(), &width, &height, &subsampling, &colourspace) != 0) {
-        picture.error = QStringLiteral("The JPEG header cannot be read: %1").arg(QString::fromUtf8(tjGetErrorStr2(tj.handle)));
+    const JpegExif exif = readJpegExif(bytes);
+    const std::optional<QSize> natural = jpegNaturalSize(bytes, &picture.error);
+    if (!natural)
+        return picture;
+    if (exif.thumbnail && !request.targetPixels.isEmpty()
+        && thumbnailServes(*exif.thumbnail, *natural, request.targetPixels, exif.orientation)) {
+        const Decoded thumb = decodeStream(*exif.thumbnail, request.targetPixels, exif.orientation, request.superseded);
+        if (!thumb.image.isNull()) {
+            picture.image = thumb.image;
+            picture.naturalPixels = *natural;
+            picture.ok = true;
+            return picture;
+        }
+        if (thumb.stopped) {
+            picture.error = thumb.error;
+            return picture;
+        }
+    }
+    const Decoded whole = decodeStream(bytes, request.targetPixels, exif.orientation, request.superseded);
+    if (whole.image.isNull()) {
+        picture.error = whole.error;
         return picture;
     }
-    const QSize stored(width, height);
-    if (!withinPixelLimit(stored)) {
-        picture.error = QStringLiteral("The picture is too large (%1 x %2 pixels).").arg(width).arg(height);
-        return picture;
-    }
-    const QImageIOHandler::Transformations orientation = orientationOf(bytes);
-    picture.naturalPixels = swapsAxes(orientation) ? stored.transposed() : stored;
-    // The target is for the picture as shown; the decoder sees it as stored.
-    const QSize target = swapsAxes(orientation) ? request.targetPixels.transposed() : request.targetPixels;
-
-    QImage image;
-    if (colourspace == TJCS_CMYK || colourspace == TJCS_YCCK) {
-        QString error;
-        image = fallbackWithQt(bytes, request.targetPixels, &error);  // Qt applies the orientation itself
-        if (image.isNull()) {
-            picture.error = error;
-            return picture;
-        }
-    } else {
-        const tjscalingfactor f = scalingFor(stored, target);
-        image = allocateImage(QSize(TJSCALED(width, f), TJSCALED(height, f)), QImage::Format_RGB32);
-        if (image.isNull()) {
-            picture.error = QStringLiteral("Not enough memory for the picture.");
-            return picture;
-        }
-        const int rc = tjDecompress2(tj.handle, data, bytes.size(), image.bits(), image.width(),
-                                     static_cast<int>(image.bytesPerLine()), image.height(), TJPF_BGRX, 0);
-        // A warning (a truncated file, say) still leaves what could be decoded.
-        if (rc != 0 && tjGetErrorCode(tj.handle) != TJERR_WARNING) {
-            picture.error = QStringLiteral("The JPEG data is damaged: %1").arg(QString::fromUtf8(tjGetErrorStr2(tj.handle)));
-            return picture;
-        }
-        image = oriented(image, orientation);
-    }
-    picture.image = image;
+    picture.image = whole.image;
+    picture.naturalPixels = whole.natural;
     picture.ok = true;
     return picture;
 }
 
-std::optional<QSize> jpegNaturalSize(const QByteArray &bytes)
+std::optional<QSize> jpegNaturalSize(const QByteArray &bytes, QString *error)
 {
-    Decompressor tj;
-    int width = 0, height = 0, subsampling = 0, colourspace = 0;
-    if (!tj.handle
-        || tjDecompressHeader3(tj.handle, reinterpret_cast<const unsigned char *>(bytes.constData()), bytes.size(),
-                               &width, &height, &subsampling, &colourspace) != 0)
+    JpegReader r;
+    QString ignored;
+    QString &why = error ? *error : ignored;
+    if (!readHeader(r, reinterpret_cast<const unsigned char *>(bytes.constData()), static_cast<unsigned long>(bytes.size()))) {
+        why = QStringLiteral("The JPEG header cannot be read: %1").arg(r.message());
         return std::nullopt;
-    const QSize stored(width, height);
-    return swapsAxes(orientationOf(bytes)) ? stored.transposed() : stored;
+    }
+    const QSize stored(int(r.cinfo.image_width), int(r.cinfo.image_height));
+    const QSize shown = swapsAxes(transformationOf(readJpegExif(bytes).orientation)) ? stored.transposed() : stored;
+    // What the decoder would refuse even at its smallest scale is refused
+    // here too, so the size check and the decoder agree.
+    int width = 0, height = 0;
+    const qint64 budget = pictureMemoryBudget();
+    if (!withinPixelLimit(stored) || coefficientBytes(r.cinfo) > budget / 2 || !outputSizeAt(r, 1, &width, &height)
+        || qint64(width) * height > qint64(bytes.size()) * kPlausiblePixelsPerByte
+        || qint64(width) * height * picturebudget::kBytesPerPixel * 2 > budget) {
+        why = tooLarge(shown, bytes.size());
+        return std::nullopt;
+    }
+    return shown;
 }

@@ -5,10 +5,15 @@
 #include <optional>
 
 // JPEG through libjpeg-turbo, straight into 32-bit pixels, scaled in the
-// decoder (DCT scaling) when a smaller size is asked for. The EXIF
-// orientation is applied. What a truncated file holds is shown.
+// decoder (DCT scaling) to the smallest scale that covers the target and
+// fits the memory budget. The EXIF orientation is applied; an EXIF thumbnail
+// that covers the target is shown instead of decoding the whole picture.
+// What a truncated file holds is shown. A superseded request stops between
+// scanlines.
 Picture decodeJpeg(const QByteArray &bytes, const PictureRequest &request);
 
-// The size a JPEG shows at, its EXIF orientation applied; nothing when the
-// header cannot be read.
-std::optional<QSize> jpegNaturalSize(const QByteArray &bytes);
+// The size a JPEG shows at, its EXIF orientation applied; nothing, with the
+// reason, when the header cannot be read or claims what the decoder would
+// refuse (more than the memory budget allows, or than its bytes could hold,
+// even at the smallest scale).
+std::optional<QSize> jpegNaturalSize(const QByteArray &bytes, QString *error = nullptr);

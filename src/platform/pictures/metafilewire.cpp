@@ -67,3 +67,43 @@ std::optional<Picture> readDrawing(QIODevice *device)
     }
     return picture;
 }
+
+bool writeFrame(QIODevice *device, const QByteArray &payload)
+{
+    QByteArray length(8, '\0');
+    for (int i = 0; i < 8; ++i)
+        length[i] = char((quint64(payload.size()) >> (8 * i)) & 0xFF);
+    return device->write(length) == 8 && device->write(payload) == payload.size();
+}
+
+namespace {
+
+bool readExactly(QIODevice *device, char *into, qint64 count)
+{
+    while (count > 0) {
+        const qint64 got = device->read(into, count);  // blocks; nothing at the end
+        if (got <= 0)
+            return false;
+        into += got;
+        count -= got;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<QByteArray> readFrame(QIODevice *device)
+{
+    char length[8];
+    if (!readExactly(device, length, 8))
+        return std::nullopt;
+    quint64 size = 0;
+    for (int i = 0; i < 8; ++i)
+        size |= quint64(quint8(length[i])) << (8 * i);
+    if (size > quint64(kMaxFrameBytes))
+        return std::nullopt;
+    QByteArray payload(qsizetype(size), Qt::Uninitialized);
+    if (!readExactly(device, payload.data(), qint64(size)))
+        return std::nullopt;
+    return payload;
+}

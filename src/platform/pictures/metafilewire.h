@@ -24,3 +24,10 @@ std::optional<MetafileJob> unpackMetafileJob(const QByteArray &packed);
 bool writeDrawing(QIODevice *device, const Picture &picture);
 // Reads a drawing that must take up all that is left on the device.
 std::optional<Picture> readDrawing(QIODevice *device);
+
+// Jobs and drawings travel in frames: their length in 8 bytes, then them.
+bool writeFrame(QIODevice *device, const QByteArray &payload);
+// The next frame from a blocking device; nothing at its end or on a frame
+// longer than kMaxFrameBytes.
+constexpr qint64 kMaxFrameBytes = qint64(2) << 30;
+std::optional<QByteArray> readFrame(QIODevice *device);

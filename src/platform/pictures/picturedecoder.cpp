@@ -1,32 +1,66 @@
 #include "platform/pictures/picturedecoder.h"
 
+#include "core/picturebudget.h"
 #include "core/pictureformat.h"
 #include "core/wmfframe.h"
 #include "platform/pictures/jpegdecoder.h"
+#include "platform/pictures/memorybudget.h"
 #include "platform/pictures/metafilerenderer.h"
 #include "platform/pictures/rasterdecoder.h"
 
 
+namespace {
+
+// What the header of a bitmap or GIF declares, checked before anything is
+// decoded: the same checks for the size probe and the decoder, so that what
+// one accepts the other shows.
+std::optional<QString> declaredSizeRefused(const QByteArray &bytes)
+{
+    const std::optional<QSize> declared = declaredPictureSize(bytes);
+    if (declared && qint64(declared->width()) * declared->height() > kMaxPicturePixels)
+        return QStringLiteral("The picture is too large (%1 x %2 pixels).").arg(declared->width()).arg(declared->height());
+    if (declared && !bitmapDataPlausible(bytes))
+        return QStringLiteral("The picture is too large (%1 x %2 pixels) for its %3 bytes of data.")
+            .arg(declared->width())
+            .arg(declared->height())
+            .arg(bytes.size());
+    // A bitmap is read whole; Qt composes a GIF's frames at its full size
+    // and keeps the one before, with the frame handed on beside them.
+    const PictureFormat format = detectPictureFormat(bytes);
+    const qint64 copies = format == PictureFormat::Gif ? 3 : 1;
+    if (declared && (format == PictureFormat::Bmp || format == PictureFormat::Gif)
+        && !picturebudget::fits(*declared, pictureMemoryBudget() / copies))
+        return QStringLiteral("The picture is too large (%1 x %2 pixels) for the memory a picture may take.")
+            .arg(declared->width())
+            .arg(declared->height());
+    return std::nullopt;
+}
+
+}  // namespace
+
 Picture decodePicture(const QByteArray &bytes, const PictureRequest &request)
 {
     Picture picture;
-    if (const std::optional<QSize> declared = declaredPictureSize(bytes); 
-        declared && qint64(declared->width()) * declared->height() > kMaxPicturePixels) {
-        picture.error = QStringLiteral("The picture is too large (%1 x %2 pixels).").arg(declared->width()).arg(declared->height());
+    std::optional<QByteArray> bmp;
+    if (detectPictureFormat(bytes) == PictureFormat::PackedDib)
+        bmp = packedDibAsBmp(bytes);
+    if (const std::optional<QString> refused = declaredSizeRefused(bmp ? *bmp : bytes)) {
+        picture.error = *refused;
         return picture;
     }
+    const QSize target = request.targetPixels;
     switch (detectPictureFormat(bytes)) {
     case PictureFormat::Jpeg: picture = decodeJpeg(bytes, request); break;
-    case PictureFormat::Bmp: picture = decodeRaster(bytes, "bmp"); break;
+    case PictureFormat::Bmp: picture = decodeRaster(bytes, "bmp", target); break;
     case PictureFormat::PackedDib:
-        if (auto bmp = packedDibAsBmp(bytes))
-            picture = decodeRaster(*bmp, "bmp");
+        if (bmp)
+            picture = decodeRaster(*bmp, "bmp", target);
         else
             picture.error = QStringLiteral("The bitmap's header is damaged.");
         break;
-    case PictureFormat::Gif: picture = decodeRaster(bytes, "gif"); break;
+    case PictureFormat::Gif: picture = decodeRaster(bytes, "gif", target); break;
     case PictureFormat::Icon:
-    case PictureFormat::Cursor: picture = decodeIcon(bytes); break;
+    case PictureFormat::Cursor: picture = decodeIcon(bytes, target); break;
     case PictureFormat::Wmf:
     case PictureFormat::PlaceableWmf: picture = renderMetafile(bytes, request, false); break;
     case PictureFormat::Emf: picture = renderMetafile(bytes, request, true); break;
@@ -38,12 +72,8 @@ Picture decodePicture(const QByteArray &bytes, const PictureRequest &request)
         picture.naturalTwips = QSizeF(picture.naturalPixels) * request.twipsPerPixel;
     // Decoders come close to the target (a JPEG within its DCT scaling); the
     // last step to the exact size is a smooth one.
-    const QSize target = request.targetPixels;
-    if (!target.isEmpty() && picture.image.size() != target) {
+    if (!target.isEmpty() && picture.image.size() != target)
         picture.image = picture.image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        for (QImage &frame : picture.frames)
-            frame = frame.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    }
     return picture;
 }
 
@@ -53,26 +83,31 @@ Picture probePicture(const QByteArray &bytes, const PictureRequest &request)
     std::optional<QSize> pixels;
     std::optional<QSizeF> twips;
     switch (detectPictureFormat(bytes)) {
-    case PictureFormat::Jpeg: pixels = jpegNaturalSize(bytes); break;
+    case PictureFormat::Jpeg:
+        pixels = jpegNaturalSize(bytes, &info.error);
+        if (!pixels)
+            return info;
+        break;
     case PictureFormat::Bmp:
     case PictureFormat::PackedDib:
-    case PictureFormat::Gif: pixels = declaredPictureSize(bytes); break;
+    case PictureFormat::Gif: {
+        const std::optional<QByteArray> bmp = packedDibAsBmp(bytes);
+        if (const std::optional<QString> refused = declaredSizeRefused(bmp ? *bmp : bytes)) {
+            info.error = *refused;
+            return info;
+        }
+        pixels = declaredPictureSize(bytes);
+        break;
+    }
     case PictureFormat::Icon:
     case PictureFormat::Cursor: pixels = largestIconSize(bytes); break;
     case PictureFormat::PlaceableWmf:
     case PictureFormat::Emf: twips = metafileHeaderTwips(bytes); break;
     case PictureFormat::Wmf:
-        if (const std::optional<WmfFrame> frame = wmfFrame(bytes)) {
+        // From the records alone: the window the file sets up, or the
+        // bounds of what it draws. Nothing is drawn to measure it.
+        if (const std::optional<WmfFrame> frame = wmfFrame(bytes))
             twips = frame->twips;
-        } else {
-            // Only drawing tells the size of a metafile that sets no window;
-            // a one-pixel drawing tells it as well and costs least.
-            PictureRequest sizeOnly = request;
-            sizeOnly.targetPixels = QSize(1, 1);
-            info = decodePicture(bytes, sizeOnly);
-            info.image = QImage();
-            return info;
-        }
         break;
     case PictureFormat::Unknown: info.error = QStringLiteral("This is not a picture Tarnivox can read."); return info;
     }

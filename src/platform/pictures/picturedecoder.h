@@ -9,5 +9,6 @@
 Picture decodePicture(const QByteArray &bytes, const PictureRequest &request);
 
 // The natural size from the header alone; no image. A plain metafile that
-// sets up no window of its own is drawn to find its size.
+// sets up no window of its own is measured by the bounds of what its records
+// draw: nothing is ever drawn to find a size.
 Picture probePicture(const QByteArray &bytes, const PictureRequest &request);

@@ -1,71 +1,152 @@
 #include "platform/pictures/rasterdecoder.h"
 
+#include "core/picturebudget.h"
 #include "core/pictureformat.h"
+#include "platform/pictures/memorybudget.h"
 
 #include <QBuffer>
 #include <QImageReader>
+#include <QMutex>
 
 namespace {
 
-// An animation's frames are bounded in number and, together, in pixels.
-constexpr int kMaxFrames = 2000;
-
 QString tooLarge(const QSize &size)
 {
-    return QStringLiteral("The picture is too large (%1 x %2 pixels).").arg(size.width()).arg(size.height());
+    return QStringLiteral("The picture is too large (%1 x %2 pixels) for the memory a picture may take.")
+        .arg(size.width())
+        .arg(size.height());
 }
 
-Picture readAll(QImageReader &reader)
+// Qt's readers refuse anything over their own allocation limit (128 MB);
+// ours is the picture budget, checked on the header before reading.
+void allowBudget(QImageReader &reader)
+{
+    reader.setAllocationLimit(int(std::min<qint64>(pictureMemoryBudget() >> 20, INT_MAX)));
+}
+
+// Palette pictures become 32-bit before any scaling: Qt scales a 1-bit
+// picture back into 1 bit, dithering its colours to black and white.
+QImage trueColour(const QImage &image)
+{
+    if (image.depth() > 8)
+        return image;
+    return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+}
+
+QImage atSize(const QImage &image, const QSize &target)
+{
+    const QImage full = trueColour(image);
+    if (target.isEmpty() || full.size() == target)
+        return full;
+    return full.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+int delayOf(const QImageReader &reader) { return std::max(0, reader.nextImageDelay()); }
+
+// A GIF's frames, read in turn by Qt's reader, which keeps the picture
+// being composed at its own size; each frame is handed on at the shown size.
+class GifFrames : public FrameStream {
+public:
+    GifFrames(const QByteArray &bytes, const QSize &target) : bytes_(bytes), target_(target) { restart(); }
+
+    // The first frame, read once the stream is made.
+    bool first(QImage *frame, int *delayMs) { return read(frame, delayMs); }
+
+    bool next(QImage *frame, int *delayMs) override
+    {
+        QMutexLocker lock(&mutex_);
+        if (read(frame, delayMs))
+            return true;
+        restart();  // past the last frame, or a damaged one: from the first again
+        return read(frame, delayMs);
+    }
+
+private:
+    void restart()
+    {
+        reader_.reset();
+        buffer_.reset(new QBuffer(&bytes_));
+        buffer_->open(QIODevice::ReadOnly);
+        reader_.reset(new QImageReader(buffer_.get(), "gif"));
+        allowBudget(*reader_);
+    }
+
+    bool read(QImage *frame, int *delayMs)
+    {
+        QImage image;
+        if (!reader_->canRead() || !reader_->read(&image))
+            return false;
+        *delayMs = delayOf(*reader_);
+        *frame = atSize(image, target_);
+        return true;
+    }
+
+    QMutex mutex_;
+    QByteArray bytes_;
+    QSize target_;
+    std::unique_ptr<QBuffer> buffer_;
+    std::unique_ptr<QImageReader> reader_;
+};
+
+Picture decodeGif(const QByteArray &bytes, const QSize &target)
+{
+    Picture picture;
+    const std::optional<QSize> size = declaredPictureSize(bytes);
+    if (!size) {  // the size against the budget is checked before, with the bitmaps'
+        picture.error = QStringLiteral("The GIF header is damaged.");
+        return picture;
+    }
+    auto frames = std::make_shared<GifFrames>(bytes, target);
+    if (!frames->first(&picture.image, &picture.delayMs)) {
+        picture.error = QStringLiteral("The GIF data is damaged.");
+        return picture;
+    }
+    picture.naturalPixels = *size;
+    picture.ok = true;
+    // A second frame makes it an animation.
+    QByteArray copy = bytes;
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader counter(&buffer, "gif");
+    if (counter.imageCount() > 1)
+        picture.animation = frames;
+    return picture;
+}
+
+Picture readStill(QImageReader &reader, const QSize &target)
 {
     Picture picture;
     const QSize size = reader.size();
-    if (size.isValid() && !withinPixelLimit(size)) {
+    if (size.isValid() && (!withinPixelLimit(size) || !picturebudget::fits(size, pictureMemoryBudget()))) {
         picture.error = tooLarge(size);
         return picture;
     }
+    allowBudget(reader);
     QImage image;
     if (!reader.read(&image)) {
         picture.error = reader.errorString();
         return picture;
     }
     picture.naturalPixels = image.size();
-    picture.image = image;
+    picture.image = atSize(image, target);
     picture.ok = true;
-    if (!reader.supportsAnimation() || reader.imageCount() == 1)
-        return picture;
-
-    qint64 pixels = qint64(image.width()) * image.height();
-    picture.frames.append(image);
-    picture.frameDelaysMs.append(reader.nextImageDelay());
-    while (picture.frames.size() < kMaxFrames && reader.canRead()) {
-        QImage frame;
-        if (!reader.read(&frame))
-            break;  // a damaged later frame ends the animation; what came before stays
-        pixels += qint64(frame.width()) * frame.height();
-        if (pixels > kMaxPicturePixels)
-            break;
-        picture.frames.append(frame);
-        picture.frameDelaysMs.append(reader.nextImageDelay());
-    }
-    if (picture.frames.size() == 1) {
-        picture.frames.clear();
-        picture.frameDelaysMs.clear();
-    }
     return picture;
 }
 
 }  // namespace
 
-Picture decodeRaster(const QByteArray &bytes, const char *format)
+Picture decodeRaster(const QByteArray &bytes, const char *format, const QSize &target)
 {
+    if (qstrcmp(format, "gif") == 0)
+        return decodeGif(bytes, target);
     QByteArray copy = bytes;
     QBuffer buffer(&copy);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, format);
-    return readAll(reader);
+    return readStill(reader, target);
 }
 
-Picture decodeIcon(const QByteArray &bytes)
+Picture decodeIcon(const QByteArray &bytes, const QSize &target)
 {
     QByteArray copy = bytes;
     QBuffer buffer(&copy);
@@ -73,10 +154,7 @@ Picture decodeIcon(const QByteArray &bytes)
     QImageReader reader(&buffer, "ico");
     if (const std::optional<int> largest = largestIconEntry(bytes); largest && *largest > 0)
         reader.jumpToImage(*largest);
-    Picture picture = readAll(reader);
-    picture.frames.clear();  // an icon's other sizes are no animation
-    picture.frameDelaysMs.clear();
-    return picture;
+    return readStill(reader, target);
 }
 
 std::optional<QSize> largestIconSize(const QByteArray &bytes)

@@ -5,11 +5,13 @@
 #include <QByteArray>
 #include <optional>
 
-// Bitmaps and GIFs (every frame of an animated one) through Qt's readers.
-Picture decodeRaster(const QByteArray &bytes, const char *format);
+// Bitmaps and GIFs through Qt's readers, within the picture budget, at the
+// target size (empty: their own). An animated GIF gives its first frame and
+// a stream of the rest.
+Picture decodeRaster(const QByteArray &bytes, const char *format, const QSize &target);
 
 // Icons and cursors: the largest image the file holds.
-Picture decodeIcon(const QByteArray &bytes);
+Picture decodeIcon(const QByteArray &bytes, const QSize &target);
 
 // The size of the image an icon or cursor file shows: its largest.
 std::optional<QSize> largestIconSize(const QByteArray &bytes);

@@ -3,6 +3,7 @@
 #include "core/pictureformat.h"
 #include "core/wmfframe.h"
 #include "platform/pictures/metafilesize.h"
+#include "platform/pictures/wmfpainter.h"
 
 #include <QMutex>
 #include <cmath>
@@ -52,6 +53,21 @@ Picture renderWmf(const QByteArray &bytes, const PictureRequest &request)
     if (!wmfHeaderFitsFile(bytes)) {
         picture.error = QStringLiteral("The metafile's header is damaged.");
         return picture;
+    }
+    // The common records are played with Qt's painter, which fills and
+    // rounds as it should; libwmf serves the files that hold anything else.
+    if (const std::optional<WmfFrame> frame = wmfFrame(bytes)) {
+        picture.naturalTwips = frame->twips;
+        picture.naturalPixels = QSize(static_cast<int>(std::lround(frame->twips.width() / request.twipsPerPixel)),
+                                      static_cast<int>(std::lround(frame->twips.height() / request.twipsPerPixel)));
+        const QSize size = metafileRenderSize(frame->twips, request.targetPixels, request.twipsPerPixel, &picture.error);
+        if (size.isEmpty())
+            return picture;
+        if (std::optional<QImage> image = paintWmf(bytes, frame->logical, size)) {
+            picture.image = *image;
+            picture.ok = true;
+            return picture;
+        }
     }
     QMutexLocker locker(&wmfLock);
     Api wmf;

@@ -12,9 +12,11 @@ FileList::FileList(QWidget *parent) : QListView(parent)
     // A folder of a hundred thousand files is laid out a batch at a time, between events.
     setLayoutMode(Batched);
     setBatchSize(500);
-    connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex &current) {
-                if (current.isValid())
+    // Click follows the selection, not the current row: a mouse press makes a
+    // row current before it selects it, and a handler must find the name in place.
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this](const QItemSelection &selected) {
+                if (!selected.isEmpty())
                     emit click();
             });
 }

@@ -7,17 +7,19 @@ ListBox::ListBox(ListBoxModel &model, QWidget *parent) : QListView(parent), mode
     QListView::setModel(&model_);
     setUniformItemSizes(true);
     setEditTriggers(NoEditTriggers);
-    connect(selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &current) {
-        if (current.isValid())
-            emit click();
-    });
+    // As in the file list: Click once the row is selected, not when it becomes current.
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this](const QItemSelection &selected) {
+                if (!selected.isEmpty())
+                    emit click();
+            });
     connect(this, &QAbstractItemView::doubleClicked, this, &ListBox::dblClick);
 }
 
 QString ListBox::text() const
 {
     const QModelIndex index = currentIndex();
-    return index.isValid() ? model_.item(index.row()) : QString();
+    return index.isValid() && selectionModel()->isSelected(index) ? model_.item(index.row()) : QString();
 }
 
 void ListBox::keyPressEvent(QKeyEvent *event)

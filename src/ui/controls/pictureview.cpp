@@ -1,7 +1,10 @@
 #include "ui/controls/pictureview.h"
 
+#include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
+#include <QThreadPool>
 
 namespace {
 // Browsers' rule for GIFs that ask for no delay at all.
@@ -13,13 +16,11 @@ PictureView::PictureView(const PictureLoader &loader, double twipsPerPixel, QWid
 {
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     connect(&scheduler_, &PictureScheduler::loaded, this, &PictureView::take);
-    connect(&animation_, &QTimer::timeout, this, [this] {
-        frame_ = (frame_ + 1) % int(frames_.size());
-        animation_.start(frameDelay(delays_.value(frame_)));
-        update();
-    });
+    connect(&animation_, &QTimer::timeout, this, &PictureView::frameDue);
     animation_.setSingleShot(true);
 }
+
+PictureView::~PictureView() { stopAnimation(); }
 
 void PictureView::showPicture(const QString &path, const QSize &targetPixels, Read read)
 {
@@ -34,32 +35,127 @@ void PictureView::showPicture(const QString &path, const QSize &targetPixels, Re
     update();
 }
 
+bool PictureView::showPictureOf(const PictureView &other, const QString &path, const QSize &targetPixels)
+{
+    if (other.frame_.isNull() || other.stream_ || other.shownPath_ != path)
+        return false;
+    // Decoded at the natural size (as far as the memory budget allowed), or
+    // at least as large as this request wants.
+    const QSize want = targetPixels * devicePixelRatioF();
+    const bool serves = other.shownTarget_.isEmpty()
+                        || (!want.isEmpty() && other.frame_.width() >= want.width()
+                            && other.frame_.height() >= want.height());
+    if (!serves)
+        return false;
+    scheduler_.cancel();
+    stopAnimation();
+    requestedPath_ = shownPath_ = path;
+    requestedTarget_ = targetPixels;
+    shownTarget_ = other.shownTarget_;
+    frame_ = other.frame_;  // shared, not copied
+    natural_ = other.natural_;
+    shownWidgetSize_ = size();
+    update();
+    emit loaded();
+    return true;
+}
+
 void PictureView::take(const PictureRequest &request, const Picture &picture)
 {
     if (!picture.ok || picture.image.isNull()) {
         if (!picture.ok)
             qInfo("%s: %s", qPrintable(request.path), qPrintable(picture.error));
+        if (size() != shownWidgetSize_) {
+            stopAnimation();
+            frame_ = QImage();
+            update();
+        }
+        if (!picture.ok)
+            emit failed();
         return;
     }
-    animation_.stop();
-    frames_ = picture.frames.isEmpty() ? QList<QImage>{picture.image} : picture.frames;
-    delays_ = picture.frameDelaysMs;
-    frame_ = 0;
-    if (frames_.size() > 1)
-        animation_.start(frameDelay(delays_.value(0)));
+    stopAnimation();
+    frame_ = picture.image;
+    shownPath_ = request.path;
+    shownTarget_ = request.targetPixels;
+    shownWidgetSize_ = size();
+    natural_ = picture.naturalPixels;
+    stream_ = picture.animation;
+    if (stream_) {
+        animation_.start(frameDelay(picture.delayMs));
+        decodeNextFrame();
+    }
     update();
     emit loaded();
 }
 
+void PictureView::stopAnimation()
+{
+    animation_.stop();
+    stream_.reset();
+    next_ = QImage();
+    nextReady_ = due_ = false;
+    ++generation_;
+}
+
+// The next frame is decoded while this one shows: two frames at the shown
+// size are all an animation holds, however many it has.
+void PictureView::decodeNextFrame()
+{
+    nextReady_ = false;
+    QPointer<PictureView> self(this);
+    const std::shared_ptr<FrameStream> stream = stream_;
+    const quint64 generation = generation_;
+    QThreadPool::globalInstance()->start([self, stream, generation] {
+        QImage frame;
+        int delayMs = 0;
+        if (!stream->next(&frame, &delayMs))
+            return;  // the animation stops at the frame it shows
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, generation, frame, delayMs] {
+                if (self)
+                    self->frameDecoded(generation, frame, delayMs);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void PictureView::frameDecoded(quint64 generation, const QImage &frame, int delayMs)
+{
+    if (generation != generation_)
+        return;
+    next_ = frame;
+    nextDelayMs_ = delayMs;
+    nextReady_ = true;
+    if (due_)
+        frameDue();
+}
+
+void PictureView::frameDue()
+{
+    if (!stream_)
+        return;
+    if (!nextReady_) {
+        due_ = true;  // shown as soon as it is decoded
+        return;
+    }
+    due_ = false;
+    frame_ = next_;
+    next_ = QImage();
+    animation_.start(frameDelay(nextDelayMs_));
+    decodeNextFrame();
+    update();
+}
+
 void PictureView::paintEvent(QPaintEvent *)
 {
-    if (frames_.isEmpty())
+    if (frame_.isNull())
         return;
     QPainter p(this);
-    const QImage &image = frames_.at(frame_);
-    const bool exact = image.size() == size() * devicePixelRatioF();
+    const bool exact = frame_.size() == size() * devicePixelRatioF();
     p.setRenderHint(QPainter::SmoothPixmapTransform, !exact);
-    p.drawImage(rect(), image);
+    p.drawImage(rect(), frame_);
 }
 
 void PictureView::mousePressEvent(QMouseEvent *event)

@@ -19,4 +19,5 @@ signals:
 
 private:
     bool showing_ = false;
+    bool reversed_ = false;
 };

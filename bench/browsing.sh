@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Browsing pictures with a key held down, measured from outside: the real
+# program under a private X display, real key presses (xdotool) at a fixed
+# rate down a list of large JPEGs, and the preview square's repaints as the X
+# server reports them (DAMAGE). Prints previews painted per second while the
+# keys move and the lag from the last key to the last preview, beside
+# `djpeg -scale 1/8` decoding the same files one after another in the same run.
+set -euo pipefail
+build=$1
+count=${FILES:-200}
+rate=${KEYS_PER_SECOND:-30}
+source "$(dirname "$0")/xvfb.sh"
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d)
+export TARNIVOX_DRIVE_C=$work/c
+mkdir -p "$work/c" "$work/photos"
+trap 'kill $bench_xvfb 2>/dev/null || true; kill ${watcher:-} ${program:-} 2>/dev/null || true; rm -rf "$work"' EXIT
+
+# One 6000 x 4000 picture (24 MP) under every name: decoding, not reading, is what is measured.
+ffmpeg -v error -f lavfi -i "testsrc=size=6000x4000" -frames:v 1 -q:v 3 -y "$work/big.jpg"
+for i in $(seq -w 1 "$count"); do ln "$work/big.jpg" "$work/photos/p$i.jpg"; done
+
+start=$(date +%s%N)
+for f in "$work"/photos/*.jpg; do djpeg -scale 1/8 "$f" > /dev/null; done
+end=$(date +%s%N)
+djpeg_rate=$(awk -v n="$count" -v ns=$((end - start)) 'BEGIN { printf "%.1f", n / (ns / 1e9) }')
+
+(cd "$work/photos" && exec "$build/bin/tarnivox") > /dev/null 2>&1 &
+program=$!
+window=$(xdotool search --sync --onlyvisible --pid "$program" --name '^Tarnivox 98 1.0 Beta 1$' | head -1)
+eval "$(xdotool getwindowgeometry --shell "$window")"
+# The Image tab's page starts below the menu bar, the toolbar and the tabs;
+# File1 and the preview square Image2 sit on it (places in twips / 15).
+page_x=${PAGE_X:-8} page_y=${PAGE_Y:-$((HEIGHT - 5175 / 15))}
+xdotool mousemove --window "$window" $((page_x + 2680 / 15 + 40)) $((page_y + 1680 / 15 + 6)) click 1
+sleep 1
+/usr/bin/python3 "$here/paintwatch.py" "$window" $((page_x + 3385 / 15)) $((page_y + 240 / 15)) 87 87 > "$work/paints" &
+watcher=$!
+until grep -q ready "$work/paints" 2> /dev/null; do sleep 0.05; done
+keys=()
+for _ in $(seq 2 "$count"); do keys+=(Down); done
+first=$(date +%s%N)
+xdotool key --delay $((1000 / rate)) "${keys[@]}"
+last=$(date +%s%N)
+sleep 3
+kill "$watcher" "$program"
+
+awk -v first=$((first / 1000000)) -v last=$((last / 1000000)) -v djpeg="$djpeg_rate" -v rate="$rate" -v n="$count" '
+  $1 != "ready" { t = $1 + 0; if (t >= first && t <= last) during++; if (t > lastPaint) lastPaint = t }
+  END {
+    seconds = (last - first) / 1000
+    printf "  %d keys at %d a second over %.1f s\n", n - 1, rate, seconds
+    printf "  djpeg -scale 1/8      %s files a second\n", djpeg
+    printf "  previews painted      %.1f a second while the keys moved (%d)\n", during / seconds, during
+    printf "  ratio                 %.2f of djpeg\n", (during / seconds) / djpeg
+    printf "  last preview          %d ms after the last key (goal: at most 100 ms)\n", lastPaint - last
+  }' "$work/paints"

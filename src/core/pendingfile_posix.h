@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QByteArray>
+#include <sys/types.h>
+
+// A file being written in a folder that nobody can see until it is whole.
+// On Linux it is an unnamed file (O_TMPFILE), which vanishes by itself when
+// the program stops or is killed before commit(). Elsewhere it has a name
+// that begins with fileops::kPartialPrefix and the writer's process id (so
+// is the moment between linking and renaming over an old file); create()
+// first removes such files whose writer is gone.
+class PendingFile {
+public:
+    PendingFile() = default;
+    PendingFile(const PendingFile &) = delete;
+    PendingFile &operator=(const PendingFile &) = delete;
+    ~PendingFile();  // discards the file unless committed
+
+    // 0, or the errno of the failure. mode: the new file's permissions before
+    // the umask.
+    int create(const QByteArray &folder, mode_t mode);
+    int fd() const { return fd_; }
+    // Puts the file in place under target, all at once: linked there when no
+    // file was there, otherwise renamed over it; durable: the folder's new
+    // entry is on the disk too before it returns. 0, or the errno.
+    int commit(const QByteArray &target, bool replace, bool durable);
+
+    // Removes partial files of copies whose process is gone.
+    static void sweep(const QByteArray &folder);
+
+private:
+    int createNamed(mode_t mode);
+    int linkUnder(const QByteArray &name) const;
+
+    int fd_ = -1;
+    QByteArray folder_;
+    QByteArray name_;  // empty for an unnamed file
+    bool committed_ = false;
+};

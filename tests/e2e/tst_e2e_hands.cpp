@@ -1,0 +1,301 @@
+#include "mediafixtures.h"
+#include "person.h"
+#include "picturefixtures.h"
+#include "sandbox.h"
+
+#include <QProcess>
+#include <QTest>
+
+// A person's hands on the real program: mouse presses, double clicks, right
+// clicks and keys at the controls' places, checked by what shows on screen or
+// plays on the sound server.
+namespace {
+
+const QString kTitle = QStringLiteral("^Tarnivox 98 1.0 Beta 1$");
+constexpr int kWideWidth = 723, kNarrowWidth = 396;
+
+// The tabs' controls, in twips on the page.
+const QRect kFileList(2680, 1680, 2055, 2820);
+const QRect kMusicFileList(2665, 1080, 2115, 3450);
+const QRect kSoundFileList(2605, 1080, 2175, 3450);
+const QRect kFoundList(260, 2040, 4455, 1740);
+// Toolbar buttons' middles, in twips of the window's inner area.
+const QPoint kCloseButton(960 + 290, 120 + 285);
+const QPoint kFindButton(1680 + 290, 120 + 285);
+const QRect kPreview(3385, 240, 1305, 1305);
+// The side viewer, in twips of the window's inner area.
+const QRect kSidePanel(5880, 900, 4815, 4665);
+
+QRect pixels(const QRect &twips)
+{
+    return {Person::px(twips.x()), Person::px(twips.y()), Person::px(twips.width()), Person::px(twips.height())};
+}
+
+// Whether the process has a running (uncorked) stream on the sound server.
+bool streams(qint64 pid)
+{
+    QProcess p;
+    p.start(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("sink-inputs")});
+    if (!p.waitForFinished(5000))
+        return false;
+    const QByteArray needle = "application.process.id = \"" + QByteArray::number(pid) + "\"";
+    for (const QByteArray &block : p.readAllStandardOutput().split('#'))
+        if (block.contains(needle) && block.contains("Corked: no"))
+            return true;
+    return false;
+}
+
+// Whether the process streams sound, asked until it does (or stops, with
+// `wanted` false) or the time is up.
+bool waitForSound(qint64 pid, bool wanted, int timeoutMs = 15000)
+{
+    for (int waited = 0; waited < timeoutMs; waited += 200) {
+        if (streams(pid) == wanted)
+            return true;
+        QThread::msleep(200);
+    }
+    return false;
+}
+
+// A started program with its main window found.
+struct Started {
+    Started(const Sandbox &box, const QStringList &arguments = {})
+        : program(box.file(QStringLiteral("drive_c")), arguments, box.path()),
+          person(Desktop::waitForWindow(program.process.processId(), kTitle, 40000))
+    {
+    }
+    bool ok() const { return !person.window().isEmpty(); }
+    qint64 pid() const { return program.process.processId(); }
+
+    RunningProgram program;
+    Person person;
+};
+
+// The page-relative rectangle of the Image tab's preview, in window pixels.
+QRect previewArea(const Person &p)
+{
+    const QPoint topLeft = p.onPage(kPreview.x(), kPreview.y());
+    return {topLeft, pixels(kPreview).size()};
+}
+QRect sidePanelArea(const Person &p) { return {p.inWindow(kSidePanel.x(), kSidePanel.y()), pixels(kSidePanel).size()}; }
+// The middle of a file list's row `row` (rows are 16 pixels high).
+QPoint fileRow(const Person &p, int row, const QRect &list = kFileList)
+{
+    return p.onPage(list.x() + 600, list.y()) + QPoint(0, 9 + row * 16);
+}
+
+}  // namespace
+
+class TestHands : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        if (Desktop::display().isEmpty())
+            QSKIP("no test display: run the tests through scripts/test.sh");
+    }
+
+    // A click on a file shows its preview; a double click opens the viewer
+    // beside the tabs, with the picture in it.
+    void imageByMouse()
+    {
+        Sandbox box;
+        QVERIFY(box.writeBytes("a.jpg", fixtures::jpeg(400, 150)));  // its left half red
+        QVERIFY(box.writeBytes("b.gif", fixtures::gif(8, 8, {Qt::blue})));
+        Started s(box);
+        QVERIFY2(s.ok(), "the main window did not appear");
+        QCOMPARE(s.person.frame().width(), kNarrowWidth);
+        s.person.click(fileRow(s.person, 0));
+        QVERIFY2(s.person.waitForRed(previewArea(s.person), 20 * 20), "a click left the preview empty");
+        s.person.doubleClick(fileRow(s.person, 0));
+        QVERIFY2(s.person.waitForRed(sidePanelArea(s.person), 150 * 150), "a double click showed no picture");
+        QCOMPARE(s.person.settledFrame().width(), kWideWidth);
+    }
+
+    // The same by keyboard: the arrow keys preview, Enter views.
+    void imageByKeyboard()
+    {
+        Sandbox box;
+        QVERIFY(box.writeBytes("a.gif", fixtures::gif(16, 16, {Qt::blue})));
+        QVERIFY(box.writeBytes("b.jpg", fixtures::jpeg(400, 150)));
+        Started s(box);
+        QVERIFY(s.ok());
+        // Into the list, below its rows: the list takes the focus, no file is chosen.
+        s.person.click(s.person.onPage(kFileList.x() + 600, kFileList.bottom() - 200));
+        s.person.keys({QStringLiteral("End")});
+        QVERIFY2(s.person.waitForRed(previewArea(s.person), 20 * 20), "End did not preview the last file");
+        s.person.keys({QStringLiteral("Return")});
+        QVERIFY2(s.person.waitForRed(sidePanelArea(s.person), 150 * 150), "Enter showed no picture");
+    }
+
+    // A right click opens the file's popup; its second item views the
+    // picture stretched over the whole viewer.
+    void imagePopupByRightClick()
+    {
+        Sandbox box;
+        QVERIFY(box.writeBytes("a.jpg", fixtures::jpeg(400, 150)));
+        Started s(box);
+        QVERIFY(s.ok());
+        s.person.rightClick(fileRow(s.person, 0));
+        QTest::qWait(300);  // the menu maps
+        s.person.keys({QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")});
+        const QRect panel = sidePanelArea(s.person);
+        // Stretched, the red half covers about half the panel, far more than the natural 200 x 150.
+        QVERIFY2(s.person.waitForRed(panel, panel.width() * panel.height() / 4), "View Image Stretched did not stretch");
+    }
+
+    // Zoom In on the toolbar makes the viewed picture 1.1 times larger each way.
+    void zoomInByToolbar()
+    {
+        Sandbox box;
+        QVERIFY(box.writeBytes("a.jpg", fixtures::jpeg(200, 100)));  // red 100 x 100
+        Started s(box, {box.file(QStringLiteral("a.jpg"))});
+        QVERIFY(s.ok());
+        const QRect panel = sidePanelArea(s.person);
+        QVERIFY(s.person.waitForRed(panel, 95 * 95));
+        s.person.click(s.person.inWindow(2640 + 290, 120 + 280));
+        QVERIFY2(s.person.waitForRed(panel, 108 * 108), "Zoom In did not enlarge the picture");
+    }
+
+    // A double click on a song in the Music tab plays it on the sound server.
+    void musicByDoubleClick()
+    {
+        Sandbox box;
+        QVERIFY(box.writeBytes("song.mid", fixtures::midi(400)));
+        Started s(box);
+        QVERIFY(s.ok());
+        if (!Desktop::playsSound(0).has_value())
+            QSKIP("no sound server to listen on");
+        s.person.click(s.person.tabHeader(1));
+        QTest::qWait(300);
+        s.person.doubleClick(fileRow(s.person, 0, kMusicFileList));
+        QVERIFY2(waitForSound(s.pid(), true), "a double click played nothing");
+    }
+
+    // The Sound tab by keyboard: End picks the last sound, Enter plays it;
+    // the toolbar's Close stops it.
+    void soundByKeyboardAndClose()
+    {
+        Sandbox box;
+        QVERIFY(box.writeBytes("a.wav", fixtures::wav(60000)));
+        QVERIFY(box.writeBytes("b.wav", fixtures::wav(60000)));
+        Started s(box);
+        QVERIFY(s.ok());
+        if (!Desktop::playsSound(0).has_value())
+            QSKIP("no sound server to listen on");
+        s.person.click(s.person.tabHeader(2));
+        s.person.click(s.person.onPage(kSoundFileList.x() + 600, kSoundFileList.bottom() - 200));
+        s.person.keys({QStringLiteral("End"), QStringLiteral("Return")});
+        QVERIFY2(waitForSound(s.pid(), true), "Enter played nothing");
+        s.person.click(s.person.inWindow(kCloseButton.x(), kCloseButton.y()));
+        QVERIFY2(waitForSound(s.pid(), false), "Close did not stop the sound");
+    }
+
+    // The MediaAgent tab by mouse: the magnifier finds the pictures below the
+    // folder, and a double click on one opens it in the viewer.
+    void searchAndOpenByMouse()
+    {
+        Sandbox box;
+        QVERIFY(box.makeFolder(QStringLiteral("trip")));
+        QVERIFY(box.writeBytes("trip/a.jpg", fixtures::jpeg(400, 150)));
+        QVERIFY(box.writeBytes("notes.txt", "x"));
+        Started s(box);
+        QVERIFY(s.ok());
+        s.person.click(s.person.tabHeader(4));
+        s.person.click(s.person.inWindow(kFindButton.x(), kFindButton.y()));
+        const QRect found(s.person.onPage(kFoundList.x(), kFoundList.y()), pixels(kFoundList).size());
+        // The found entry's text darkens the list's first row.
+        QVERIFY2(Person::waitUntil([&](const QImage &shot) {
+                     const QRect row = s.person.onScreen(QRect(found.x() + 4, found.y() + 2, found.width() - 8, 14));
+                     int dark = 0;
+                     for (int y = row.top(); y <= row.bottom(); ++y)
+                         for (int x = row.left(); x <= row.right(); ++x)
+                             dark += qGray(shot.pixel(x, y)) < 100;
+                     return dark > 30;
+                 }),
+                 "the search found nothing");
+        s.person.doubleClick(found.topLeft() + QPoint(60, 9));
+        QVERIFY2(s.person.waitForRed(sidePanelArea(s.person), 150 * 150), "the found picture did not open");
+    }
+
+    // The File menu by keyboard: Low Resolution Mode narrows the window, and
+    // the narrow window shows none of the side viewer's last picture.
+    void narrowLayoutByMenuKeys()
+    {
+        Sandbox box;
+        QVERIFY(box.writeBytes("a.jpg", fixtures::jpeg(400, 150)));
+        Started s(box, {box.file(QStringLiteral("a.jpg"))});
+        QVERIFY(s.ok());
+        QVERIFY(s.person.waitForRed(sidePanelArea(s.person), 150 * 150));
+        s.person.click(s.person.inWindow(300, 5900));  // give the window the keyboard
+        // The File menu opens on its first enabled item, High Resolution Mode; the next is Low.
+        s.person.keys({QStringLiteral("alt+f"), QStringLiteral("Down"), QStringLiteral("Return")});
+        QTRY_COMPARE_WITH_TIMEOUT(s.person.frame().width(), kNarrowWidth, 10000);
+        const QRect r = s.person.settledFrame();
+        const QRect rightEdge(r.right() - 6, r.y() + s.person.menuBarHeight(), 7, r.height() - s.person.menuBarHeight());
+        QCOMPARE(Desktop::redPixels(Desktop::screenshot(), rightEdge), 0);
+    }
+
+    // Without a notification area, F2 (Shrink to Tray) cannot hide the only window.
+    void shrinkToTrayKeepsTheWindowWithoutATray()
+    {
+        Sandbox box;
+        Started s(box);
+        QVERIFY(s.ok());
+        s.person.click(s.person.inWindow(300, 5900));
+        s.person.keys({QStringLiteral("F2")});
+        QTest::qWait(500);
+        QVERIFY2(Person::hasWindow(s.pid(), kTitle), "the main window vanished without a tray to restore it from");
+    }
+
+    // Six double clicks on the About tab's logo put the About window in the
+    // main window's place; the window manager closing it (Alt+F4) brings
+    // the main window back, and the logo opens it again.
+    void aboutWindowClosedByTheWindowManager()
+    {
+        WindowManager wm;
+        if (!wm.running())
+            QSKIP("no window manager (openbox) to close windows with");
+        Sandbox box;
+        Started s(box);
+        QVERIFY(s.ok());
+        s.person.click(s.person.tabHeader(5));
+        const QPoint logo = s.person.onPage(120 + 2280, 240 + 390);
+        const auto openAbout = [&] {
+            for (int i = 0; i < 6; ++i) {
+                s.person.doubleClick(logo);
+                QTest::qWait(450);  // past the double-click time: the next press starts a new pair
+            }
+        };
+        openAbout();
+        QTRY_VERIFY_WITH_TIMEOUT(!Person::hasWindow(s.pid(), kTitle), 10000);
+        const QStringList shown = Person::windows(s.pid());
+        QCOMPARE(shown.size(), 1);  // the About window alone
+        const QString about = shown.first();
+        QCOMPARE(Desktop::geometry(about).size(), QSize(315, 237));
+        Desktop::xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), about});
+        s.person.keys({QStringLiteral("alt+F4")});
+        QTRY_VERIFY_WITH_TIMEOUT(Person::hasWindow(s.pid(), kTitle), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(Person::windows(s.pid()).size(), 1, 10000);
+        QCOMPARE(s.program.process.state(), QProcess::Running);
+
+        s.person = Person(Desktop::waitForWindow(s.pid(), kTitle));
+        s.person.click(s.person.tabHeader(5));
+        openAbout();
+        QTRY_VERIFY_WITH_TIMEOUT(!Person::hasWindow(s.pid(), kTitle), 10000);
+        QCOMPARE(Person::windows(s.pid()).size(), 1);
+    }
+
+    // The command line is the file's whole name, whatever it looks like.
+    void optionsInANameAreTheName()
+    {
+        Sandbox box;
+        QVERIFY(box.writeBytes("Trip -title Paris.jpg", fixtures::jpeg(400, 150)));
+        Started s(box, {QStringLiteral("Trip"), QStringLiteral("-title"), QStringLiteral("Paris.jpg")});
+        QVERIFY2(s.ok(), "no window with the program's title");
+        QVERIFY2(s.person.waitForRed(sidePanelArea(s.person), 150 * 150), "the picture named did not open");
+    }
+};
+
+QTEST_MAIN(TestHands)
+#include "tst_e2e_hands.moc"

@@ -1,0 +1,119 @@
+#include "picturefixtures.h"
+#include "platform/filepictureloader.h"
+#include "sandbox.h"
+#include "ui/controls/pictureview.h"
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+QColor centreOf(PictureView &view) { return view.grab().toImage().pixelColor(view.width() / 2, view.height() / 2); }
+bool reddish(const QColor &c) { return c.red() > 200 && c.green() < 60 && c.blue() < 60; }
+
+}  // namespace
+
+class TestPictureView : public QObject {
+    Q_OBJECT
+private slots:
+    // The window keeps answering (a timer keeps firing) while a metafile
+    // that takes seconds is drawn.
+    void theWindowAnswersWhileASlowMetafileIsDrawn()
+    {
+        Sandbox box;
+        QVERIFY(box.writeBytes("slow.wmf", fixtures::slowWmf(60)));
+        FilePictureLoader loader;
+        PictureView view(loader, 15);
+        view.resize(200, 100);
+        QSignalSpy loaded(&view, &PictureView::loaded);
+        QElapsedTimer sinceTick;
+        qint64 longestGapMs = 0;
+        int ticks = 0;
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            if (ticks++ > 0)
+                longestGapMs = std::max(longestGapMs, sinceTick.elapsed());
+            sinceTick.start();
+        });
+        timer.start(10);
+        view.showPicture(box.file(QStringLiteral("slow.wmf")), {});
+        QTRY_VERIFY_WITH_TIMEOUT(loaded.size() == 1, 20000);
+        QVERIFY2(ticks >= 5, qPrintable(QString::number(ticks)));
+        // Not a measure of speed: a window frozen by the drawing would miss
+        // every tick until it ends.
+        QVERIFY2(longestGapMs < 1000, qPrintable(QString::number(longestGapMs)));
+    }
+
+    // A picture that fails after the view was resized for it leaves the view
+    // blank, not the last picture stretched to the new size; at the same
+    // size, the last picture stays.
+    void aFailedPictureLeavesNoStretchedStandIn()
+    {
+        Sandbox box;
+        QVERIFY(box.writeBytes("red.bmp", fixtures::bmp(40, 40)));
+        QVERIFY(box.writeBytes("bad.bmp", QByteArray("BM") + QByteArray(60, '\0')));
+        FilePictureLoader loader;
+        PictureView view(loader, 15);
+        view.resize(40, 40);
+        QSignalSpy loaded(&view, &PictureView::loaded);
+        QSignalSpy failed(&view, &PictureView::failed);
+        view.showPicture(box.file(QStringLiteral("red.bmp")), {});
+        QTRY_COMPARE(loaded.size(), 1);
+        QVERIFY(reddish(view.grab().toImage().pixelColor(5, 20)));
+        view.showPicture(box.file(QStringLiteral("bad.bmp")), {});
+        QTRY_COMPARE(failed.size(), 1);
+        QVERIFY(reddish(view.grab().toImage().pixelColor(5, 20)));
+        view.resize(80, 80);
+        view.showPicture(box.file(QStringLiteral("bad.bmp")), QSize(80, 80));
+        QTRY_COMPARE(failed.size(), 2);
+        QVERIFY(!reddish(view.grab().toImage().pixelColor(5, 20)));
+    }
+
+    // An animation plays its frames in turn.
+    void anAnimationPlays()
+    {
+        Sandbox box;
+        QVERIFY(box.writeBytes("a.gif", fixtures::gif(10, 10, {Qt::red, Qt::green, Qt::blue}, 5)));
+        FilePictureLoader loader;
+        PictureView view(loader, 15);
+        view.resize(20, 20);
+        view.showPicture(box.file(QStringLiteral("a.gif")), QSize(20, 20));
+        QTRY_COMPARE(centreOf(view), QColor(Qt::green));
+        QTRY_COMPARE(centreOf(view), QColor(Qt::blue));
+        QTRY_COMPARE(centreOf(view), QColor(Qt::red));
+    }
+
+    // Full screen takes the pixels a panel has decoded, without decoding again.
+    void aViewTakesAnotherViewsPixels()
+    {
+        Sandbox box;
+        QVERIFY(box.writeBytes("a.jpg", fixtures::jpeg(300, 200)));
+        const QString path = box.file(QStringLiteral("a.jpg"));
+        FilePictureLoader loader;
+        PictureView panel(loader, 15), full(loader, 15);
+        panel.resize(300, 200);
+        full.resize(300, 200);
+        QVERIFY(!full.showPictureOf(panel, path, {}));  // nothing decoded yet
+        QSignalSpy loaded(&panel, &PictureView::loaded);
+        panel.showPicture(path, {});
+        QTRY_COMPARE(loaded.size(), 1);
+        QSignalSpy fullLoaded(&full, &PictureView::loaded);
+        QVERIFY(full.showPictureOf(panel, path, {}));
+        QCOMPARE(fullLoaded.size(), 1);  // at once: no decode
+        QCOMPARE(full.naturalSize(), QSize(300, 200));
+        QVERIFY(reddish(full.grab().toImage().pixelColor(20, 100)));
+        QVERIFY(!full.showPictureOf(panel, box.file(QStringLiteral("other.jpg")), {}));
+        // A preview-sized decode does not serve a larger picture.
+        PictureView preview(loader, 15);
+        preview.resize(30, 20);
+        QSignalSpy previewLoaded(&preview, &PictureView::loaded);
+        preview.showPicture(path, QSize(30, 20));
+        QTRY_COMPARE(previewLoaded.size(), 1);
+        QVERIFY(!full.showPictureOf(preview, path, QSize(300, 200)));
+    }
+};
+
+QTEST_MAIN(TestPictureView)
+#include "tst_pictureview.moc"
