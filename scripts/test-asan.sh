@@ -8,6 +8,8 @@
 # drawings finish within that bound, which a sanitized helper on a busy
 # machine does not; the fuzz replay in `make test` runs the whole picture
 # decoder, the metafile libraries in the same process, under both sanitizers.
+# tst_picturememory is left out too: it measures the process's memory, which
+# the sanitizer's shadow and quarantine make meaningless.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 cd "$here"
