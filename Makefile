@@ -1,31 +1,47 @@
 # The two commands: `make run` and `make test`. Both install what is missing first.
 BUILD ?= build
-BUILD_TYPE ?= RelWithDebInfo
+# A configure preset of CMakePresets.json: dev, or ci (warnings are errors).
+PRESET ?= dev
+# Overrides the preset's build type when set.
+BUILD_TYPE ?=
 ARGS ?=
 FUZZ_SECONDS ?= 600
 
-.PHONY: deps configure build run test bench fuzz clean
+.PHONY: deps configure build run test test-asan bench fuzz package install clean
 
 deps:
 	@bash scripts/install-deps.sh
 
 configure: deps
-	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) > /dev/null
+	@cmake --preset $(PRESET) -B $(BUILD) $(if $(BUILD_TYPE),-DCMAKE_BUILD_TYPE=$(BUILD_TYPE)) > /dev/null
 
 build: configure
 	@cmake --build $(BUILD) --parallel
 
 run: build
-	$(BUILD)/src/app/tarnivox $(ARGS)
+	$(BUILD)/bin/tarnivox $(ARGS)
 
 test: build
 	@bash scripts/test.sh $(BUILD)
 
+# The core and platform unit tests under AddressSanitizer and
+# UndefinedBehaviorSanitizer, in build-asan/.
+test-asan: deps
+	@bash scripts/test-asan.sh
+
 fuzz: build
-	@bash scripts/fuzz.sh $(FUZZ_SECONDS) $(BUILD)
+	@bash scripts/fuzz.sh explore $(FUZZ_SECONDS) $(BUILD)
 
 bench: build
 	@bash bench/run.sh $(BUILD)
 
+# A Debian package in $(BUILD)/: install it with `sudo apt install ./$(BUILD)/tarnivox_*.deb`.
+package: build
+	@cmake --build $(BUILD) --target package
+
+# Into /usr/local, or PREFIX=…; DESTDIR is honoured.
+install: build
+	cmake --install $(BUILD) $(if $(PREFIX),--prefix $(PREFIX))
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) build-asan build-fuzz

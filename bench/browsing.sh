@@ -26,7 +26,7 @@ for f in "$work"/photos/*.jpg; do djpeg -scale 1/8 "$f" > /dev/null; done
 end=$(date +%s%N)
 djpeg_rate=$(awk -v n="$count" -v ns=$((end - start)) 'BEGIN { printf "%.1f", n / (ns / 1e9) }')
 
-(cd "$work/photos" && exec "$build/src/app/tarnivox") > /dev/null 2>&1 &
+(cd "$work/photos" && exec "$build/bin/tarnivox") > /dev/null 2>&1 &
 program=$!
 window=$(xdotool search --sync --onlyvisible --pid "$program" --name '^Tarnivox 98 1.0 Beta 1$' | head -1)
 eval "$(xdotool getwindowgeometry --shell "$window")"

@@ -15,4 +15,4 @@ if [ ! -f "$source_file" ] || [ "$(stat -c %s "$source_file")" -ne $((size * 104
 fi
 out=$(mktemp -d "$data/copy-out-XXXXXX")
 trap 'rm -rf "$out"; kill $bench_xvfb 2>/dev/null || true' EXIT
-"$build/bench/bench_copy" "$source_file" "$out" "$rounds"
+"$build/bin/bench_copy" "$source_file" "$out" "$rounds"

@@ -29,8 +29,8 @@ peak_rss() {
   echo "$peak"
 }
 
-idle=$(peak_rss "$build/src/app/tarnivox")
-shown=$(peak_rss "$build/src/app/tarnivox" "$work/anim.gif")
+idle=$(peak_rss "$build/bin/tarnivox")
+shown=$(peak_rss "$build/bin/tarnivox" "$work/anim.gif")
 frame=$((640 * 480 * 4 / 1024))
 echo "  idle program          $((idle / 1024)) MB resident"
 echo "  showing the GIF       $((shown / 1024)) MB resident (peak over ${seconds} s)"

@@ -10,7 +10,7 @@ runs=${RUNS:-9}
 
 full=$(median_ms djpeg "$jpeg")
 eighth=$(median_ms djpeg -scale 1/8 "$jpeg")
-ours=$(QT_QPA_PLATFORM=offscreen "$build/bench/bench_pictures" "$jpeg" "$runs")
+ours=$(QT_QPA_PLATFORM=offscreen "$build/bin/bench_pictures" "$jpeg" "$runs")
 natural=$(echo "$ours" | awk '/natural/ {print $2}')
 preview=$(echo "$ours" | awk '/preview/ {print $2}')
 echo "  djpeg full             $full ms"

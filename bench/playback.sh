@@ -10,10 +10,10 @@ source "$(dirname "$0")/timing.sh"
 export QT_MEDIA_BACKEND=gstreamer
 work=$(mktemp -d)
 export TARNIVOX_DRIVE_C=$work/drive_c
-"$build/bench/make_bench_media" "$work/tone.wav"
+"$build/bin/make_bench_media" "$work/tone.wav"
 
-bare=$(cpu_seconds "$build/bench/bench_bare_player" "$work/tone.wav")
-ours=$(cpu_seconds "$build/src/app/tarnivox" "$work/tone.wav")
+bare=$(cpu_seconds "$build/bin/bench_bare_player" "$work/tone.wav")
+ours=$(cpu_seconds "$build/bin/tarnivox" "$work/tone.wav")
 echo "  bare player        $bare s of processor in $seconds s"
 echo "  Tarnivox playing   $ours s"
 awk -v a="$ours" -v b="$bare" -v s="$seconds" \

@@ -32,7 +32,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-"$build/bench/make_bench_media" "$work/tone.wav" "$work/song.mid"
+"$build/bin/make_bench_media" "$work/tone.wav" "$work/song.mid"
 ffmpeg -loglevel error -y -f lavfi -i "testsrc=size=640x480:rate=25:duration=40" \
   -f lavfi -i "sine=frequency=440:duration=40" -shortest -c:v mpeg4 -q:v 5 "$work/clip.avi"
 soundfont=$(readlink -f /usr/share/sounds/sf2/default-GM.sf2 2>/dev/null || true)
@@ -54,7 +54,7 @@ declare -A files=([wav]=tone.wav [mid]=song.mid [avi]=clip.avi)
 for _ in $(seq "$rounds"); do
   for kind in wav mid avi; do
     bare[$kind]+="$(bare_player $kind) "
-    ours[$kind]+="$(cpu_percent "$build/src/app/tarnivox" "$work/${files[$kind]}") "
+    ours[$kind]+="$(cpu_percent "$build/bin/tarnivox" "$work/${files[$kind]}") "
   done
 done
 for kind in wav mid avi; do
@@ -64,5 +64,5 @@ for kind in wav mid avi; do
     printf "  %-4s bare %6.2f%% of a core, Tarnivox %6.2f%%: %.2fx (goal: at most 1.5x)\n", k, b, o, (b > 0 ? o / b : 0) }'
 done
 
-open=$("$build/bench/bench_midi_open" 10 2> /dev/null)
+open=$("$build/bin/bench_midi_open" 10 2> /dev/null)
 echo "$open" | awk '{ printf "  MIDI opens: the first plays after %d ms (the soundfont loads), the others after %d ms;\n  the window never more than %d ms without handling events (idle, the same timer: %d ms; goal: a frame)\n", $2, $3, $4, $5 }'

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Runs the benchmarks and prints each figure beside its baseline.
-# Fixtures are made once by ../shared/bench/make-fixtures.sh into $BENCH_DATA.
+# Fixtures are made once by bench/make-fixtures.sh into $BENCH_DATA (default: BUILD/bench-data).
 set -euo pipefail
 build=${1:-build}
 here=$(cd "$(dirname "$0")/.." && pwd)
 data=${BENCH_DATA:-$here/$build/bench-data}
-fixtures="$here/../shared/bench/make-fixtures.sh"
+fixtures="$here/bench/make-fixtures.sh"
 mkdir -p "$data"
 
 if [ ! -d "$data/flat" ]; then
@@ -36,7 +36,7 @@ bash "$here/bench/browsing.sh" "$here/$build"
 
 echo
 echo "== file list of a 100,000-file folder"
-"$here/$build/bench/bench_listing" "$data/flat"
+"$here/$build/bin/bench_listing" "$data/flat"
 
 echo
 echo "== an image search over a 20,000-folder tree"

@@ -20,9 +20,9 @@ for e in "${exts[@]}"; do
   fd_args+=(-e "$e")
 done
 
-ours=$("$build/bench/bench_search" "$tree" "$runs")
+ours=$("$build/bin/bench_search" "$tree" "$runs")
 echo "  Tarnivox search     $(echo "$ours" | awk '{print $2}') ms, $(echo "$ours" | awk '{print $3}') found"
-window=$(QT_QPA_PLATFORM=offscreen "$build/bench/bench_search_window" "$tree" 2> /dev/null)
+window=$(QT_QPA_PLATFORM=offscreen "$build/bin/bench_search_window" "$tree" 2> /dev/null)
 echo "  ... in the window   $(echo "$window" | awk '{print $2}') ms, the window never more than $(echo "$window" | awk '{print $4}') ms without handling events"
 if command -v bfs > /dev/null; then
   for links in -P -L; do

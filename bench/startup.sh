@@ -27,9 +27,9 @@ run_pair() {
   local where=$1 ours=() bare=()
   for _ in $(seq "$runs"); do
     ours+=("$(/usr/bin/python3 "$here/paintstart.py" --cwd "$where" '^Tarnivox 98 1.0 Beta 1$' \
-      "$(realpath "$build/src/app/tarnivox")")")
+      "$(realpath "$build/bin/tarnivox")")")
     bare+=("$(/usr/bin/python3 "$here/paintstart.py" --cwd "$where" '^Bare baseline window$' \
-      "$(realpath "$build/bench/bench_bare_window")")")
+      "$(realpath "$build/bin/bench_bare_window")")")
   done
   local o b
   o=$(printf '%s\n' "${ours[@]}" | median)

@@ -25,6 +25,10 @@ packages=(
   clang libclang-rt-14-dev
   # benchmarks: the public tools the search, the pictures and the players are compared with
   bfs fd-find python3-xlib fluidsynth gstreamer1.0-plugins-base-apps gstreamer1.0-x
+  python3
+  # installing and packaging: the checks of the desktop entry and the AppStream
+  # data, and what CPack needs to compute the package's dependencies
+  desktop-file-utils appstream dpkg-dev file
 )
 
 missing=()

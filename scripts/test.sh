@@ -36,8 +36,15 @@ if command -v pulseaudio > /dev/null; then
   fi
 fi
 
-# A short fuzzing run of the picture decoder; `make fuzz` runs it longer.
-bash "$here/scripts/fuzz.sh" "${FUZZ_SECONDS:-45}" "$build"
+# The picture decoder, sanitized, over the fuzzer's seeds and the inputs kept in
+# tests/fuzz/corpus: the same inputs every run. `make fuzz` looks for new ones.
+bash "$here/scripts/fuzz.sh" replay "$build"
 
 cd "$here/$build"
 ctest --output-on-failure --parallel 2 --timeout 300
+
+# The core and platform unit tests once more, under AddressSanitizer and
+# UndefinedBehaviorSanitizer, in build-asan/ (TARNIVOX_ASAN=0 leaves them out).
+if [ "${TARNIVOX_ASAN:-1}" != 0 ]; then
+  bash "$here/scripts/test-asan.sh"
+fi

@@ -1,4 +1,5 @@
 #include "core/commandline.h"
+#include "core/helpandversion.h"
 #include "core/nativepath.h"
 #include "core/session.h"
 #include "platform/envdrivec.h"
@@ -15,9 +16,15 @@
 
 #include <QApplication>
 #include <QWindow>
+#include <cstdio>
 
 int main(int argc, char *argv[])
 {
+    // Answered before the window system is touched: no display is needed.
+    if (const std::optional<QByteArray> text = helpOrVersionText(argc, argv)) {
+        std::fwrite(text->constData(), 1, static_cast<std::size_t>(text->size()), stdout);
+        return 0;
+    }
     // GStreamer plays where there is no sound card; the FFmpeg backend does not.
     if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
         qputenv("QT_MEDIA_BACKEND", "gstreamer");

@@ -87,8 +87,9 @@ private slots:
         QTest::addColumn<qint64>("lengthMs");
         QTest::newRow("pcm") << fixtures::wav(1500) << qint64(1500);
         // A compressed file: its sample count says the time, not its bytes.
-        QByteArray adpcm("RIFF\0\0\0\0WAVEfmt \x14\0\0\0\x02\0\x01\0\x40\x1f\0\0\x00\x10\0\0\x00\x01\x04\0\x02\0\xf4\x01"
-                         "fact\x04\0\0\0\x40\x1f\0\0data\x00\x10\0\0", 64);
+        static const char adpcmHeader[] = "RIFF\0\0\0\0WAVEfmt \x14\0\0\0\x02\0\x01\0\x40\x1f\0\0\x00\x10\0\0\x00\x01\x04\0\x02\0\xf4\x01"
+                                          "fact\x04\0\0\0\x40\x1f\0\0data\x00\x10\0\0";
+        const QByteArray adpcm(adpcmHeader, sizeof adpcmHeader - 1);  // the header alone, without the literal's end
         QTest::newRow("adpcm with fact") << adpcm << qint64(1000);
         QTest::newRow("not a wave") << QByteArray("RIFFxxxxRMID") << qint64(-1);
     }

@@ -123,10 +123,12 @@ public:
     }
 };
 
-// The program under test, started with a drive C of the test's own.
+// The program under test, started with a drive C of the test's own: the one
+// the build made unless another (an installed one) is named.
 class RunningProgram {
 public:
-    RunningProgram(const QString &driveC, const QStringList &arguments, const QString &workingFolder = {})
+    RunningProgram(const QString &driveC, const QStringList &arguments, const QString &workingFolder = {},
+                   const QString &program = QStringLiteral(TARNIVOX_BINARY))
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("DISPLAY"), Desktop::display());
@@ -137,7 +139,7 @@ public:
         if (!workingFolder.isEmpty())
             process.setWorkingDirectory(workingFolder);
         process.setProcessChannelMode(QProcess::ForwardedChannels);
-        process.start(QStringLiteral(TARNIVOX_BINARY), arguments);
+        process.start(program, arguments);
     }
     ~RunningProgram()
     {

@@ -25,8 +25,10 @@ Module &module()
 std::pair<CreateMediaBackend *, QString> resolveModule()
 {
     QString failure;
-    // Beside the program when installed; where the build put it otherwise.
-    for (const QString &folder : {QCoreApplication::applicationDirPath(), QStringLiteral(TARNIVOX_MODULE_DIR)}) {
+    // Where the install puts it relative to the program (the build tree is
+    // laid out the same way), else beside the program, as in a flat copy.
+    const QString programFolder = QCoreApplication::applicationDirPath();
+    for (const QString &folder : {programFolder + QStringLiteral("/" TARNIVOX_MODULE_FROM_PROGRAM), programFolder}) {
         QLibrary library(folder + QStringLiteral("/tarnivox_mediabackends"));
         if (!library.load()) {
             failure = library.errorString();

@@ -2,7 +2,8 @@
 
 // Readies a helper process for its jobs: its standard input and output
 // carry binary data, and its own memory is bounded, so a drawing that runs
-// away ends the helper and nothing else.
+// away ends the helper and nothing else. A negative byte count leaves the
+// memory unbounded.
 void prepareHelperProcess(long long dataBytes);
 
 // Bounds the processor time of the next job to `cpuSeconds` more than the

@@ -6,8 +6,10 @@ void prepareHelperProcess(long long dataBytes)
 {
     // The data limit covers the heap and private mappings, not the shared
     // libraries, so it bounds what a drawing allocates and little else.
-    const rlimit data{static_cast<rlim_t>(dataBytes), static_cast<rlim_t>(dataBytes)};
-    setrlimit(RLIMIT_DATA, &data);
+    if (dataBytes >= 0) {
+        const rlimit data{static_cast<rlim_t>(dataBytes), static_cast<rlim_t>(dataBytes)};
+        setrlimit(RLIMIT_DATA, &data);
+    }
 }
 
 void limitNextJob(int cpuSeconds)

@@ -19,7 +19,13 @@ int main(int argc, char **argv)
 {
     // A drawing is at most 16 megapixels; this leaves room for the libraries'
     // own work, and their leaks over many drawings, and none for a runaway.
+    // AddressSanitizer's shadow memory alone is larger, so a sanitized build
+    // leaves the memory unbounded.
+#ifdef TARNIVOX_HELPER_UNBOUNDED_MEMORY
+    prepareHelperProcess(-1);
+#else
     prepareHelperProcess(1024LL * 1024 * 1024);
+#endif
 
     QFile input, output;
     if (!input.open(stdin, QIODevice::ReadOnly) || !output.open(stdout, QIODevice::WriteOnly))

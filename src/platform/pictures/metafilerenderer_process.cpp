@@ -22,9 +22,11 @@ constexpr int kJobsPerHelper = 100;
 
 QString helperProgram()
 {
-    // Beside the program when installed; where the build put it otherwise.
+    // Where the install puts it relative to the program (the build tree is
+    // laid out the same way), else beside the program, as in a flat copy.
+    const QString programFolder = QCoreApplication::applicationDirPath();
     return QStandardPaths::findExecutable(QStringLiteral("tarnivox-metafiles"),
-                                          {QCoreApplication::applicationDirPath(), QStringLiteral(TARNIVOX_HELPER_DIR)});
+                                          {programFolder + QStringLiteral("/" TARNIVOX_HELPER_FROM_PROGRAM), programFolder});
 }
 
 Picture failure(const QString &why)

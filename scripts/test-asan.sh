@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# The core and platform unit tests built with AddressSanitizer and
+# UndefinedBehaviorSanitizer (the `asan` preset, in build-asan/). The metafile
+# helper runs without its memory bound there: the sanitizer's shadow memory
+# alone is larger. Leaks are not reported: Qt and the metafile libraries keep
+# memory to the end of the process on purpose. tst_pictures is left out: it
+# checks that the helper stops a drawing after ten seconds and that huge
+# drawings finish within that bound, which a sanitized helper on a busy
+# machine does not; the fuzz replay in `make test` runs the whole picture
+# decoder, the metafile libraries in the same process, under both sanitizers.
+# tst_picturememory is left out too: it measures the process's memory, which
+# the sanitizer's shadow and quarantine make meaningless.
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+cd "$here"
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+  export XDG_RUNTIME_DIR
+  XDG_RUNTIME_DIR=$(mktemp -d /tmp/tarnivox-asan-XXXXXX)
+  chmod 700 "$XDG_RUNTIME_DIR"
+  trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
+fi
+cmake --preset asan > /dev/null
+cmake --build --preset asan
+ctest --preset asan
