@@ -30,6 +30,7 @@ ImageTab::ImageTab(const TwipsGeometry &g, Drives &drives, const PictureLoader &
     previewBox->setGeometry(g.rect(3385, 240, 1305, 1305));
     previewBox->setToolTip(QStringLiteral("Preview Window"));
     preview = new PictureView(loader, g.twipsPerPixel(), previewBox);
+    preview->setObjectName(QStringLiteral("Image2"));
     preview->setGeometry(previewBox->contentsRect());
 
     inTabPanel = new ViewerPanel(ViewerPanel::inTabPanel(), g, loader, this);

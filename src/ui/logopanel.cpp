@@ -1,7 +1,5 @@
 #include "ui/logopanel.h"
 
-#include <algorithm>
-
 #include "ui/controls/backdrop.h"
 #include "ui/controls/boxedlabel.h"
 #include "ui/controls/fittext.h"
@@ -12,6 +10,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <algorithm>
+#include <utility>
 
 LogoPanel::LogoPanel(const TwipsGeometry &g, const PictureLoader &loader, QWidget *parent) : QWidget(parent)
 {
@@ -45,6 +45,12 @@ LogoPanel::LogoPanel(const TwipsGeometry &g, const PictureLoader &loader, QWidge
     backupButton = command("Backup Logo Files", 2640);
     restoreButton = command("Restore Logo Backup", 3000);
     closePanelButton = command("Close Logo Change Menu", 3360);
+    const std::pair<QWidget *, const char *> designed[] = {
+        {startupOption, "Option5"}, {shutdownOption, "Option4"}, {turnOffOption, "Option3"}, {logoPreview, "Image4"},
+        {applyButton, "SSCommand12"}, {backupButton, "SSCommand10"}, {restoreButton, "SSCommand5"},
+        {closePanelButton, "SSCommand11"}};
+    for (const auto &[widget, name] : designed)
+        widget->setObjectName(QString::fromLatin1(name));
 
     logoNote = new BoxedLabel(QStringLiteral("Files must be  BMP, 320x400 Resolution and 256 colors"),
                              g.rect(120, 4440, 4395, 255), this);

@@ -43,6 +43,11 @@ SearchTab::SearchTab(const TwipsGeometry &g, Drives &drives, ListBoxModel &found
     musicOption = option("Music", 1200);
     soundOption = option("Sound", 2160);
     videoOption = option("Video", 3120);
+    kindBox->setObjectName(QStringLiteral("Frame1"));
+    imagesOption->setObjectName(QStringLiteral("Option6"));
+    musicOption->setObjectName(QStringLiteral("Option7"));
+    soundOption->setObjectName(QStringLiteral("Option8"));
+    videoOption->setObjectName(QStringLiteral("Option9"));
     imagesOption->setChecked(true);
 }
 

@@ -24,36 +24,40 @@ SelectLocation::SelectLocation(const TwipsGeometry &g, Drives &drives, QSizeF ou
     setFixedSize(std::max(g.px(outerTwips.width()) - 6, g.px(kButtonsRight + 60)),
                  std::max(g.px(outerTwips.height()) - 25, g.px(kButtonsBottom + 120)));
 
-    Drive1 = new DriveList(this);
-    Drive1->setGeometry(g.rect(120, 120, 4275, 330));
+    driveList = new DriveList(this);
+    driveList->setGeometry(g.rect(120, 120, 4275, 330));
     // The folder list gives up a line at its foot to say which file goes
     // there, since the file list may show another by the time Done is pressed.
     constexpr double kLabelTop = 2280 - 60 - 285;
-    Dir1 = new DirList(this);
-    Dir1->setGeometry(g.rect(120, 480, 4275, kLabelTop - 60 - 480));
+    folderList = new DirList(this);
+    folderList->setGeometry(g.rect(120, 480, 4275, kLabelTop - 60 - 480));
     transferLabel = new QLabel(this);
     transferLabel->setObjectName(QStringLiteral("transferLabel"));
     transferLabel->setGeometry(g.rect(120, kLabelTop, 4275, 285));
     doneButton = new QPushButton(QStringLiteral("Done"), this);
     doneButton->setGeometry(g.rect(120, 2280, 2175, 375));
     cancelButton = new QPushButton(QStringLiteral("Cancel"), this);
+    driveList->setObjectName(QStringLiteral("Drive1"));
+    folderList->setObjectName(QStringLiteral("Dir1"));
+    doneButton->setObjectName(QStringLiteral("SSCommand2"));
+    cancelButton->setObjectName(QStringLiteral("SSCommand1"));
     cancelButton->setGeometry(g.rect(2280, 2280, 2175, 375));
 
     // It starts in the working folder, on its drive; another drive opens
     // that drive, as the browser tabs' drive lists do.
     const QString cwd = QDir::toNativeSeparators(QDir::currentPath());
-    Drive1->setDrives(drives.drives());
+    driveList->setDrives(drives.drives());
     {
-        const QSignalBlocker blocker(Drive1);
-        Drive1->setDrive(drives.driveOf(cwd));
+        const QSignalBlocker blocker(driveList);
+        driveList->setDrive(drives.driveOf(cwd));
     }
-    Dir1->setPath(cwd);
-    connect(Drive1, &DriveList::changed, Dir1, [this](const QString &root) { Dir1->setPath(root); });
+    folderList->setPath(cwd);
+    connect(driveList, &DriveList::changed, folderList, [this](const QString &root) { folderList->setPath(root); });
     // The folder is what the dialog asks for: the keys go to its list first.
-    Dir1->setFocus();
+    folderList->setFocus();
     connect(doneButton, &QPushButton::clicked, this, [this] {
         answered_ = true;
-        emit done(Dir1->path());
+        emit done(folderList->path());
     });
     connect(cancelButton, &QPushButton::clicked, this, [this] {
         answered_ = true;

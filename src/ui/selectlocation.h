@@ -21,8 +21,8 @@ public:
     // What Done will copy or move, e.g. "Copy a.jpg into the folder above."
     void setTransfer(const QString &text);
 
-    DriveList *Drive1;
-    DirList *Dir1;
+    DriveList *driveList;
+    DirList *folderList;
     QLabel *transferLabel;
     QPushButton *doneButton;  // Done
     QPushButton *cancelButton;  // Cancel

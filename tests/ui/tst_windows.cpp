@@ -250,7 +250,7 @@ private slots:
         QCOMPARE(window.transfers->dialog(MediaKind::Music), dialog);  // the same one, brought forward
         QCOMPARE(dialog->transferLabel->toolTip(), QStringLiteral("Copy a.mid into the folder above."));
         file2->setListIndex(1);  // another file selected before Done: it stays out of it
-        QVERIFY(dialog->Dir1->setPath(fakes.box.file(QStringLiteral("out"))));
+        QVERIFY(dialog->folderList->setPath(fakes.box.file(QStringLiteral("out"))));
         dialog->doneButton->click();
         QTRY_VERIFY(!window.transfers->dialog(MediaKind::Music));
         QTRY_COMPARE(Sandbox::contentOf(fakes.box.file(QStringLiteral("out/a.mid"))), QByteArray("music/a.mid"));
