@@ -3,7 +3,7 @@
 #include "core/nativepath.h"
 #include "core/pathjoin.h"
 #include "core/session.h"
-#include "platform/messages.h"
+#include "core/ports/messages.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include "core/session.h"
 #include "core/toolbarstate.h"
 #include "core/twips.h"
-#include "platform/messages.h"
-#include "platform/pictureloader.h"
-#include "platform/screen.h"
+#include "core/ports/messages.h"
+#include "core/ports/pictureloader.h"
+#include "core/ports/screen.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "core/fileoperations.h"
 #include "core/nativepath.h"
 #include "core/session.h"
-#include "platform/messages.h"
+#include "core/ports/messages.h"
 
 #include <QFileInfo>
 #include <QStringList>

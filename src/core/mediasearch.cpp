@@ -1,7 +1,7 @@
 #include "core/mediasearch.h"
 
 #include "core/session.h"
-#include "platform/messages.h"
+#include "core/ports/messages.h"
 
 
 namespace {

@@ -3,8 +3,8 @@
 #include "core/pathjoin.h"
 #include "core/session.h"
 #include "core/toolbarstate.h"
-#include "platform/mediadevice.h"
-#include "platform/messages.h"
+#include "core/ports/mediadevice.h"
+#include "core/ports/messages.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include "core/textfile.h"
 #include "core/toolbarstate.h"
 #include "core/windowsdirfile.h"
-#include "platform/drivec.h"
-#include "platform/mediadevice.h"
-#include "platform/messages.h"
-#include "platform/screen.h"
-#include "platform/texteditor.h"
+#include "core/ports/drivec.h"
+#include "core/ports/mediadevice.h"
+#include "core/ports/messages.h"
+#include "core/ports/screen.h"
+#include "core/ports/texteditor.h"
 
 Session::Session(Ports ports, QString argumentText, QObject *parent)
     : QObject(parent), ports_(ports), argumentText_(std::move(argumentText))

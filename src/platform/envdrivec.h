@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/drivec.h"
+#include "core/ports/drivec.h"
 
 // Drive C is the folder named by TARNIVOX_DRIVE_C, or tarnivox/drive_c in the
 // user's data folder ($XDG_DATA_HOME).

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/pictureloader.h"
+#include "core/ports/pictureloader.h"
 
 // Pictures from files: the file's bytes, decoded by their content.
 class FilePictureLoader : public PictureLoader {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/screen.h"
+#include "core/ports/screen.h"
 
 // The primary screen as Qt reports it, in device-independent pixels.
 class QtScreen : public Screen {

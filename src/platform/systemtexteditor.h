@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/programstarter.h"
-#include "platform/texteditor.h"
+#include "core/ports/texteditor.h"
 
 // Starts the editor each system offers for text files, from an argument list.
 class SystemTextEditor : public TextEditor {

@@ -1,7 +1,7 @@
 #include "ui/program.h"
 
 #include "core/session.h"
-#include "platform/screen.h"
+#include "core/ports/screen.h"
 #include "ui/mainwindow.h"
 #include "ui/aboutwindow.h"
 #include "ui/trayiconwindow.h"

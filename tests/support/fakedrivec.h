@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/drivec.h"
+#include "core/ports/drivec.h"
 
 #include <QDir>
 

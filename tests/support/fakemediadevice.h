@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/mediadevice.h"
+#include "core/ports/mediadevice.h"
 
 #include <QSet>
 #include <QList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/messages.h"
+#include "core/ports/messages.h"
 
 #include <QList>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/screen.h"
+#include "core/ports/screen.h"
 
 // A screen of any size, given in pixels at a given density.
 class FakeScreen : public Screen {

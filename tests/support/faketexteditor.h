@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/texteditor.h"
+#include "core/ports/texteditor.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/pictureloader.h"
+#include "core/ports/pictureloader.h"
 
 #include <optional>
 

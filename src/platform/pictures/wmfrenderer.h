@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/pictureloader.h"
+#include "core/ports/pictureloader.h"
 
 // Windows metafiles, placeable or not, drawn by libwmf at the size asked for
 // or, without one, at their own size on this screen.
