@@ -1,7 +1,9 @@
 #include "core/playback.h"
 
 #include "core/pathjoin.h"
-#include "core/session.h"
+#include "core/appstate.h"
+#include "core/featurecontext.h"
+#include "core/mainwindowstate.h"
 #include "core/toolbarstate.h"
 #include "core/ports/mediadevice.h"
 #include "core/ports/messages.h"
@@ -10,7 +12,6 @@ namespace {
 
 struct PlayerInfo {
     int tab;
-    int list;                   // File2, File3, File4
     QString AppState::*current; // musicPath, soundPath, mciPath
     const char *stopText;       // the open sequence's stop
 };
@@ -18,41 +19,36 @@ struct PlayerInfo {
 const PlayerInfo &info(Playback::Player p)
 {
     static const PlayerInfo players[3] = {
-        {1, 1, &AppState::musicPath, "STOP"},
-        {2, 2, &AppState::soundPath, "stop"},
-        {3, 3, &AppState::mciPath, "stop"},
+        {1, &AppState::musicPath, "STOP"},
+        {2, &AppState::soundPath, "stop"},
+        {3, &AppState::mciPath, "stop"},
     };
     return players[static_cast<int>(p)];
 }
 
 }  // namespace
 
-namespace {
-
-MediaDevice &deviceOf(Ports &ports, Playback::Player p)
+Playback::Playback(FeatureContext &context, std::array<MediaDevice *, 3> devices)
+    : context_(context), devices_(devices)
 {
-    switch (p) {
-    case Playback::Player::Music: return ports.musicDevice;
-    case Playback::Player::Sound: return ports.soundDevice;
-    case Playback::Player::Mci: break;
+    for (Player player : {Player::Music, Player::Sound, Player::Mci}) {
+        device(player).setDoneHandler([this, player] { done(player); });
+        device(player).setWindowClosedHandler([this, player] { windowClosed(player); });
     }
-    return ports.mciDevice;
 }
-
-}  // namespace
 
 QString Playback::buildCurrentFile(Player player)
 {
-    const ListSelection &list = s_.window_.lists[info(player).list];
+    const ListSelection &list = state_.lists[static_cast<int>(player)];
     QString path = joinPath(list.folder, list.name);
-    s_.state_.*info(player).current = path;
+    context_.shared().*info(player).current = path;
     return path;
 }
 
 bool Playback::runStep(Player player, Step step, const QString &path)
 {
-    MediaDevice &device = deviceOf(s_.ports_, player);
-    PlayerState &state = s_.window_.players[static_cast<int>(player)];
+    MediaDevice &device = this->device(player);
+    PlayerState &state = playerState(player);
     switch (step) {
     case Setting0: device.setFurtherSetting(0); return true;
     case StopText: return device.command(QString::fromLatin1(info(player).stopText));
@@ -82,7 +78,7 @@ bool Playback::runStep(Player player, Step step, const QString &path)
 void Playback::failed(OnFailure onFailure)
 {
     if (onFailure == OnFailure::Message)
-        s_.ports_.messages.show(kFailureMessage, Session::kAppTitle, MessageIcon::None);
+        context_.messages().show(kFailureMessage, kAppTitle, MessageIcon::None);
 }
 
 void Playback::sequence(Player player, const QString &path, std::vector<Step> steps, OnFailure onFailure,
@@ -92,16 +88,16 @@ void Playback::sequence(Player player, const QString &path, std::vector<Step> st
         if (steps[i] == Open) {
             const int p = static_cast<int>(player);
             const unsigned generation = ++generation_[p];
-            s_.window_.players[p].fileOpen = false;
-            emit s_.windowChanged();
-            deviceOf(s_.ports_, player).openThen([this, player, path, steps, onFailure, i, p, generation](bool ok) {
+            state_.players[p].fileOpen = false;
+            emit changed();
+            device(player).openThen([this, player, path, steps, onFailure, i, p, generation](bool ok) {
                 if (generation != generation_[p])
                     return;  // overtaken
-                s_.window_.players[p].fileOpen = ok;
+                state_.players[p].fileOpen = ok;
                 if (!ok) {
                     failed(onFailure);
                     if (onFailure == OnFailure::Message) {
-                        emit s_.windowChanged();
+                        emit changed();
                         return;
                     }
                 }
@@ -115,7 +111,7 @@ void Playback::sequence(Player player, const QString &path, std::vector<Step> st
                 break;
         }
     }
-    emit s_.windowChanged();
+    emit changed();
 }
 
 void Playback::openMusic()
@@ -152,26 +148,26 @@ void Playback::playVideo()
 void Playback::stopMusic()
 {
     ++generation_[0];
-    s_.window_.players[0].timerEnabled = false;
-    deviceOf(s_.ports_, Player::Music).command(QStringLiteral("Stop"));
-    emit s_.windowChanged();
+    state_.players[0].timerEnabled = false;
+    device(Player::Music).command(QStringLiteral("Stop"));
+    emit changed();
 }
 
 void Playback::stopSound()
 {
     ++generation_[1];
     // The timer runs on: its next tick shows the stopped position again.
-    s_.window_.players[1].bar.setValue(0);
-    deviceOf(s_.ports_, Player::Sound).command(QStringLiteral("Stop"));
-    emit s_.windowChanged();
+    state_.players[1].bar.setValue(0);
+    device(Player::Sound).command(QStringLiteral("Stop"));
+    emit changed();
 }
 
 void Playback::stopVideo()
 {
     ++generation_[2];
-    s_.window_.players[2].timerEnabled = false;
-    deviceOf(s_.ports_, Player::Mci).command(QStringLiteral("stop"));
-    emit s_.windowChanged();
+    state_.players[2].timerEnabled = false;
+    device(Player::Mci).command(QStringLiteral("stop"));
+    emit changed();
 }
 
 void Playback::stop(Player player)
@@ -189,7 +185,7 @@ void Playback::play(Player player)
         const QString path = buildCurrentFile(player);
         for (Step step : {StopText, Unload, Close}) {
             if (!runStep(player, step, path)) {
-                s_.ports_.messages.show(kFailureMessage, Session::kAppTitle, MessageIcon::None);
+                context_.messages().show(kFailureMessage, kAppTitle, MessageIcon::None);
                 return;
             }
         }
@@ -204,29 +200,30 @@ void Playback::play(Player player)
 
 void Playback::fileClick(Player player, const QString &folder, const QString &fileName)
 {
-    ListSelection &list = s_.window_.lists[info(player).list];
+    ListSelection &list = state_.lists[static_cast<int>(player)];
     list.folder = folder;
     list.name = fileName;
     list.tip = joinPath(folder, fileName);
-    emit s_.windowChanged();
+    emit changed();
 }
 
 void Playback::listShown(Player player, const QString &folder, const QString &fileName)
 {
-    ListSelection &list = s_.window_.lists[info(player).list];
+    ListSelection &list = state_.lists[static_cast<int>(player)];
     list.folder = folder;
     list.name = fileName;
 }
 
 void Playback::openByPath(Player player, int tab, OnFailure onFailure)
 {
-    AppState &state = s_.state_;
+    const AppState &state = context_.shared();
     if (state.selectKindTab == 1)
-        s_.setCurrentTab(tab);
-    ToolbarState &t = s_.window_.toolbar;
+        context_.setCurrentTab(tab);
+    ToolbarState t = context_.toolbar();
     t.openEnabled = t.closeEnabled = t.findEnabled = true;
     t.zoomOutEnabled = t.zoomInEnabled = false;
-    setTipsForTab(t, s_.window_.currentTab);
+    setTipsForTab(t, context_.currentTab());
+    context_.setToolbar(t);
     if (player == Player::Mci)
         sequence(player, state.openPath, {StopText, Unload, Close, Properties, FileName, Open, Setting2, Length, Play, Timer},
                  onFailure);
@@ -241,18 +238,18 @@ void Playback::openVideoPath() { openByPath(Player::Mci, 3, OnFailure::Message);
 
 void Playback::tick(Player player)
 {
-    PlayerState &state = s_.window_.players[static_cast<int>(player)];
+    PlayerState &state = playerState(player);
     if (!state.timerEnabled)
         return;
-    const std::optional<qint32> position = deviceOf(s_.ports_, player).position();
+    const std::optional<qint32> position = device(player).position();
     if (position && state.bar.setValue(*position))
-        emit s_.positionsChanged();
+        emit positionsChanged();
 }
 
 void Playback::done(Player player)
 {
-    MediaDevice &device = deviceOf(s_.ports_, player);
-    PlayerState &state = s_.window_.players[static_cast<int>(player)];
+    MediaDevice &device = this->device(player);
+    PlayerState &state = playerState(player);
     ++generation_[static_cast<int>(player)];
     state.timerEnabled = false;
     state.bar.setValue(0);
@@ -261,9 +258,10 @@ void Playback::done(Player player)
     device.command(QStringLiteral("UNLOAD"));
     device.command(QStringLiteral("CLOSE"));
     state.fileOpen = false;
-    if (s_.state_.backToSearch) {
-        s_.setCurrentTab(MainWindowState::kSearchTab);
-        s_.state_.backToSearch = false;
+    AppState &shared = context_.shared();
+    if (shared.backToSearch) {
+        context_.setCurrentTab(MainWindowState::kSearchTab);
+        shared.backToSearch = false;
     }
-    emit s_.windowChanged();
+    emit changed();
 }

@@ -1,6 +1,7 @@
 #include "core/playback.h"
 #include "core/session.h"
 #include "fakeports.h"
+#include "sharedstate.h"
 
 #include <QTest>
 
@@ -24,7 +25,7 @@ struct Players {
         select(Player::Mci, QStringLiteral("clip.avi"));
     }
     void select(Player p, const QString &name) { session.playback().fileClick(p, QStringLiteral("/media"), name); }
-    const PlayerState &state(Player p) const { return session.window().players[static_cast<int>(p)]; }
+    const PlayerState &state(Player p) const { return session.playback().state().players[static_cast<int>(p)]; }
 
     FakePorts fakes;
     Session session{fakes.ports(), QString()};
@@ -89,7 +90,7 @@ private slots:
         QFETCH(int, player);
         QFETCH(QStringList, commands);
         Players p;
-        p.session.state().openPath = QStringList{"/media/song.mid", "/media/tone.wav", "/media/clip.avi"}[player];
+        sharedState(p.session).openPath = QStringList{"/media/song.mid", "/media/tone.wav", "/media/clip.avi"}[player];
         Playback &pb = p.session.playback();
         const std::function<void()> entries[] = {
             [&] { pb.openMusic(); },  [&] { pb.playMusic(); }, [&] { pb.openSound(); }, [&] { pb.playSound(); },
@@ -127,7 +128,7 @@ private slots:
         Players p;
         p.select(Player::Music, QStringLiteral("broken.mid"));
         p.select(Player::Mci, QStringLiteral("garbage.avi"));
-        p.session.state().openPath = QStringLiteral("/media/garbage.avi");
+        sharedState(p.session).openPath = QStringLiteral("/media/garbage.avi");
         Playback &pb = p.session.playback();
         pb.stopMusic();  // every timer starts enabled: stop two to see what the sequence does to them
         pb.stopVideo();
@@ -137,12 +138,12 @@ private slots:
         case 2: pb.playVideo(); break;
         case 3: pb.play(Player::Mci); break;
         case 4: pb.openVideoPath(); break;
-        case 5: p.session.state().openPath = QStringLiteral("/media/garbage.mid"); pb.openMusicPath(); break;
+        case 5: sharedState(p.session).openPath = QStringLiteral("/media/garbage.mid"); pb.openMusicPath(); break;
         }
         QCOMPARE(p.fakes.messages.shown.size(), message ? 1 : 0);
         if (message) {
             QCOMPARE(p.fakes.messages.shown[0].text, Playback::kFailureMessage);
-            QCOMPARE(p.fakes.messages.shown[0].title, Session::kAppTitle);
+            QCOMPARE(p.fakes.messages.shown[0].title, kAppTitle);
         }
         const Player player = entry == 0 || entry == 5 ? Player::Music : Player::Mci;
         QCOMPARE(p.state(player).timerEnabled, timer);
@@ -204,7 +205,7 @@ private slots:
         p.session.playback().openSound();
         p.fakes.music.position_ = 3000;
         p.session.playback().tick(Player::Music);
-        p.session.state().backToSearch = backToSearch;
+        sharedState(p.session).backToSearch = backToSearch;
         p.fakes.music.log.clear();
         p.fakes.music.done();
         QCOMPARE(p.fakes.music.commands(), (QStringList{"Stop", "UNLOAD", "CLOSE"}));
@@ -222,14 +223,14 @@ private slots:
     void openByPathSelectsItsTabOnlyWhenAsked()
     {
         Players p;
-        p.session.state().openPath = QStringLiteral("/media/song.mid");
+        sharedState(p.session).openPath = QStringLiteral("/media/song.mid");
         p.session.playback().openMusicPath();
         QCOMPARE(p.session.window().currentTab, 0);
         QCOMPARE(p.session.window().toolbar.openTip, QStringLiteral("Open Image"));
         QVERIFY(!p.session.window().toolbar.zoomInEnabled);
         QCOMPARE(p.fakes.music.fileName, QStringLiteral("/media/song.mid"));
         QVERIFY(p.session.state().musicPath.isEmpty());  // open by path leaves the current file
-        p.session.state().selectKindTab = 1;
+        sharedState(p.session).selectKindTab = 1;
         p.session.playback().openSoundPath();
         QCOMPARE(p.session.window().currentTab, 2);
         QCOMPARE(p.session.window().toolbar.closeTip, QStringLiteral("Close Sound"));
@@ -300,7 +301,7 @@ private slots:
         QVERIFY(!device.commands().contains(QStringLiteral("PLAY")) || !device.open);
         QCOMPARE(p.fakes.messages.shown.size(), messages);
         // The tip follows clicks only.
-        QCOMPARE(p.session.window().lists[player + 1].tip,
+        QCOMPARE(p.session.playback().state().lists[player].tip,
                  QStringLiteral("/media/") + (player == 0 ? QStringLiteral("song.mid") : QStringLiteral("clip.avi")));
     }
 
@@ -308,7 +309,7 @@ private slots:
     {
         Players p;
         p.session.playback().fileClick(Player::Music, QStringLiteral("/"), QStringLiteral("SONG.MID"));
-        QCOMPARE(p.session.window().lists[1].tip, QStringLiteral("/SONG.MID"));
+        QCOMPARE(p.session.playback().state().lists[0].tip, QStringLiteral("/SONG.MID"));
     }
 };
 
