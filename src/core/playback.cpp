@@ -10,21 +10,17 @@
 
 namespace {
 
-struct PlayerInfo {
-    int tab;
-    QString AppState::*current; // musicPath, soundPath, mciPath
-    const char *stopText;       // the open sequence's stop
-};
-
-const PlayerInfo &info(Playback::Player p)
+// Where each player's current file is kept: musicPath, soundPath, mciPath.
+QString AppState::*currentPath(Playback::Player p)
 {
-    static const PlayerInfo players[3] = {
-        {1, &AppState::musicPath, "STOP"},
-        {2, &AppState::soundPath, "stop"},
-        {3, &AppState::mciPath, "stop"},
-    };
-    return players[static_cast<int>(p)];
+    static QString AppState::*const paths[3] = {&AppState::musicPath, &AppState::soundPath, &AppState::mciPath};
+    return paths[static_cast<int>(p)];
 }
+
+// Every open but the list's own double click: stop and close what plays,
+// open the file, take its length, play, and follow the position.
+const std::vector<Playback::Step> kOpenSequence{Playback::Stop, Playback::Close, Playback::Open,
+                                                Playback::Length, Playback::Play, Playback::Timer};
 
 }  // namespace
 
@@ -41,35 +37,26 @@ QString Playback::buildCurrentFile(Player player)
 {
     const ListSelection &list = state_.lists[static_cast<int>(player)];
     QString path = joinPath(list.folder, list.name);
-    context_.shared().*info(player).current = path;
+    context_.shared().*currentPath(player) = path;
     return path;
 }
 
-bool Playback::runStep(Player player, Step step, const QString &path)
+bool Playback::runStep(Player player, Step step)
 {
     MediaDevice &device = this->device(player);
     PlayerState &state = playerState(player);
     switch (step) {
-    case Setting0: device.setFurtherSetting(0); return true;
-    case StopText: return device.command(QString::fromLatin1(info(player).stopText));
-    case Unload: return device.command(QStringLiteral("Unload"));
+    case Stop: device.stop(); return true;
     case Close:
         state.fileOpen = false;
-        return device.command(QStringLiteral("Close"));
-    case Properties:
-        device.setNotify(false);
-        device.setWait(true);
-        device.setShareable(false);
-        device.setDeviceType(QString());
+        device.close();
         return true;
-    case FileName: device.setFileName(path); return true;
     case Open: return false;  // run by sequence(), which may wait for it
-    case Setting2: device.setFurtherSetting(2); return true;
     case Length: {
         const std::optional<qint32> length = device.length();
         return length && state.bar.setMax(*length);  // a length of 0 is refused
     }
-    case Play: return device.command(QStringLiteral("PLAY"));
+    case Play: return device.play();
     case Timer: state.timerEnabled = true; return true;
     }
     return false;
@@ -90,7 +77,7 @@ void Playback::sequence(Player player, const QString &path, std::vector<Step> st
             const unsigned generation = ++generation_[p];
             state_.players[p].fileOpen = false;
             emit changed();
-            device(player).openThen([this, player, path, steps, onFailure, i, p, generation](bool ok) {
+            device(player).open(path, [this, player, path, steps, onFailure, i, p, generation](bool ok) {
                 if (generation != generation_[p])
                     return;  // overtaken
                 state_.players[p].fileOpen = ok;
@@ -105,7 +92,7 @@ void Playback::sequence(Player player, const QString &path, std::vector<Step> st
             });
             return;
         }
-        if (!runStep(player, steps[i], path)) {
+        if (!runStep(player, steps[i])) {
             failed(onFailure);
             if (onFailure == OnFailure::Message)
                 break;
@@ -117,22 +104,19 @@ void Playback::sequence(Player player, const QString &path, std::vector<Step> st
 void Playback::openMusic()
 {
     const QString path = buildCurrentFile(Player::Music);
-    sequence(Player::Music, path, {Setting0, StopText, Unload, Close, Properties, FileName, Open, Length, Play, Timer},
-             OnFailure::Skip);
+    sequence(Player::Music, path, kOpenSequence, OnFailure::Skip);
 }
 
 void Playback::openSound()
 {
     const QString path = buildCurrentFile(Player::Sound);
-    sequence(Player::Sound, path, {Setting0, StopText, Unload, Close, Properties, FileName, Open, Length, Play, Timer},
-             OnFailure::Skip);
+    sequence(Player::Sound, path, kOpenSequence, OnFailure::Skip);
 }
 
 void Playback::openVideo()
 {
     const QString path = buildCurrentFile(Player::Mci);
-    sequence(Player::Mci, path, {StopText, Unload, Close, Properties, FileName, Open, Setting2, Length, Play, Timer},
-             OnFailure::Message);
+    sequence(Player::Mci, path, kOpenSequence, OnFailure::Message);
 }
 
 void Playback::playMusic() { openMusic(); }
@@ -141,15 +125,14 @@ void Playback::playSound() { openSound(); }
 void Playback::playVideo()
 {
     const QString path = buildCurrentFile(Player::Mci);
-    sequence(Player::Mci, path, {StopText, Unload, Close, Properties, FileName, Open, Setting2, Length, Play, Timer},
-             OnFailure::Skip);
+    sequence(Player::Mci, path, kOpenSequence, OnFailure::Skip);
 }
 
 void Playback::stopMusic()
 {
     ++generation_[0];
     state_.players[0].timerEnabled = false;
-    device(Player::Music).command(QStringLiteral("Stop"));
+    device(Player::Music).stop();
     emit changed();
 }
 
@@ -158,7 +141,7 @@ void Playback::stopSound()
     ++generation_[1];
     // The timer runs on: its next tick shows the stopped position again.
     state_.players[1].bar.setValue(0);
-    device(Player::Sound).command(QStringLiteral("Stop"));
+    device(Player::Sound).stop();
     emit changed();
 }
 
@@ -166,7 +149,7 @@ void Playback::stopVideo()
 {
     ++generation_[2];
     state_.players[2].timerEnabled = false;
-    device(Player::Mci).command(QStringLiteral("stop"));
+    device(Player::Mci).stop();
     emit changed();
 }
 
@@ -183,19 +166,15 @@ void Playback::play(Player player)
 {
     if (player == Player::Mci) {
         const QString path = buildCurrentFile(player);
-        for (Step step : {StopText, Unload, Close}) {
-            if (!runStep(player, step, path)) {
-                context_.messages().show(kFailureMessage, kAppTitle, MessageIcon::None);
-                return;
-            }
-        }
+        runStep(player, Stop);
+        runStep(player, Close);
         stopVideo();
-        sequence(player, path, {Properties, FileName, Open, Setting2, Length, Play, Timer}, OnFailure::Message);
+        sequence(player, path, {Open, Length, Play, Timer}, OnFailure::Message);
         return;
     }
     stop(player);
     const QString path = buildCurrentFile(player);
-    sequence(player, path, {Setting0, Properties, FileName, Open, Length, Play, Timer}, OnFailure::Skip);
+    sequence(player, path, {Open, Length, Play, Timer}, OnFailure::Skip);
 }
 
 void Playback::fileClick(Player player, const QString &folder, const QString &fileName)
@@ -224,12 +203,7 @@ void Playback::openByPath(Player player, int tab, OnFailure onFailure)
     t.zoomOutEnabled = t.zoomInEnabled = false;
     setTipsForTab(t, context_.currentTab());
     context_.setToolbar(t);
-    if (player == Player::Mci)
-        sequence(player, state.openPath, {StopText, Unload, Close, Properties, FileName, Open, Setting2, Length, Play, Timer},
-                 onFailure);
-    else
-        sequence(player, state.openPath,
-                 {Setting0, StopText, Unload, Close, Properties, FileName, Open, Length, Play, Timer}, onFailure);
+    sequence(player, state.openPath, kOpenSequence, onFailure);
 }
 
 void Playback::openMusicPath() { openByPath(Player::Music, 1, OnFailure::Skip); }
@@ -254,9 +228,8 @@ void Playback::done(Player player)
     state.timerEnabled = false;
     state.bar.setValue(0);
     if (player == Player::Music)
-        device.command(QStringLiteral("Stop"));
-    device.command(QStringLiteral("UNLOAD"));
-    device.command(QStringLiteral("CLOSE"));
+        device.stop();
+    device.close();
     state.fileOpen = false;
     AppState &shared = context_.shared();
     if (shared.backToSearch) {

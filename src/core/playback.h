@@ -18,6 +18,8 @@ class Playback : public QObject {
     Q_OBJECT
 public:
     enum class Player { Music = 0, Sound = 1, Mci = 2 };
+    // The steps an open runs through, in order.
+    enum Step { Stop, Close, Open, Length, Play, Timer };
 
     // The devices by player: Music, Sound, MCI.
     Playback(FeatureContext &context, std::array<MediaDevice *, 3> devices);
@@ -65,7 +67,6 @@ signals:
     void positionsChanged();
 
 private:
-    enum Step { Setting0, StopText, Unload, Close, Properties, FileName, Open, Setting2, Length, Play, Timer };
     enum class OnFailure { Skip, Message };
 
     // Runs the steps from `from` on. The device may finish an "Open" later:
@@ -73,7 +74,7 @@ private:
     // stopped, ended or given another file meanwhile.
     void sequence(Player player, const QString &path, std::vector<Step> steps, OnFailure onFailure,
                   std::size_t from = 0);
-    bool runStep(Player player, Step step, const QString &path);
+    bool runStep(Player player, Step step);
     void failed(OnFailure onFailure);
     QString buildCurrentFile(Player player);
     void openByPath(Player player, int tab, OnFailure onFailure);
