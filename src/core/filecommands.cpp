@@ -1,6 +1,6 @@
 #include "core/filecommands.h"
 
-#include "core/nativepath.h"
+#include "fs/nativepath.h"
 #include "core/pathjoin.h"
 #include "core/session.h"
 #include "core/ports/messages.h"

@@ -1,7 +1,7 @@
 #include "core/logochanger.h"
 
-#include "core/fileoperations.h"
-#include "core/nativepath.h"
+#include "fs/fileoperations.h"
+#include "fs/nativepath.h"
 #include "core/session.h"
 #include "core/ports/messages.h"
 

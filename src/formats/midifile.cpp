@@ -1,7 +1,7 @@
-#include "core/midifile.h"
+#include "formats/midifile.h"
 
 #include <algorithm>
-#include "core/bytes.h"
+#include "formats/bytes.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
-#include "core/patternlist.h"
+#include "fs/patternlist.h"
 
-#include "core/nativepath.h"
+#include "fs/nativepath.h"
 
 namespace {
 

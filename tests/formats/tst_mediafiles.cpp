@@ -1,5 +1,5 @@
-#include "core/midifile.h"
-#include "core/wavfile.h"
+#include "formats/midifile.h"
+#include "formats/wavfile.h"
 #include "mediafixtures.h"
 
 #include <QTest>

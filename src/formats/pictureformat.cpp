@@ -1,6 +1,6 @@
-#include "core/pictureformat.h"
+#include "formats/pictureformat.h"
 
-#include "core/bytes.h"
+#include "formats/bytes.h"
 
 #include <algorithm>
 #include <cstdint>

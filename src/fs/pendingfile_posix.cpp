@@ -1,6 +1,6 @@
-#include "core/pendingfile_posix.h"
+#include "fs/pendingfile_posix.h"
 
-#include "core/fileoperations.h"
+#include "fs/fileoperations.h"
 
 #include <QRandomGenerator>
 #include <cerrno>

@@ -1,4 +1,4 @@
-#include "core/directorylisting.h"
+#include "fs/directorylisting.h"
 
 #include <QDir>
 #include <QFileInfo>

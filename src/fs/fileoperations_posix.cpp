@@ -1,7 +1,7 @@
-#include "core/fileoperations.h"
+#include "fs/fileoperations.h"
 
-#include "core/nativepath.h"
-#include "core/pendingfile_posix.h"
+#include "fs/nativepath.h"
+#include "fs/pendingfile_posix.h"
 
 #include <QFile>
 #include <algorithm>

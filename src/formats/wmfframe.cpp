@@ -1,7 +1,7 @@
-#include "core/wmfframe.h"
+#include "formats/wmfframe.h"
 
-#include "core/bytes.h"
-#include "core/pictureformat.h"
+#include "formats/bytes.h"
+#include "formats/pictureformat.h"
 
 #include <QPointF>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/fileoperations.h"
+#include "fs/fileoperations.h"
 
 #include <QObject>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "core/fileoperations.h"
+#include "fs/fileoperations.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "core/textfile.h"
+#include "fs/textfile.h"
 #include "sandbox.h"
 
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "core/filetransfer.h"
+#include "fs/filetransfer.h"
 
 #include <QThread>
 

@@ -1,4 +1,4 @@
-#include "core/jpegexif.h"
+#include "formats/jpegexif.h"
 
 #include <cstdint>
 

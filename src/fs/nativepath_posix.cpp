@@ -1,4 +1,4 @@
-#include "core/nativepath.h"
+#include "fs/nativepath.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,6 +1,6 @@
-#include "core/textfile.h"
+#include "fs/textfile.h"
 
-#include "core/nativepath.h"
+#include "fs/nativepath.h"
 
 #include <QSaveFile>
 

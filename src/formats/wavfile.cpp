@@ -1,6 +1,6 @@
-#include "core/wavfile.h"
+#include "formats/wavfile.h"
 
-#include "core/bytes.h"
+#include "formats/bytes.h"
 
 #include <cstdint>
 
