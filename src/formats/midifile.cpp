@@ -74,12 +74,20 @@ std::optional<qint64> readTrack(QByteArrayView b, qsizetype at, qsizetype end, Q
     return tick;
 }
 
+// Milliseconds from a count in double, rounded. A damaged or hostile file can
+// make the count larger than 64 bits hold; no music lasts a million years.
+qint64 roundedMs(double ms)
+{
+    constexpr double kLongestMs = 1e3 * 3600 * 24 * 365 * 1e6;
+    return qint64(std::min(ms, kLongestMs) + 0.5);
+}
+
 }  // namespace
 
 qint64 MidiTiming::msAt(qint64 tick) const
 {
     if (division < 0)
-        return smpteTicksPerSecond > 0 ? qint64(tick * 1000 / smpteTicksPerSecond + 0.5) : 0;
+        return smpteTicksPerSecond > 0 ? roundedMs(double(tick) * 1000 / smpteTicksPerSecond) : 0;
     // Microseconds over the tempo map, each stretch at its own tempo.
     double us = 0;
     qint64 fromTick = 0;
@@ -92,7 +100,7 @@ qint64 MidiTiming::msAt(qint64 tick) const
         tempo = t.microsecondsPerQuarter;
     }
     us += double(tick - fromTick) * tempo / division;
-    return qint64(us / 1000.0 + 0.5);
+    return roundedMs(us / 1000.0);
 }
 
 std::optional<QByteArray> midiData(QByteArrayView file)

@@ -4,6 +4,7 @@
 
 #include <QTest>
 #include <cmath>
+#include <limits>
 
 class TestMediaFiles : public QObject {
     Q_OBJECT
@@ -78,6 +79,25 @@ private slots:
         for (int cut = 14; cut < good.size(); cut += 3) {
             const std::optional<MidiTiming> part = readMidiTiming(good.left(cut));
             QVERIFY(!part || part->totalTicks <= whole);  // a cut file says no more than the whole
+        }
+    }
+
+    // The most ticks a file the player reads (16 MB) can hold, each event 2^28 - 1
+    // ticks after the last, at the slowest tempo and the coarsest division:
+    // some 2^74 microseconds, more than 64 bits of milliseconds.
+    void longestMidiStaysInRange()
+    {
+        MidiTiming quarters;
+        quarters.division = 1;
+        quarters.tempi = {{0, 0xFFFFFF}};
+        quarters.totalTicks = (qint64(16) << 20) / 5 * ((1 << 28) - 1);
+        MidiTiming smpte;
+        smpte.division = -(24 << 8 | 1);
+        smpte.smpteTicksPerSecond = 24;
+        smpte.totalTicks = std::numeric_limits<qint64>::max();
+        for (const MidiTiming &timing : {quarters, smpte}) {
+            QVERIFY(timing.lengthMs() > 0);
+            QVERIFY(timing.msAt(timing.totalTicks / 2) <= timing.lengthMs());
         }
     }
 
