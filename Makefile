@@ -5,7 +5,10 @@ PRESET ?= dev
 # Overrides the preset's build type when set.
 BUILD_TYPE ?=
 ARGS ?=
-FUZZ_SECONDS ?= 600
+# Seconds of exploring for each fuzz target, and which targets (all when empty:
+# pictures midi wav metafilereply).
+FUZZ_SECONDS ?= 300
+FUZZ_TARGETS ?=
 
 .PHONY: deps configure build run test test-asan bench fuzz package install clean
 
@@ -24,13 +27,13 @@ run: build
 test: build
 	@bash scripts/test.sh $(BUILD)
 
-# The core and platform unit tests under AddressSanitizer and
+# The unit tests below the windows (fs, formats, core, platform) under AddressSanitizer and
 # UndefinedBehaviorSanitizer, in build-asan/.
 test-asan: deps
 	@bash scripts/test-asan.sh
 
 fuzz: build
-	@bash scripts/fuzz.sh explore $(FUZZ_SECONDS) $(BUILD)
+	@bash scripts/fuzz.sh explore $(FUZZ_SECONDS) $(BUILD) $(FUZZ_TARGETS)
 
 bench: build
 	@bash bench/run.sh $(BUILD)

@@ -4,7 +4,7 @@
 // handling an event meanwhile.
 //
 //   bench_copy SOURCE DESTINATION_FOLDER [ROUNDS]
-#include "core/filetransfer.h"
+#include "fs/filetransfer.h"
 #include "ui/transferprogress.h"
 
 #include <QApplication>

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# The core and platform unit tests built with AddressSanitizer and
-# UndefinedBehaviorSanitizer (the `asan` preset, in build-asan/). The metafile
-# helper runs without its memory bound there: the sanitizer's shadow memory
-# alone is larger. Leaks are not reported: Qt and the metafile libraries keep
-# memory to the end of the process on purpose. tst_pictures is left out: it
+# The unit tests below the windows (fs, formats, core, platform) built with
+# AddressSanitizer and UndefinedBehaviorSanitizer (the `asan` preset, in
+# build-asan/). The metafile helper runs without its memory bound there: the
+# sanitizer's shadow memory alone is larger. Leaks are not reported: Qt and
+# the metafile libraries keep memory to the end of the process on purpose. tst_pictures is left out: it
 # checks that the helper stops a drawing after ten seconds and that huge
 # drawings finish within that bound, which a sanitized helper on a busy
 # machine does not; the fuzz replay in `make test` runs the whole picture

@@ -36,14 +36,15 @@ if command -v pulseaudio > /dev/null; then
   fi
 fi
 
-# The picture decoder, sanitized, over the fuzzer's seeds and the inputs kept in
+# The readers of users' files (pictures, MIDI timing, WAV length, the metafile
+# helper's reply), sanitized, over the fuzzers' seeds and the inputs kept in
 # tests/fuzz/corpus: the same inputs every run. `make fuzz` looks for new ones.
 bash "$here/scripts/fuzz.sh" replay "$build"
 
 cd "$here/$build"
 ctest --output-on-failure --parallel 2 --timeout 300
 
-# The core and platform unit tests once more, under AddressSanitizer and
+# The unit tests below the windows once more, under AddressSanitizer and
 # UndefinedBehaviorSanitizer, in build-asan/ (TARNIVOX_ASAN=0 leaves them out).
 if [ "${TARNIVOX_ASAN:-1}" != 0 ]; then
   bash "$here/scripts/test-asan.sh"

@@ -1,6 +1,6 @@
 #include "core/commandline.h"
 #include "core/helpandversion.h"
-#include "core/nativepath.h"
+#include "fs/nativepath.h"
 #include "core/session.h"
 #include "platform/envdrivec.h"
 #include "platform/filepictureloader.h"

@@ -1,7 +1,7 @@
 #include "core/dirlistmodel.h"
 
-#include "core/directorylisting.h"
-#include "core/nativepath.h"
+#include "fs/directorylisting.h"
+#include "fs/nativepath.h"
 #include "core/pathjoin.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "core/filecommands.h"
 
-#include "core/nativepath.h"
+#include "fs/nativepath.h"
 #include "core/pathjoin.h"
 #include "core/appstate.h"
 #include "core/featurecontext.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/filetransfer.h"
+#include "fs/filetransfer.h"
 #include "core/mediakind.h"
 
 #include <QObject>

@@ -1,8 +1,8 @@
 #include "core/filelistmodel.h"
 
-#include "core/directorylisting.h"
+#include "fs/directorylisting.h"
 #include "core/dirlistmodel.h"
-#include "core/nativepath.h"
+#include "fs/nativepath.h"
 
 FileListModel::FileListModel(QObject *parent) : QAbstractListModel(parent) {}
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/patternlist.h"
+#include "fs/patternlist.h"
 
 #include <QAbstractListModel>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "core/listboxmodel.h"
 
-#include "core/nativepath.h"
+#include "fs/nativepath.h"
 
 #include <algorithm>
 

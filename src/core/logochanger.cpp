@@ -1,10 +1,10 @@
 #include "core/logochanger.h"
 
-#include "core/fileoperations.h"
-#include "core/nativepath.h"
 #include "core/appstate.h"
 #include "core/featurecontext.h"
 #include "core/imageviewer.h"
+#include "fs/fileoperations.h"
+#include "fs/nativepath.h"
 #include "core/ports/messages.h"
 
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "core/searchwalk.h"
 
-#include "core/directorylisting.h"
+#include "fs/directorylisting.h"
 #include "core/pathjoin.h"
 
 SearchWalk::SearchWalk(const QString &start, const QString &patterns) : start_(start), patterns_(patterns) {}

@@ -4,7 +4,7 @@
 #include "core/commandline.h"
 #include "core/mediakind.h"
 #include "core/pathjoin.h"
-#include "core/textfile.h"
+#include "fs/textfile.h"
 #include "core/toolbarstate.h"
 #include "core/windowsdirfile.h"
 #include "core/ports/drivec.h"

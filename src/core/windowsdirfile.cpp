@@ -1,7 +1,7 @@
 #include "core/windowsdirfile.h"
 
 #include "core/pathjoin.h"
-#include "core/textfile.h"
+#include "fs/textfile.h"
 
 std::optional<QString> ensureWindowsDirFile(const QString &settingsFile,
                                             const std::function<QString()> &systemWindowsDirectory,

@@ -1,8 +1,8 @@
 #include "platform/filepictureloader.h"
 
-#include "core/nativepath.h"
-#include "core/pictureformat.h"
-#include "core/wmfframe.h"
+#include "fs/nativepath.h"
+#include "formats/pictureformat.h"
+#include "formats/wmfframe.h"
 #include "platform/pictures/picturedecoder.h"
 
 namespace {

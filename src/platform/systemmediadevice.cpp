@@ -1,7 +1,7 @@
 #include "platform/systemmediadevice.h"
 
-#include "core/midifile.h"
-#include "core/nativepath.h"
+#include "formats/midifile.h"
+#include "fs/nativepath.h"
 #include "platform/media/backendloader.h"
 
 #include <QPointer>

@@ -2,7 +2,7 @@
 
 #include "core/filecommands.h"
 #include "core/pathjoin.h"
-#include "core/nativepath.h"
+#include "fs/nativepath.h"
 #include "core/session.h"
 #include "ui/controls/filelist.h"
 #include "ui/mainmenus.h"

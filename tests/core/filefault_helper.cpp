@@ -7,8 +7,8 @@
 // A name may be given as "hex:" and its bytes in hex.
 // Prints "ok", or "failed source|destination REASON". --hold stops once some
 // bytes are copied, prints "copying" and waits to be killed.
-#include "core/fileoperations.h"
-#include "core/nativepath.h"
+#include "fs/fileoperations.h"
+#include "fs/nativepath.h"
 
 #include <QByteArray>
 #include <cstdio>

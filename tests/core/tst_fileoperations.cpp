@@ -1,6 +1,6 @@
 #include "core/filecommands.h"
-#include "core/fileoperations.h"
-#include "core/nativepath.h"
+#include "fs/fileoperations.h"
+#include "fs/nativepath.h"
 #include "core/session.h"
 #include "commandsfixture.h"
 #include "sharedstate.h"

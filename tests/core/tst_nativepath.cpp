@@ -1,6 +1,6 @@
-#include "core/directorylisting.h"
+#include "fs/directorylisting.h"
 #include "core/filelistmodel.h"
-#include "core/nativepath.h"
+#include "fs/nativepath.h"
 #include "core/pathjoin.h"
 #include "sandbox.h"
 

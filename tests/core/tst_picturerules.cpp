@@ -1,6 +1,6 @@
-#include "core/jpegexif.h"
+#include "formats/jpegexif.h"
 #include "core/picturebudget.h"
-#include "core/wmfframe.h"
+#include "formats/wmfframe.h"
 #include "picturefixtures.h"
 
 #include <QTest>

@@ -1,18 +1,21 @@
-// Writes one small file of every picture kind into a folder: the fuzzer's seeds.
+// Writes the fuzzers' seeds, one folder for each fuzz target: a small file
+// of every picture kind, MIDI and WAV files, replies of the metafile helper.
+#include "mediafixtures.h"
 #include "picturefixtures.h"
+#include "platform/pictures/metafilewire.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 
-int main(int argc, char *argv[])
+namespace {
+
+using Seeds = QList<QPair<const char *, QByteArray>>;
+
+Seeds pictureSeeds()
 {
-    QGuiApplication app(argc, argv);
-    if (argc < 2)
-        return 2;
-    const QDir dir(QString::fromLocal8Bit(argv[1]));
-    QDir().mkpath(dir.path());
-    const QList<QPair<const char *, QByteArray>> seeds{
+    return {
         {"a.bmp", fixtures::bmp(9, 5)},
         {"a.dib", fixtures::packedDib(7, 3)},
         {"a.jpg", fixtures::jpeg(16, 8)},
@@ -44,10 +47,86 @@ int main(int argc, char *argv[])
         {"icon.ico", fixtures::icon({16}).replace(4, 2, QByteArray("\xff\xff", 2))},
         {"window.wmf", fixtures::plainWmf().replace(18 + 6 + 8, 4, QByteArray("\xff\x7f\xff\x7f", 4))},
     };
+}
+
+Seeds midiSeeds()
+{
+    const QByteArray plain = fixtures::midi(4);
+    return {
+        {"a.mid", plain},
+        {"tempo.mid", fixtures::midi(4, true)},
+        {"smpte.mid", fixtures::smpteMidi(2)},
+        {"smpte29.mid", fixtures::smpteMidi(2, 29, 40)},
+        {"a.rmi", fixtures::rmi(2)},
+        // Tracks said to be longer than the file, and a header longer than six bytes.
+        {"long.mid", QByteArray(plain).replace(18, 4, QByteArray("\x7f\xff\xff\xff", 4))},
+        {"header.mid", QByteArray(plain).replace(4, 4, QByteArray("\0\0\0\x10", 4))},
+    };
+}
+
+Seeds wavSeeds()
+{
+    // A compressed sound: its length comes from its sample count ("fact").
+    static const char adpcm[] = "RIFF\0\0\0\0WAVEfmt \x14\0\0\0\x02\0\x01\0\x40\x1f\0\0\x00\x10\0\0\x00\x01\x04\0\x02\0\xf4\x01"
+                                "fact\x04\0\0\0\x40\x1f\0\0data\x00\x10\0\0";
+    return {
+        {"pcm.wav", fixtures::wav(20)},
+        {"adpcm.wav", QByteArray(adpcm, sizeof adpcm - 1)},
+        {"odd.wav", QByteArray(adpcm, sizeof adpcm - 1).replace(16, 4, QByteArray("\x13\0\0\0", 4))},
+    };
+}
+
+QByteArray reply(const Picture &picture)
+{
+    QBuffer drawing;
+    drawing.open(QIODevice::WriteOnly);
+    writeDrawing(&drawing, picture);
+    QBuffer framed;
+    framed.open(QIODevice::WriteOnly);
+    writeFrame(&framed, drawing.data());
+    return framed.data();
+}
+
+Seeds metafileReplySeeds()
+{
+    Picture drawn;
+    drawn.ok = true;
+    drawn.image = QImage(3, 2, QImage::Format_ARGB32);
+    drawn.image.fill(Qt::red);
+    drawn.naturalPixels = {3, 2};
+    drawn.naturalTwips = {45, 30};
+    Picture failed;
+    failed.error = QStringLiteral("The metafile cannot be drawn.");
+    const QByteArray whole = reply(drawn);
+    return {
+        {"drawn", whole},
+        {"failed", reply(failed)},
+        {"short", whole.left(whole.size() - 5)},
+    };
+}
+
+bool write(const QDir &dir, const Seeds &seeds)
+{
+    QDir().mkpath(dir.path());
     for (const auto &[name, bytes] : seeds) {
         QFile f(dir.filePath(QString::fromLatin1(name)));
         if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
-            return 1;
+            return false;
     }
-    return 0;
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char *argv[])
+{
+    QGuiApplication app(argc, argv);
+    if (argc < 2)
+        return 2;
+    const QDir dir(QString::fromLocal8Bit(argv[1]));
+    const bool written = write(dir.filePath(QStringLiteral("pictures")), pictureSeeds())
+                         && write(dir.filePath(QStringLiteral("midi")), midiSeeds())
+                         && write(dir.filePath(QStringLiteral("wav")), wavSeeds())
+                         && write(dir.filePath(QStringLiteral("metafilereply")), metafileReplySeeds());
+    return written ? 0 : 1;
 }

@@ -1,6 +1,6 @@
 #include "platform/media/midisynth.h"
 
-#include "core/nativepath.h"
+#include "fs/nativepath.h"
 #include "platform/media/soundfontstore.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/midifile.h"
+#include "formats/midifile.h"
 
 #include <QByteArray>
 #include <QString>

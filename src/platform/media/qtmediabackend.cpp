@@ -1,7 +1,7 @@
 #include "platform/media/qtmediabackend.h"
 
-#include "core/nativepath.h"
-#include "core/wavfile.h"
+#include "fs/nativepath.h"
+#include "formats/wavfile.h"
 #include "platform/media/videowindow.h"
 
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "platform/pictures/emfrenderer.h"
 
-#include "core/pictureformat.h"
+#include "formats/pictureformat.h"
 #include "platform/pictures/metafilesize.h"
 
 #include <QMutex>

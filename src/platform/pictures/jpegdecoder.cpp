@@ -1,8 +1,8 @@
 #include "platform/pictures/jpegdecoder.h"
 
-#include "core/jpegexif.h"
+#include "formats/jpegexif.h"
 #include "core/picturebudget.h"
-#include "core/pictureformat.h"
+#include "formats/pictureformat.h"
 #include "platform/pictures/imagememory.h"
 #include "platform/pictures/memorybudget.h"
 

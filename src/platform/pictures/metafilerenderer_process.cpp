@@ -1,7 +1,6 @@
 #include "platform/pictures/metafilerenderer.h"
 #include "platform/pictures/metafilewire.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QMutex>
@@ -139,11 +138,9 @@ private:
         std::optional<quint64> length;
         for (;;) {
             reply += process_->readAllStandardOutput();
-            if (!length && reply.size() >= 8) {
-                length = 0;
-                for (int i = 0; i < 8; ++i)
-                    *length |= quint64(quint8(reply[i])) << (8 * i);
-                if (*length > quint64(kMaxFrameBytes))
+            if (!length) {
+                length = announcedFrameLength(reply);
+                if (length && *length > quint64(kMaxFrameBytes))
                     break;
             }
             if (length && quint64(reply.size()) >= 8 + *length)
@@ -167,10 +164,7 @@ private:
             return failure(QStringLiteral("The metafile cannot be drawn."));
         }
         idle_->start();
-        QByteArray payload = reply.mid(8);
-        QBuffer buffer(&payload);
-        buffer.open(QIODevice::ReadOnly);
-        const std::optional<Picture> picture = readDrawing(&buffer);
+        const std::optional<Picture> picture = readDrawingReply(reply);
         return picture ? *picture : failure(QStringLiteral("The metafile cannot be drawn."));
     }
 

@@ -1,6 +1,6 @@
 #include "platform/pictures/metafilesize.h"
 
-#include "core/pictureformat.h"
+#include "formats/pictureformat.h"
 
 #include <cmath>
 

@@ -1,7 +1,8 @@
 #include "platform/pictures/metafilewire.h"
 
-#include "core/pictureformat.h"
+#include "formats/pictureformat.h"
 
+#include <QBuffer>
 #include <QDataStream>
 
 namespace {
@@ -53,15 +54,16 @@ std::optional<Picture> readDrawing(QIODevice *device)
         return std::nullopt;
     // The pixels must be exactly what is left, so that a short or padded
     // reply is refused rather than shown half read.
-    const int rowBytes = size.width() * 4;
-    if (device->bytesAvailable() != qint64(rowBytes) * size.height())
+    // In 64 bits: a picture of no lines may claim any width.
+    const qint64 rowBytes = qint64(size.width()) * 4;
+    if (device->bytesAvailable() != rowBytes * size.height())
         return std::nullopt;
     if (!size.isEmpty()) {
         picture.image = QImage(size, QImage::Format_ARGB32);
         if (picture.image.isNull())
             return std::nullopt;
         for (int y = 0; y < size.height(); ++y) {
-            if (in.readRawData(reinterpret_cast<char *>(picture.image.scanLine(y)), rowBytes) != rowBytes)
+            if (in.readRawData(reinterpret_cast<char *>(picture.image.scanLine(y)), int(rowBytes)) != rowBytes)
                 return std::nullopt;
         }
     }
@@ -106,4 +108,25 @@ std::optional<QByteArray> readFrame(QIODevice *device)
     if (!readExactly(device, payload.data(), qint64(size)))
         return std::nullopt;
     return payload;
+}
+
+std::optional<quint64> announcedFrameLength(QByteArrayView received)
+{
+    if (received.size() < 8)
+        return std::nullopt;
+    quint64 length = 0;
+    for (int i = 0; i < 8; ++i)
+        length |= quint64(quint8(received[i])) << (8 * i);
+    return length;
+}
+
+std::optional<Picture> readDrawingReply(const QByteArray &reply)
+{
+    const std::optional<quint64> length = announcedFrameLength(reply);
+    if (!length || *length > quint64(kMaxFrameBytes) || quint64(reply.size()) - 8 != *length)
+        return std::nullopt;
+    QByteArray payload = reply.sliced(8);
+    QBuffer buffer(&payload);
+    buffer.open(QIODevice::ReadOnly);
+    return readDrawing(&buffer);
 }

@@ -3,6 +3,7 @@
 #include "core/ports/pictureloader.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QIODevice>
 #include <optional>
 
@@ -31,3 +32,9 @@ bool writeFrame(QIODevice *device, const QByteArray &payload);
 // longer than kMaxFrameBytes.
 constexpr qint64 kMaxFrameBytes = qint64(2) << 30;
 std::optional<QByteArray> readFrame(QIODevice *device);
+
+// The program's side of a reply as it arrives from the helper's output: the
+// length its frame announces, once the 8 bytes that say it are in; and the
+// drawing in a reply received whole, which must be exactly one frame.
+std::optional<quint64> announcedFrameLength(QByteArrayView received);
+std::optional<Picture> readDrawingReply(const QByteArray &reply);

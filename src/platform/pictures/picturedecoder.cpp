@@ -1,8 +1,8 @@
 #include "platform/pictures/picturedecoder.h"
 
 #include "core/picturebudget.h"
-#include "core/pictureformat.h"
-#include "core/wmfframe.h"
+#include "formats/pictureformat.h"
+#include "formats/wmfframe.h"
 #include "platform/pictures/jpegdecoder.h"
 #include "platform/pictures/memorybudget.h"
 #include "platform/pictures/metafilerenderer.h"

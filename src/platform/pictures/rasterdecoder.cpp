@@ -1,7 +1,7 @@
 #include "platform/pictures/rasterdecoder.h"
 
 #include "core/picturebudget.h"
-#include "core/pictureformat.h"
+#include "formats/pictureformat.h"
 #include "platform/pictures/memorybudget.h"
 
 #include <QBuffer>

@@ -1,7 +1,7 @@
 #include "platform/pictures/wmfpainter.h"
 
-#include "core/bytes.h"
-#include "core/pictureformat.h"
+#include "formats/bytes.h"
+#include "formats/pictureformat.h"
 
 #include <QImage>
 #include <QPainter>

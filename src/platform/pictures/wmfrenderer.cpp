@@ -1,7 +1,7 @@
 #include "platform/pictures/wmfrenderer.h"
 
-#include "core/pictureformat.h"
-#include "core/wmfframe.h"
+#include "formats/pictureformat.h"
+#include "formats/wmfframe.h"
 #include "platform/pictures/metafilesize.h"
 #include "platform/pictures/wmfpainter.h"
 

@@ -1,6 +1,6 @@
 #include "ui/controls/drivelist.h"
 
-#include "core/nativepath.h"
+#include "fs/nativepath.h"
 
 DriveList::DriveList(QWidget *parent) : QComboBox(parent)
 {

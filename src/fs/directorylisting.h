@@ -1,0 +1,28 @@
+#pragma once
+
+#include "fs/patternlist.h"
+
+#include <QString>
+#include <QStringList>
+
+// What a folder holds, read straight from the file system. Names are decoded
+// losslessly (see nativepath.h) and sorted as a person expects: without regard
+// to case, ties broken by the exact bytes. Hidden names (a leading dot) are
+// left out, as are "." and "..".
+struct DirectoryListing {
+    bool ok = false;
+    QString error;        // the system's reason when the folder cannot be read
+    QStringList files;    // regular files, and links to them, that match the patterns
+    QStringList folders;  // subfolders, and links to them
+    // The same for every path that leads to this folder (through links too),
+    // different for every other folder: a walk uses it to enter each folder once.
+    QString identity;
+};
+
+enum class ListWhat { Files = 1, Folders = 2, Both = 3 };
+// The browser's lists share the last folder read; a search reads each folder
+// once, so it leaves that alone.
+enum class ListingCache { Shared, Bypass };
+
+DirectoryListing listDirectory(const QString &folder, const PatternList &filePatterns,
+                               ListWhat what = ListWhat::Both, ListingCache cache = ListingCache::Shared);

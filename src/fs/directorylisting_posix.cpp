@@ -1,0 +1,164 @@
+#include "fs/directorylisting.h"
+
+#include "fs/nativepath.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <mutex>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+namespace {
+
+int compareNames(const std::string &a, const std::string &b)
+{
+    const std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        unsigned char x = static_cast<unsigned char>(a[i]);
+        unsigned char y = static_cast<unsigned char>(b[i]);
+        if (x >= 'A' && x <= 'Z')
+            x += 32;
+        if (y >= 'A' && y <= 'Z')
+            y += 32;
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    if (a.size() != b.size())
+        return a.size() < b.size() ? -1 : 1;
+    return a.compare(b);
+}
+
+QStringList sortedAndDecoded(std::vector<std::string> &names)
+{
+    std::sort(names.begin(), names.end(),
+              [](const std::string &a, const std::string &b) { return compareNames(a, b) < 0; });
+    QStringList out;
+    out.reserve(static_cast<qsizetype>(names.size()));
+    for (const std::string &n : names)
+        out.append(nativepath::fromNative(QByteArray::fromRawData(n.data(), static_cast<qsizetype>(n.size()))));
+    return out;
+}
+
+}  // namespace
+
+namespace {
+
+struct Entry {
+    std::string name;
+    unsigned char type;  // DT_DIR or DT_REG; anything else is not kept
+};
+
+// The last folder read, kept while its modification time and identity stay
+// the same: the browser tabs all open the same folder at start, each with a
+// folder list and a file list.
+struct Cache {
+    std::mutex lock;
+    std::string folder;
+    struct stat identity {};
+    std::vector<Entry> entries;
+};
+
+Cache &cache()
+{
+    static Cache c;
+    return c;
+}
+
+bool sameFolderState(const struct stat &a, const struct stat &b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_mtim.tv_sec == b.st_mtim.tv_sec
+           && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec && a.st_ctim.tv_sec == b.st_ctim.tv_sec
+           && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+// Every visible entry that is a folder or a regular file, links followed.
+bool readEntries(int dirFd, std::vector<Entry> &out)
+{
+    DIR *dir = ::fdopendir(dirFd);
+    if (!dir)
+        return false;
+    while (const dirent *entry = ::readdir(dir)) {
+        const char *name = entry->d_name;
+        if (name[0] == '.')
+            continue;
+        unsigned char type = entry->d_type;
+        if (type == DT_LNK || type == DT_UNKNOWN) {
+            struct stat st {};
+            if (::fstatat(dirFd, name, &st, 0) != 0)
+                continue;  // a dangling link lists as nothing
+            type = S_ISDIR(st.st_mode) ? DT_DIR : (S_ISREG(st.st_mode) ? DT_REG : DT_UNKNOWN);
+        }
+        if (type == DT_DIR || type == DT_REG)
+            out.push_back({name, type});
+    }
+    ::closedir(dir);  // closes dirFd too
+    return true;
+}
+
+}  // namespace
+
+DirectoryListing listDirectory(const QString &folder, const PatternList &filePatterns, ListWhat what,
+                               ListingCache cacheUse)
+{
+    DirectoryListing result;
+    const QByteArray native = nativepath::toNative(folder);
+    int dirFd = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    struct stat identity {};
+    if (dirFd < 0 || ::fstat(dirFd, &identity) != 0) {
+        result.error = QString::fromLocal8Bit(std::strerror(errno));
+        if (dirFd >= 0)
+            ::close(dirFd);
+        return result;
+    }
+    Cache &c = cache();
+    std::vector<Entry> fresh;
+    const std::vector<Entry> *entries = &fresh;
+    std::unique_lock<std::mutex> lock(c.lock, std::defer_lock);
+    if (cacheUse == ListingCache::Shared) {
+        lock.lock();
+        if (c.folder == native.toStdString() && sameFolderState(c.identity, identity)) {
+            ::close(dirFd);
+            dirFd = -1;
+            entries = &c.entries;
+        } else {
+            lock.unlock();
+        }
+    }
+    if (dirFd >= 0) {
+        if (!readEntries(dirFd, fresh)) {
+            result.error = QString::fromLocal8Bit(std::strerror(errno));
+            ::close(dirFd);
+            return result;
+        }
+        if (cacheUse == ListingCache::Shared) {
+            lock.lock();
+            c.folder = native.toStdString();
+            c.identity = identity;
+            c.entries = std::move(fresh);
+            entries = &c.entries;
+        }
+    }
+    const bool wantFiles = static_cast<int>(what) & static_cast<int>(ListWhat::Files);
+    const bool wantFolders = static_cast<int>(what) & static_cast<int>(ListWhat::Folders);
+    std::vector<std::string> files;
+    std::vector<std::string> folders;
+    for (const Entry &e : *entries) {
+        if (e.type == DT_DIR) {
+            if (wantFolders)
+                folders.push_back(e.name);
+        } else if (wantFiles && filePatterns.matchesNative(e.name.data(), e.name.size())) {
+            files.push_back(e.name);
+        }
+    }
+    if (lock.owns_lock())
+        lock.unlock();
+    result.ok = true;
+    result.identity = QStringLiteral("%1:%2").arg(identity.st_dev).arg(identity.st_ino);
+    result.files = sortedAndDecoded(files);
+    result.folders = sortedAndDecoded(folders);
+    return result;
+}

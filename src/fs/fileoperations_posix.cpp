@@ -1,0 +1,355 @@
+#include "fs/fileoperations.h"
+
+#include "fs/nativepath.h"
+#include "fs/pendingfile_posix.h"
+
+#include <QFile>
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+#ifdef __linux__
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#endif
+
+namespace fileops {
+
+namespace {
+
+Result success() { return {true, false, Side::None, {}}; }
+Result failure(Side side, const QString &why) { return {false, false, side, why}; }
+Result cancelledResult() { return {false, true, Side::None, QStringLiteral("the copy was cancelled")}; }
+
+QString systemReason(int error)
+{
+    QString text = QString::fromLocal8Bit(std::strerror(error));
+    if (!text.isEmpty())
+        text[0] = text[0].toLower();
+    return text;
+}
+
+// Why a file could not be opened or read.
+QString sourceReason(int error)
+{
+    switch (error) {
+    case ENOENT: return QStringLiteral("the file no longer exists");
+    case EACCES:
+    case EPERM: return QStringLiteral("you may not read the file");
+    case EISDIR: return QStringLiteral("it is a folder");
+    case EIO: return QStringLiteral("the disk could not be read");
+    }
+    return systemReason(error);
+}
+
+// Why nothing could be written into, or removed from, a folder.
+QString folderReason(int error)
+{
+    switch (error) {
+    case ENOENT:
+    case ENOTDIR: return QStringLiteral("the folder no longer exists");
+    case EACCES:
+    case EPERM: return QStringLiteral("the folder is read-only");
+    case EROFS: return QStringLiteral("the disk is read-only");
+    case ENOSPC:
+    case EDQUOT: return QStringLiteral("the disk is full");
+    case EFBIG: return QStringLiteral("the file is larger than the destination allows");
+    case EIO: return QStringLiteral("the disk could not be written");
+    case EBUSY: return QStringLiteral("the file is in use");
+    }
+    return systemReason(error);
+}
+
+// Why a file already at the destination may not be replaced.
+QString existingReason(int error)
+{
+    switch (error) {
+    case EACCES:
+    case EPERM: return QStringLiteral("a read-only file of that name is there");
+    case ETXTBSY: return QStringLiteral("a file of that name is there and in use");
+    }
+    return folderReason(error);
+}
+
+bool sameFile(const struct stat &a, const struct stat &b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+QByteArray folderOf(const QByteArray &path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    return slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
+}
+
+bool mayWrite(const QByteArray &path) { return ::faccessat(AT_FDCWD, path.constData(), W_OK, AT_EACCESS) == 0; }
+
+// A size limit would end the process in the middle of a write; ignored, the
+// write fails with EFBIG and the copy says so.
+void ignoreSizeLimitSignal()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        struct sigaction current {};
+        if (::sigaction(SIGXFSZ, nullptr, &current) == 0 && current.sa_handler == SIG_DFL)
+            ::signal(SIGXFSZ, SIG_IGN);
+    });
+}
+
+int writeAll(int fd, const char *data, ssize_t size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, static_cast<size_t>(size));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n < 0 ? errno : EIO;
+        data += n;
+        size -= n;
+    }
+    return 0;
+}
+
+struct Copied {
+    int error = 0;
+    Side side = Side::None;
+    bool cancelled = false;
+};
+
+// Copies everything the source holds until its end (a file that grows
+// meanwhile is copied as far as it had grown): a reflink where the file
+// system shares blocks, else in the kernel, else through a buffer.
+Copied copyData(int in, int out, qint64 size, const Progress &progress)
+{
+    qint64 copied = 0;
+    const auto goOn = [&] { return !progress || progress(copied, std::max(size, copied)); };
+    if (!goOn())
+        return {0, Side::None, true};
+#ifdef FICLONE
+    if (size > 0 && ::ioctl(out, FICLONE, in) == 0) {
+        struct stat st {};
+        copied = ::fstat(out, &st) == 0 ? st.st_size : size;
+        return {0, Side::None, !goOn()};
+    }
+#endif
+    constexpr size_t kChunk = 16 << 20;  // small enough to cancel within a moment
+    bool inKernel = true;
+    std::vector<char> buffer;
+    for (;;) {
+        ssize_t n = -1;
+#ifdef __linux__
+        if (inKernel) {
+            n = ::copy_file_range(in, nullptr, out, nullptr, kChunk, 0);
+            if (n < 0 && errno == EINTR)
+                continue;
+            // Any failure is retried through a buffer, which also tells
+            // which side it lies on; some file systems copy nothing here.
+            if (n < 0 || (n == 0 && copied == 0 && size > 0)) {
+                inKernel = false;
+                continue;
+            }
+        } else
+#endif
+        {
+            inKernel = false;
+            if (buffer.empty())
+                buffer.resize(1 << 20);
+            n = ::read(in, buffer.data(), buffer.size());
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                return {errno, Side::Source};
+            if (const int error = writeAll(out, buffer.data(), n))
+                return {error, Side::Destination};
+        }
+        if (n == 0)
+            return {0, Side::None, !goOn()};
+        copied += n;
+        if (!goOn())
+            return {0, Side::None, true};
+    }
+}
+
+struct Destination {
+    QByteArray path;
+    QByteArray folder;
+    bool exists = false;
+    struct stat st {};
+};
+
+// Refuses the source itself, a folder, and a file the user may not write.
+// followLink: a copy writes the file a link names and keeps the link, as
+// cp does; a move replaces the link, as mv does.
+Result inspect(const struct stat &src, const QByteArray &target, bool followLink, Destination *d)
+{
+    d->path = target;
+    struct stat link {};
+    if (followLink && ::lstat(target.constData(), &link) == 0 && S_ISLNK(link.st_mode)) {
+        if (char *real = ::realpath(target.constData(), nullptr)) {
+            d->path = real;
+            std::free(real);
+        }
+    }
+    d->folder = folderOf(d->path);
+    d->exists = (followLink ? ::stat(d->path.constData(), &d->st) : ::lstat(d->path.constData(), &d->st)) == 0;
+    if (!d->exists)
+        return errno == ENOENT ? success() : failure(Side::Destination, folderReason(errno));
+    if (sameFile(src, d->st))
+        return failure(Side::Destination, QStringLiteral("the source and the destination are the same file"));
+    if (S_ISDIR(d->st.st_mode))
+        return failure(Side::Destination, QStringLiteral("a folder of that name is there"));
+    if (!S_ISREG(d->st.st_mode) && !S_ISLNK(d->st.st_mode))
+        return failure(Side::Destination, QStringLiteral("something that is not a file has that name there"));
+    if (!S_ISLNK(d->st.st_mode) && !mayWrite(d->path))
+        return failure(Side::Destination, existingReason(errno));
+    return success();
+}
+
+// The open source's bytes into a new file at the destination. A copy that
+// replaces a file keeps that file's owner and permissions; a moved file
+// keeps the source's, and its times.
+Result writeCopy(int in, const struct stat &src, const Destination &d, bool moving, const Progress &progress)
+{
+    PendingFile out;
+    if (const int error = out.create(d.folder, src.st_mode & 0777))
+        return failure(Side::Destination, folderReason(error));
+    const Copied copied = copyData(in, out.fd(), src.st_size, progress);
+    if (copied.cancelled)
+        return cancelledResult();
+    if (copied.error)
+        return failure(copied.side, copied.side == Side::Source ? sourceReason(copied.error) : folderReason(copied.error));
+    if (moving || d.exists) {
+        const struct stat &keep = moving ? src : d.st;
+        if (keep.st_uid != ::geteuid() || keep.st_gid != ::getegid())
+            (void)::fchown(out.fd(), keep.st_uid, keep.st_gid);  // only an owner's privilege allows it
+        (void)::fchmod(out.fd(), keep.st_mode & 07777);
+    }
+    if (moving) {
+        const struct timespec times[2] = {src.st_atim, src.st_mtim};
+        (void)::futimens(out.fd(), times);
+    }
+    // A move removes the only other copy next, so its bytes must be on the
+    // disk first; a copy leaves the source, and is no slower than cp.
+    if (moving && ::fsync(out.fd()) != 0)
+        return failure(Side::Destination, folderReason(errno));
+    if (const int error = out.commit(d.path, d.exists, moving))
+        return failure(Side::Destination, folderReason(error));
+    return success();
+}
+
+// Opens a regular file for reading; a pipe is refused, never waited on.
+int openSource(const QByteArray &from, struct stat *st, Result *result)
+{
+    const int in = ::open(from.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (in < 0) {
+        *result = failure(Side::Source, sourceReason(errno));
+        return -1;
+    }
+    if (::fstat(in, st) != 0 || !S_ISREG(st->st_mode)) {
+        const bool folder = S_ISDIR(st->st_mode);
+        *result = failure(Side::Source, folder ? QStringLiteral("it is a folder") : QStringLiteral("it is not a regular file"));
+        ::close(in);
+        return -1;
+    }
+    return in;
+}
+
+// A rename that failed: on which side, and why.
+Result renameFailure(int error, const QByteArray &from)
+{
+    struct stat st {};
+    switch (error) {
+    case ENOENT:
+        if (::lstat(from.constData(), &st) != 0)
+            return failure(Side::Source, sourceReason(ENOENT));
+        break;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EBUSY:
+        if (!mayWrite(folderOf(from)))
+            return failure(Side::Source, folderReason(error));
+        break;
+    case EISDIR:
+    case ENOTEMPTY:
+    case EEXIST: return failure(Side::Destination, QStringLiteral("a folder of that name is there"));
+    }
+    return failure(Side::Destination, folderReason(error));
+}
+
+}  // namespace
+
+Result removeFile(const QString &path)
+{
+    const QByteArray native = nativepath::toNative(path);
+    struct stat st {};
+    if (::lstat(native.constData(), &st) != 0)
+        return failure(Side::Source, sourceReason(errno));
+    if (S_ISDIR(st.st_mode))
+        return failure(Side::Source, QStringLiteral("it is a folder"));
+    // Qt's trash takes only names it can spell; any other is deleted, as it
+    // is where the file's file system has no trash.
+    const QString spelled = QFile::decodeName(native);
+    if (QFile::encodeName(spelled) == native && QFile::moveToTrash(spelled))
+        return success();
+    if (::unlink(native.constData()) != 0)
+        return failure(Side::Source, errno == ENOENT ? sourceReason(errno) : folderReason(errno));
+    return success();
+}
+
+Result copyFile(const QString &source, const QString &target, const Progress &progress)
+{
+    ignoreSizeLimitSignal();
+    const QByteArray from = nativepath::toNative(source);
+    struct stat src {};
+    Result result;
+    const int in = openSource(from, &src, &result);
+    if (in < 0)
+        return result;
+    Destination d;
+    result = inspect(src, nativepath::toNative(target), true, &d);
+    if (result.ok)
+        result = writeCopy(in, src, d, false, progress);
+    ::close(in);
+    return result;
+}
+
+Result moveFile(const QString &source, const QString &target, const Progress &progress)
+{
+    ignoreSizeLimitSignal();
+    const QByteArray from = nativepath::toNative(source);
+    struct stat src {};
+    if (::lstat(from.constData(), &src) != 0)
+        return failure(Side::Source, sourceReason(errno));
+    if (S_ISDIR(src.st_mode))
+        return failure(Side::Source, QStringLiteral("it is a folder"));
+    Destination d;
+    if (Result checked = inspect(src, nativepath::toNative(target), false, &d); !checked.ok)
+        return checked;
+    // The source must be removable before anything is written, or a move
+    // across file systems would end with two files.
+    if (!mayWrite(folderOf(from)))
+        return failure(Side::Source, folderReason(errno));
+    // On one file system a rename is the whole move, done at once.
+    if (::rename(from.constData(), d.path.constData()) == 0)
+        return success();
+    if (errno != EXDEV)
+        return renameFailure(errno, from);
+    Result result;
+    const int in = openSource(from, &src, &result);
+    if (in < 0)
+        return result;
+    result = writeCopy(in, src, d, true, progress);
+    ::close(in);
+    if (!result.ok)
+        return result;
+    if (::unlink(from.constData()) != 0)
+        return failure(Side::Source,
+                       QStringLiteral("it was copied, but the original could not be removed: %1").arg(folderReason(errno)));
+    return success();
+}
+
+}  // namespace fileops

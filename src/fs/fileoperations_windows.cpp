@@ -1,0 +1,78 @@
+#include "fs/fileoperations.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+// Names here are Unicode already, so Qt's file classes lose nothing.
+namespace fileops {
+
+namespace {
+
+bool sameFile(const QString &a, const QString &b)
+{
+    const QString x = QFileInfo(a).canonicalFilePath();
+    return !x.isEmpty() && x.compare(QFileInfo(b).canonicalFilePath(), Qt::CaseInsensitive) == 0;
+}
+
+Result fail(Side side, const QString &why) { return {false, false, side, why}; }
+
+}  // namespace
+
+Result removeFile(const QString &path)
+{
+    if (QFileInfo(path).isDir())
+        return fail(Side::Source, QStringLiteral("it is a folder"));
+    if (QFile::moveToTrash(path))
+        return {true};
+    QFile file(path);
+    return file.remove() ? Result{true} : fail(Side::Source, file.errorString());
+}
+
+Result copyFile(const QString &source, const QString &target, const Progress &progress)
+{
+    if (sameFile(source, target))
+        return fail(Side::Destination, QStringLiteral("the source and the destination are the same file"));
+    if (QFileInfo(source).isDir())
+        return fail(Side::Source, QStringLiteral("it is a folder"));
+    if (QFileInfo(target).exists() && !QFileInfo(target).isWritable())
+        return fail(Side::Destination, QStringLiteral("a read-only file of that name is there"));
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        return fail(Side::Source, in.errorString());
+    // Written beside the target and put in place only when whole.
+    QSaveFile out(target);
+    if (!out.open(QIODevice::WriteOnly))
+        return fail(Side::Destination, out.errorString());
+    qint64 copied = 0;
+    while (!in.atEnd()) {
+        if (progress && !progress(copied, in.size())) {
+            out.cancelWriting();
+            return {false, true, Side::None, QStringLiteral("the copy was cancelled")};
+        }
+        const QByteArray chunk = in.read(1 << 20);
+        if (chunk.isEmpty() && in.error() != QFileDevice::NoError) {
+            out.cancelWriting();
+            return fail(Side::Source, in.errorString());
+        }
+        if (out.write(chunk) != chunk.size()) {
+            out.cancelWriting();
+            return fail(Side::Destination, out.errorString());
+        }
+        copied += chunk.size();
+    }
+    return out.commit() ? Result{true} : fail(Side::Destination, out.errorString());
+}
+
+Result moveFile(const QString &source, const QString &target, const Progress &progress)
+{
+    const Result copied = copyFile(source, target, progress);
+    if (!copied.ok)
+        return copied;
+    QFile original(source);
+    if (!original.remove())
+        return fail(Side::Source, QStringLiteral("it was copied, but the original could not be removed: %1").arg(original.errorString()));
+    return {true};
+}
+
+}  // namespace fileops
