@@ -8,6 +8,7 @@
 #include "fakedrives.h"
 #include "fakeports.h"
 #include "mediafixtures.h"
+#include "sharedstate.h"
 #include "platform/systemmediadevice.h"
 #include "ui/mainwindow.h"
 
@@ -76,13 +77,13 @@ int main(int argc, char **argv)
     qint64 openedAt = 0;
     took.start();
     const auto openNext = [&] {
-        session.state().openPath = files[next++];
+        sharedState(session).openPath = files[next++];
         openedAt = took.elapsed();
         session.openMusicPath();
     };
     openNext();
     const qint64 opening = longestGapUntil(app, [&] {
-        if (music.position().value_or(0) <= 0 || session.window().players[0].bar.max() != (40 + next - 1) * 500)
+        if (music.position().value_or(0) <= 0 || session.playback().state().players[0].bar.max() != (40 + next - 1) * 500)
             return false;
         (next == 1 ? first : later) += took.elapsed() - openedAt;
         if (next == opens)

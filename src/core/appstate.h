@@ -3,19 +3,16 @@
 #include <QString>
 #include <cstdint>
 
-// The one record of paths and flags that the windows pass to each other.
-// A plain value: its owner (Session) is the only one that hands it out.
+// The paths and flags the tabs pass to each other: what the features share.
+// A plain value: the session owns it and lends it to the features only.
 struct AppState {
     QString windowsDir;        // always ends in the native separator once known
     QString openPath;          // the file the open-by-path routines open
     std::int16_t selectKindTab = 0;  // only ever set to 1: open routines select their tab
     bool backToSearch = false;
     bool keepSearching = false;
-    bool viewerPanelOpen = false;
     QString imagePath;
-    QString viewedImagePath;
     QString musicPath;
     QString soundPath;
     QString mciPath;
-    std::int16_t logoClickCount = 0;
 };

@@ -1,9 +1,7 @@
 #include "core/exitsequence.h"
 
-#include "core/appstate.h"
-
-ExitSequence::ExitSequence(AppState &state, std::vector<Step> unloadSteps, Step endProcess)
-    : state_(state), unloadSteps_(std::move(unloadSteps)), endProcess_(std::move(endProcess))
+ExitSequence::ExitSequence(Step stopSearch, std::vector<Step> unloadSteps, Step endProcess)
+    : stopSearch_(std::move(stopSearch)), unloadSteps_(std::move(unloadSteps)), endProcess_(std::move(endProcess))
 {
 }
 
@@ -12,7 +10,8 @@ void ExitSequence::run()
     if (started_)
         return;
     started_ = true;
-    state_.keepSearching = false;
+    if (stopSearch_)
+        stopSearch_();
     for (const Step &unload : unloadSteps_) {
         if (unload)
             unload();

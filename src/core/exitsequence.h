@@ -3,8 +3,6 @@
 #include <functional>
 #include <vector>
 
-struct AppState;
-
 // The one way out of the program, whichever closing command started it:
 // stop a running search, unload the windows in their fixed order, end.
 // Unloading the main window raises its own closing events, which call run()
@@ -13,13 +11,13 @@ class ExitSequence {
 public:
     using Step = std::function<void()>;
 
-    ExitSequence(AppState &state, std::vector<Step> unloadSteps, Step endProcess);
+    ExitSequence(Step stopSearch, std::vector<Step> unloadSteps, Step endProcess);
 
     void run();
     bool hasRun() const { return started_; }
 
 private:
-    AppState &state_;
+    Step stopSearch_;
     std::vector<Step> unloadSteps_;
     Step endProcess_;
     bool started_ = false;

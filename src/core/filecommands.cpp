@@ -2,7 +2,8 @@
 
 #include "fs/nativepath.h"
 #include "core/pathjoin.h"
-#include "core/session.h"
+#include "core/appstate.h"
+#include "core/featurecontext.h"
 #include "core/ports/messages.h"
 
 namespace {
@@ -22,7 +23,7 @@ QString verb(FileCommands::Mode mode) { return mode == FileCommands::Mode::Move 
 
 QString &FileCommands::sourcePath(MediaKind kind)
 {
-    AppState &state = s_.state_;
+    AppState &state = context_.shared();
     switch (kind) {
     case MediaKind::Image: return state.imagePath;
     case MediaKind::Music: return state.musicPath;
@@ -98,5 +99,5 @@ void FileCommands::cancel(MediaKind kind)
 
 void FileCommands::report(const QString &text)
 {
-    s_.ports_.messages.show(text, Session::kAppTitle, MessageIcon::Warning);
+    context_.messages().show(text, kAppTitle, MessageIcon::Warning);
 }

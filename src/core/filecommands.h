@@ -6,7 +6,7 @@
 #include <QObject>
 #include <QString>
 
-class Session;
+class FeatureContext;
 
 // Delete File, Copy File and Move File of the four browser tabs' pop-up
 // menus, and the "Select Location" dialog that a copy or a move opens. The
@@ -19,7 +19,7 @@ class FileCommands : public QObject {
 public:
     using Mode = FileTransfer::Mode;
 
-    explicit FileCommands(Session &session) : s_(session) {}
+    explicit FileCommands(FeatureContext &context) : context_(context) {}
 
     // The kind's file list's folder and selected name (empty: none).
     void deleteFile(MediaKind kind, const QString &folder, const QString &name);
@@ -55,6 +55,6 @@ private:
     void finish(MediaKind kind, FileTransfer *transfer);
     void report(const QString &text);
 
-    Session &s_;
+    FeatureContext &context_;
     Dialog dialogs_[4];
 };

@@ -2,7 +2,9 @@
 
 #include "core/centring.h"
 #include "core/pathjoin.h"
-#include "core/session.h"
+#include "core/appstate.h"
+#include "core/featurecontext.h"
+#include "core/mainwindowstate.h"
 #include "core/toolbarstate.h"
 #include "core/twips.h"
 #include "core/ports/messages.h"
@@ -14,9 +16,8 @@ namespace {
 constexpr double kScreenHeightLimit = 9000;
 constexpr double kZoomFactor = 1.1;
 constexpr double kZoomLimit = -10000;
-constexpr int kOpenedTop = 100;
 constexpr int kShownTop = 60;
-constexpr int kHiddenTop = 6000;
+constexpr int kHiddenTop = ViewerState::kInTabPanelHiddenTop;
 
 // The bars run from (area - picture) at their left or top end to 0.
 void setMinima(ImageAreaState &area)
@@ -59,29 +60,25 @@ void zoomOutArea(ImageAreaState &area)
 
 }  // namespace
 
-QString ImageViewer::selectedPath() const
-{
-    const ListSelection &file1 = s_.window_.lists[0];
-    return joinPath(file1.folder, file1.name);
-}
+QString ImageViewer::selectedPath() const { return joinPath(state_.list.folder, state_.list.name); }
 
 void ImageViewer::fileSelected(const QString &folder, const QString &fileName)
 {
-    MainWindowState &w = s_.window_;
-    w.lists[0].folder = folder;
-    w.lists[0].name = fileName;
-    s_.state_.imagePath = selectedPath();
-    w.previewPath = s_.state_.imagePath;
-    w.lists[0].tip = s_.state_.imagePath;
-    emit s_.windowChanged();
+    state_.list.folder = folder;
+    state_.list.name = fileName;
+    const QString path = selectedPath();
+    context_.shared().imagePath = path;
+    state_.previewPath = path;
+    state_.list.tip = path;
+    emit changed();
 }
 
 void ImageViewer::loadInto(ImageAreaState &area, const QString &path)
 {
     // A picture's pixels are the screen's device pixels, so that at its
     // natural size it is shown pixel for pixel on a dense screen too.
-    const Screen &screen = s_.ports_.screen;
-    const Picture info = s_.ports_.pictures.probe({path, {}, screen.twipsPerPixelX() / screen.devicePixelRatio()});
+    const Screen &screen = context_.screen();
+    const Picture info = pictures_.probe({path, {}, screen.twipsPerPixelX() / screen.devicePixelRatio()});
     if (!info.ok)
         return;  // the area keeps its picture; its size stays as the steps before left it
     area.picturePath = path;
@@ -96,236 +93,253 @@ void ImageViewer::showIn(ImageAreaState &area, const QString &path, bool recordV
 {
     loadInto(area, path);
     if (recordViewed)
-        s_.state_.viewedImagePath = path;
+        state_.viewedPath = path;
     setMinima(area);
 }
 
 void ImageViewer::modeFallBack()
 {
-    s_.ports_.messages.show(
+    context_.messages().show(
         QStringLiteral("You should use 800x600 or higher resolution for this feature.  Use the Low-Resolution option."),
         QStringLiteral("Changing View Resolution Mode"), MessageIcon::Information);
-    s_.setWidth(MainWindowState::kNarrowWidth);
-    s_.window_.narrowLayoutChecked = true;
-    s_.window_.wideLayoutChecked = false;
+    context_.fallBackToNarrowLayout();
 }
 
 void ImageViewer::centre(Centring centring)
 {
-    MainWindowState &w = s_.window_;
-    const Screen &screen = s_.ports_.screen;
     if (centring == Centring::Once) {
-        if (!s_.state_.viewerPanelOpen) {
-            s_.state_.viewerPanelOpen = true;
-            w.left = centredOffset(screen.widthTwips(), w.width);
+        if (!state_.sidePanelOpen) {
+            state_.sidePanelOpen = true;
+            context_.centreWindowAcross();
         }
     } else if (centring == Centring::Fully) {
-        w.left = centredOffset(screen.widthTwips(), w.width);
-        w.top = centredOffset(screen.heightTwips(), w.height);
+        context_.centreWindow();
     }
 }
 
 void ImageViewer::viewSequence(int offset, Centring centring, bool viewedAfterLoad, bool checkBoxesFirst)
 {
-    MainWindowState &w = s_.window_;
-    AppState &state = s_.state_;
-    if (w.wideLayoutChecked) {
-        s_.setWidth(MainWindowState::kWideWidth);
-        sizeToArea(w.side);
+    AppState &shared = context_.shared();
+    if (context_.wideLayoutChecked()) {
+        context_.setWindowWidth(MainWindowState::kWideWidth);
+        sizeToArea(state_.side);
         if (checkBoxesFirst) {
-            setCheck1(true);
-            setCheck2(true);
+            setSideStretchBox(true);
+            setInTabStretchBox(true);
         }
-        w.side.stretch = w.sideStretch;
-        if (s_.ports_.screen.heightTwips() < kScreenHeightLimit)
+        state_.side.stretch = state_.sideStretch;
+        if (context_.screen().heightTwips() < kScreenHeightLimit)
             modeFallBack();
         centre(centring);
-        state.imagePath = selectedPath();
-        showIn(w.side, state.imagePath, viewedAfterLoad);
+        shared.imagePath = selectedPath();
+        showIn(state_.side, shared.imagePath, viewedAfterLoad);
     }
-    if (w.narrowLayoutChecked) {
-        w.inTabPanelTop = offset;
-        sizeToArea(w.inTab);
-        w.inTab.stretch = w.sideStretch;
-        state.imagePath = selectedPath();
-        showIn(w.inTab, state.imagePath, viewedAfterLoad);
+    if (context_.narrowLayoutChecked()) {
+        state_.inTabPanelTop = offset;
+        sizeToArea(state_.inTab);
+        state_.inTab.stretch = state_.sideStretch;
+        shared.imagePath = selectedPath();
+        showIn(state_.inTab, shared.imagePath, viewedAfterLoad);
     }
-    emit s_.windowChanged();
+    emit changed();
+}
+
+void ImageViewer::setZoomEnabled(bool enabled)
+{
+    ToolbarState toolbar = context_.toolbar();
+    toolbar.zoomInEnabled = toolbar.zoomOutEnabled = enabled;
+    context_.setToolbar(toolbar);
 }
 
 void ImageViewer::openSelected()
 {
-    s_.window_.toolbar.zoomInEnabled = s_.window_.toolbar.zoomOutEnabled = true;
-    s_.state_.viewedImagePath = s_.state_.imagePath;
-    s_.window_.logoMenuEnabled = true;
+    setZoomEnabled(true);
+    state_.viewedPath = context_.shared().imagePath;
+    state_.logoMenuEnabled = true;
     viewSequence(kOpenedTop, Centring::Once, false, false);
 }
 
 void ImageViewer::openImage()
 {
-    s_.window_.toolbar.zoomInEnabled = s_.window_.toolbar.zoomOutEnabled = true;
-    s_.window_.logoMenuEnabled = true;
+    setZoomEnabled(true);
+    state_.logoMenuEnabled = true;
     viewSequence(kOpenedTop, Centring::Once, true, false);
 }
 
 void ImageViewer::viewImage()
 {
-    s_.state_.viewedImagePath = s_.state_.imagePath;
-    s_.window_.logoMenuEnabled = true;
+    state_.viewedPath = context_.shared().imagePath;
+    state_.logoMenuEnabled = true;
     viewSequence(kShownTop, Centring::None, false, false);
 }
 
 void ImageViewer::viewImageStretched()
 {
-    s_.state_.viewedImagePath = s_.state_.imagePath;
-    s_.window_.logoMenuEnabled = true;
+    state_.viewedPath = context_.shared().imagePath;
+    state_.logoMenuEnabled = true;
     viewSequence(kShownTop, Centring::None, false, true);
 }
 
 // Setting a box from code raises its click when the state changes, before
 // the setting returns, as a click by the user would.
-void ImageViewer::setCheck1(bool checked)
+void ImageViewer::setSideStretchBox(bool checked)
 {
-    if (s_.window_.sideStretch == checked)
+    if (state_.sideStretch == checked)
         return;
-    s_.window_.sideStretch = checked;
+    state_.sideStretch = checked;
     sideStretchClicked(checked);
 }
 
-void ImageViewer::setCheck2(bool checked)
+void ImageViewer::setInTabStretchBox(bool checked)
 {
-    if (s_.window_.inTabStretch == checked)
+    if (state_.inTabStretch == checked)
         return;
-    s_.window_.inTabStretch = checked;
+    state_.inTabStretch = checked;
     inTabStretchClicked(checked);
 }
 
 void ImageViewer::sideStretchClicked(bool checked)
 {
-    s_.window_.sideStretch = checked;
-    setCheck2(checked);
+    state_.sideStretch = checked;
+    setInTabStretchBox(checked);
     viewSequence(kShownTop, Centring::None, false, false);
 }
 
 void ImageViewer::inTabStretchClicked(bool checked)
 {
-    s_.window_.inTabStretch = checked;
-    setCheck1(checked);
+    state_.inTabStretch = checked;
+    setSideStretchBox(checked);
     viewSequence(kShownTop, Centring::None, false, false);
 }
 
 void ImageViewer::stretchImage()
 {
-    setCheck1(true);
-    setCheck2(s_.window_.sideStretch);
+    setSideStretchBox(true);
+    setInTabStretchBox(state_.sideStretch);
     viewSequence(kShownTop, Centring::None, false, false);
 }
 
 void ImageViewer::unstretchImage()
 {
-    setCheck1(false);
-    setCheck2(s_.window_.sideStretch);
+    setSideStretchBox(false);
+    setInTabStretchBox(state_.sideStretch);
     viewSequence(kShownTop, Centring::Fully, false, false);
 }
 
 void ImageViewer::openImagePath()
 {
-    MainWindowState &w = s_.window_;
-    AppState &state = s_.state_;
-    w.toolbar.zoomInEnabled = w.toolbar.zoomOutEnabled = true;
-    if (state.selectKindTab == 1 && !state.backToSearch)
-        s_.setCurrentTab(0);
-    if (state.backToSearch)
-        state.backToSearch = false;
-    ToolbarState &t = w.toolbar;
-    t.closeEnabled = t.openEnabled = t.zoomInEnabled = t.zoomOutEnabled = t.findEnabled = true;
-    setTipsForTab(t, w.currentTab);
-    if (s_.ports_.screen.heightTwips() < kScreenHeightLimit) {
-        s_.setWidth(MainWindowState::kNarrowWidth);
-        w.narrowLayoutChecked = true;
-        w.wideLayoutChecked = false;
-    }
-    if (!w.narrowLayoutChecked) {
-        s_.setWidth(MainWindowState::kWideWidth);
-        sizeToArea(w.side);
+    AppState &shared = context_.shared();
+    setZoomEnabled(true);
+    if (shared.selectKindTab == 1 && !shared.backToSearch)
+        context_.setCurrentTab(0);
+    if (shared.backToSearch)
+        shared.backToSearch = false;
+    ToolbarState toolbar = context_.toolbar();
+    toolbar.closeEnabled = toolbar.openEnabled = toolbar.zoomInEnabled = toolbar.zoomOutEnabled = toolbar.findEnabled =
+        true;
+    setTipsForTab(toolbar, context_.currentTab());
+    context_.setToolbar(toolbar);
+    if (context_.screen().heightTwips() < kScreenHeightLimit)
+        context_.fallBackToNarrowLayout();
+    if (!context_.narrowLayoutChecked()) {
+        context_.setWindowWidth(MainWindowState::kWideWidth);
+        sizeToArea(state_.side);
         centre(Centring::Once);
-        showIn(w.side, state.openPath, true);
+        showIn(state_.side, shared.openPath, true);
     }
-    if (w.narrowLayoutChecked) {
-        w.inTabPanelTop = kShownTop;
-        sizeToArea(w.inTab);
-        w.inTab.stretch = w.sideStretch;
-        showIn(w.inTab, state.openPath, true);
+    if (context_.narrowLayoutChecked()) {
+        state_.inTabPanelTop = kShownTop;
+        sizeToArea(state_.inTab);
+        state_.inTab.stretch = state_.sideStretch;
+        showIn(state_.inTab, shared.openPath, true);
     }
-    emit s_.windowChanged();
+    emit changed();
 }
 
 void ImageViewer::narrow()
 {
-    MainWindowState &w = s_.window_;
-    s_.setWidth(MainWindowState::kNarrowWidth);
-    w.left = centredOffset(s_.ports_.screen.widthTwips(), w.width);
-    s_.state_.viewerPanelOpen = false;
+    context_.setWindowWidth(MainWindowState::kNarrowWidth);
+    context_.centreWindowAcross();
+    state_.sidePanelOpen = false;
 }
 
 void ImageViewer::closeImage()
 {
-    MainWindowState &w = s_.window_;
-    w.toolbar.zoomInEnabled = w.toolbar.zoomOutEnabled = false;
-    w.logoMenuEnabled = false;
-    if (w.wideLayoutChecked) {
+    setZoomEnabled(false);
+    state_.logoMenuEnabled = false;
+    if (context_.wideLayoutChecked()) {
         narrow();
     } else {
-        w.inTabPanelVisible = true;
-        w.inTabPanelTop = kHiddenTop;
+        state_.inTabPanelVisible = true;
+        state_.inTabPanelTop = kHiddenTop;
     }
-    emit s_.windowChanged();
+    emit changed();
 }
 
 void ImageViewer::closeFile()
 {
-    s_.window_.logoMenuEnabled = false;
-    s_.setWidth(MainWindowState::kNarrowWidth);
-    s_.window_.inTabPanelVisible = true;
-    s_.window_.inTabPanelTop = kHiddenTop;
-    emit s_.windowChanged();
+    state_.logoMenuEnabled = false;
+    context_.setWindowWidth(MainWindowState::kNarrowWidth);
+    state_.inTabPanelVisible = true;
+    state_.inTabPanelTop = kHiddenTop;
+    emit changed();
 }
 
 void ImageViewer::zoomIn()
 {
-    zoomInArea(s_.window_.inTab);
-    zoomInArea(s_.window_.side);
-    emit s_.windowChanged();
+    zoomInArea(state_.inTab);
+    zoomInArea(state_.side);
+    emit changed();
 }
 
 void ImageViewer::zoomOut()
 {
-    zoomOutArea(s_.window_.inTab);
-    zoomOutArea(s_.window_.side);
-    emit s_.windowChanged();
+    zoomOutArea(state_.inTab);
+    zoomOutArea(state_.side);
+    emit changed();
 }
 
 void ImageViewer::openFullScreen()
 {
-    FullScreenState &f = s_.window_.fullScreen;
+    FullScreenState &f = state_.fullScreen;
     if (!f.open) {  // an open window keeps what it took when it opened
         f.open = true;
-        f.path = s_.state_.viewedImagePath;
-        f.stretch = s_.window_.sideStretch;
+        f.path = state_.viewedPath;
+        f.stretch = state_.sideStretch;
     }
-    emit s_.windowChanged();
+    emit changed();
 }
 
 void ImageViewer::closeFullScreen()
 {
-    s_.window_.fullScreen = FullScreenState{};
-    emit s_.windowChanged();
+    state_.fullScreen = FullScreenState{};
+    emit changed();
 }
 
 void ImageViewer::scroll(bool sidePanel, bool horizontal, int value)
 {
-    ImageAreaState &area = sidePanel ? s_.window_.side : s_.window_.inTab;
+    ImageAreaState &area = sidePanel ? state_.side : state_.inTab;
     ScrollModel &bar = horizontal ? area.horizontal : area.vertical;
     if (bar.setValue(value))
-        emit s_.windowChanged();
+        emit changed();
+}
+
+void ImageViewer::moveInTabPanelAway()
+{
+    state_.inTabPanelTop = kHiddenTop;
+    emit changed();
+}
+
+void ImageViewer::coverInTabPanel()
+{
+    if (state_.inTabPanelTop == kOpenedTop) {
+        state_.inTabPanelVisible = false;
+        emit changed();
+    }
+}
+
+void ImageViewer::uncoverInTabPanel()
+{
+    state_.inTabPanelVisible = true;
+    emit changed();
 }

@@ -2,7 +2,9 @@
 
 #include "fs/fileoperations.h"
 #include "fs/nativepath.h"
-#include "core/session.h"
+#include "core/appstate.h"
+#include "core/featurecontext.h"
+#include "core/imageviewer.h"
 #include "core/ports/messages.h"
 
 #include <QFileInfo>
@@ -32,45 +34,43 @@ QString nameOf(const QString &path) { return nativepath::displayName(QFileInfo(p
 QString LogoChanger::logoFile(Screen screen) const
 {
     switch (screen) {
-    case Screen::Startup: return s_.settingsFile(QStringLiteral("logo.sys"));
-    case Screen::Shutdown: return s_.state_.windowsDir + QStringLiteral("logow.sys");
-    case Screen::TurnOff: return s_.state_.windowsDir + QStringLiteral("logos.sys");
+    case Screen::Startup: return context_.settingsFile(QStringLiteral("logo.sys"));
+    case Screen::Shutdown: return context_.shared().windowsDir + QStringLiteral("logow.sys");
+    case Screen::TurnOff: return context_.shared().windowsDir + QStringLiteral("logos.sys");
     }
     return {};
 }
 
 QString LogoChanger::backupFile(Screen screen) const
 {
-    return s_.settingsFile(QStringLiteral("backup%1.bmp").arg(static_cast<int>(screen) + 1));
+    return context_.settingsFile(QStringLiteral("backup%1.bmp").arg(static_cast<int>(screen) + 1));
 }
 
 void LogoChanger::openPanel()
 {
-    MainWindowState &w = s_.window_;
-    if (w.currentTab != 0)
-        s_.setCurrentTab(0);
-    if (w.inTabPanelTop == kOpenTop)
-        w.inTabPanelVisible = false;
-    w.logoPanelTop = kOpenTop;
-    w.logoPreviewPath = logoFile(Screen::Shutdown);
-    ++w.logoPreviewLoads;
-    emit s_.windowChanged();
+    if (context_.currentTab() != 0)
+        context_.setCurrentTab(0);
+    viewer_.coverInTabPanel();
+    state_.top = kOpenTop;
+    state_.previewPath = logoFile(Screen::Shutdown);
+    ++state_.previewLoads;
+    emit changed();
 }
 
 void LogoChanger::optionClicked(Screen screen)
 {
-    s_.window_.logoScreen = static_cast<int>(screen);
-    s_.window_.logoPreviewPath = logoFile(screen);
-    ++s_.window_.logoPreviewLoads;
-    emit s_.windowChanged();
+    state_.screen = screen;
+    state_.previewPath = logoFile(screen);
+    ++state_.previewLoads;
+    emit changed();
 }
 
 QString LogoChanger::unusableReason() const
 {
-    const QString driveC = s_.driveC();
+    const QString driveC = context_.driveC();
     if (driveC.isEmpty() || !QFileInfo(driveC).isDir())
         return QStringLiteral("drive C cannot be used");
-    const QString windows = s_.state_.windowsDir;
+    const QString windows = context_.shared().windowsDir;
     if (windows.trimmed().isEmpty())
         return QStringLiteral("windir.cfg names no Windows directory");
     const QFileInfo info(windows);
@@ -93,7 +93,7 @@ bool LogoChanger::refuseWhenUnusable()
     const QString why = unusableReason();
     if (why.isEmpty())
         return false;
-    s_.ports_.messages.show(QStringLiteral("The logo files were left alone: %1.").arg(why), Session::kAppTitle,
+    context_.messages().show(QStringLiteral("The logo files were left alone: %1.").arg(why), kAppTitle,
                             MessageIcon::Warning);
     return true;
 }
@@ -102,8 +102,7 @@ void LogoChanger::applyChange()
 {
     if (refuseWhenUnusable())
         return;
-    const auto screen = static_cast<Screen>(s_.window_.logoScreen);
-    copyAll({{s_.state_.imagePath, logoFile(screen)}}, appliedMessage(screen), QStringLiteral("changed"));
+    copyAll({{context_.shared().imagePath, logoFile(state_.screen)}}, appliedMessage(state_.screen), QStringLiteral("changed"));
 }
 
 void LogoChanger::backup()
@@ -129,9 +128,9 @@ void LogoChanger::restore()
 
 void LogoChanger::close()
 {
-    s_.window_.logoPanelTop = kClosedTop;
-    s_.window_.inTabPanelVisible = true;
-    emit s_.windowChanged();
+    state_.top = kClosedTop;
+    emit changed();
+    viewer_.uncoverInTabPanel();
 }
 
 LogoChanger::~LogoChanger()
@@ -152,7 +151,7 @@ void LogoChanger::copyAll(const QList<Copy> &copies, const QString &successText,
             results->append(fileops::copyFile(copy.from, copy.to));
     });
     copying_ = thread;
-    QObject::connect(thread, &QThread::finished, &s_, [this, thread, copies, results, successText, done] {
+    connect(thread, &QThread::finished, this, [this, thread, copies, results, successText, done] {
         thread->deleteLater();
         copying_ = nullptr;
         QStringList written;
@@ -169,7 +168,7 @@ void LogoChanger::copyAll(const QList<Copy> &copies, const QString &successText,
         // Success only when every copy was made; otherwise exactly what was
         // written and what was not.
         if (failed.isEmpty()) {
-            s_.ports_.messages.show(successText, QStringLiteral("Success"), MessageIcon::Information);
+            context_.messages().show(successText, QStringLiteral("Success"), MessageIcon::Information);
             return;
         }
         QString text = written.isEmpty() ? QStringLiteral("No logo file was %1.").arg(done)
@@ -177,7 +176,7 @@ void LogoChanger::copyAll(const QList<Copy> &copies, const QString &successText,
         if (!written.isEmpty())
             text += QStringLiteral("\n\nWritten: %1.").arg(written.join(QStringLiteral(", ")));
         text += QStringLiteral("\n\nNot written:\n%1.").arg(failed.join(QStringLiteral(".\n")));
-        s_.ports_.messages.show(text, Session::kAppTitle, MessageIcon::Warning);
+        context_.messages().show(text, kAppTitle, MessageIcon::Warning);
     });
     thread->start();
 }

@@ -1,6 +1,8 @@
 #include "core/mediasearch.h"
 
-#include "core/session.h"
+#include "core/appstate.h"
+#include "core/featurecontext.h"
+#include "core/mainwindowstate.h"
 #include "core/ports/messages.h"
 
 
@@ -11,7 +13,7 @@ constexpr int kNamedUnreadable = 5;
 
 }  // namespace
 
-MediaSearch::MediaSearch(Session &session, int foundCapacity) : s_(session), found_(foundCapacity) {}
+MediaSearch::MediaSearch(FeatureContext &context, int foundCapacity) : context_(context), found_(foundCapacity) {}
 
 MediaSearch::~MediaSearch()
 {
@@ -22,10 +24,10 @@ MediaSearch::~MediaSearch()
 
 void MediaSearch::findClicked(const QString &shownFolder, const QString &highlightedFolder)
 {
-    const int tab = s_.window_.currentTab;
+    const int tab = context_.currentTab();
     if (tab == MainWindowState::kSearchTab) {
         found_.clear();
-        switch (s_.window_.searchKind) {
+        switch (state_.kind) {
         case MediaKind::Image: searchImages(shownFolder, highlightedFolder); break;
         case MediaKind::Music: searchMusic(shownFolder, highlightedFolder); break;
         case MediaKind::Sound: searchSounds(shownFolder, highlightedFolder); break;
@@ -35,14 +37,19 @@ void MediaSearch::findClicked(const QString &shownFolder, const QString &highlig
     }
     for (MediaKind kind : kAllMediaKinds) {
         if (mediaKindInfo(kind).tabIndex == tab) {
-            s_.window_.searchKind = kind;
-            s_.setCurrentTab(MainWindowState::kSearchTab);
+            state_.kind = kind;
+            emit changed();
+            context_.setCurrentTab(MainWindowState::kSearchTab);
             return;
         }
     }
 }
 
-void MediaSearch::setKind(MediaKind kind) { s_.window_.searchKind = kind; }
+void MediaSearch::setKind(MediaKind kind)
+{
+    state_.kind = kind;
+    emit changed();
+}
 
 void MediaSearch::searchImages(const QString &shown, const QString &highlighted) { start(MediaKind::Image, shown, highlighted); }
 void MediaSearch::searchMusic(const QString &shown, const QString &highlighted) { start(MediaKind::Music, shown, highlighted); }
@@ -51,7 +58,7 @@ void MediaSearch::searchVideos(const QString &shown, const QString &highlighted)
 
 void MediaSearch::cancel()
 {
-    s_.state_.keepSearching = false;
+    context_.shared().keepSearching = false;
     stopRun();  // the folder list stays where the search stopped
 }
 
@@ -77,7 +84,7 @@ void MediaSearch::startSearch(MediaKind kind, const QString &root)
     stopRun();
     root_ = root;
     unreadable_.clear();
-    s_.state_.keepSearching = true;
+    context_.shared().keepSearching = true;
     run_ = std::make_unique<SearchRun>(root, QString::fromLatin1(mediaKindInfo(kind).searchPattern), pace_);
     connect(run_.get(), &SearchRun::batch, this, &MediaSearch::take);
 }
@@ -93,7 +100,7 @@ void MediaSearch::stopRun()
 void MediaSearch::take(const SearchRun::Batch &batch)
 {
     // Closing the program, or Cancel Search reached through the shared flag.
-    if (!s_.state_.keepSearching) {
+    if (!context_.shared().keepSearching) {
         stopRun();
         return;
     }
@@ -102,7 +109,7 @@ void MediaSearch::take(const SearchRun::Batch &batch)
         // Stop before the message: its own event loop must not take more batches.
         stopRun();
         emit folderChanged(batch.folder);
-        s_.ports_.messages.show(kListFullMessage, Session::kAppTitle, MessageIcon::None);
+        context_.messages().show(kListFullMessage, kAppTitle, MessageIcon::None);
         return;
     }
     SearchRun *const current = run_.get();
@@ -123,18 +130,18 @@ void MediaSearch::finish()
     QStringList named = unreadable_.mid(0, kNamedUnreadable);
     if (unreadable_.size() > kNamedUnreadable)
         named.append(QStringLiteral("and %1 more").arg(unreadable_.size() - kNamedUnreadable));
-    s_.ports_.messages.show(QStringLiteral("Some folders could not be read, and the search went on without them:\n\n%1")
+    context_.messages().show(QStringLiteral("Some folders could not be read, and the search went on without them:\n\n%1")
                                 .arg(named.join(QLatin1Char('\n'))),
-                            Session::kAppTitle, MessageIcon::Warning);
+                            kAppTitle, MessageIcon::Warning);
 }
 
 void MediaSearch::foundClicked(const QString &entry)
 {
-    s_.window_.foundTip = entry;
-    emit s_.windowChanged();
+    state_.foundTip = entry;
+    emit changed();
 }
 
-void MediaSearch::foundDblClicked(const QString &entry) { openFound(entry, !s_.window_.narrowLayoutChecked); }
+void MediaSearch::foundDblClicked(const QString &entry) { openFound(entry, !context_.narrowLayoutChecked()); }
 
 void MediaSearch::foundKeyPress(int characterCode, const QString &entry)
 {
@@ -144,8 +151,9 @@ void MediaSearch::foundKeyPress(int characterCode, const QString &entry)
 
 void MediaSearch::openFound(const QString &entry, bool backToSearch)
 {
-    s_.state_.backToSearch = backToSearch;
-    s_.state_.selectKindTab = 1;
-    s_.state_.openPath = entry;
-    s_.openFoundPath();
+    AppState &shared = context_.shared();
+    shared.backToSearch = backToSearch;
+    shared.selectKindTab = 1;
+    shared.openPath = entry;
+    context_.openFoundPath();
 }

@@ -8,7 +8,7 @@
 #include <QStringList>
 #include <memory>
 
-class Session;
+class FeatureContext;
 
 // The search tab's routines: the find button, the start routines, and
 // opening what was found. A search walks the tree on a thread of its own; the
@@ -18,12 +18,19 @@ class Session;
 class MediaSearch : public QObject {
     Q_OBJECT
 public:
+    // The kind chosen under "Search For", and the found list's tool tip.
+    struct State {
+        MediaKind kind = MediaKind::Image;
+        QString foundTip;
+    };
+
     static constexpr int kFoundCapacity = 32767;
     static inline const QString kListFullMessage = QStringLiteral("You've filled the list box. Abandoning search...");
 
-    explicit MediaSearch(Session &session, int foundCapacity = kFoundCapacity);
+    explicit MediaSearch(FeatureContext &context, int foundCapacity = kFoundCapacity);
     ~MediaSearch() override;
 
+    const State &state() const { return state_; }
     ListBoxModel &found() { return found_; }
     bool running() const { return run_ != nullptr; }
     // One folder a batch, the walk waiting for each to be handled: every
@@ -51,6 +58,7 @@ public:
     void foundKeyPress(int characterCode, const QString &entry);
 
 signals:
+    void changed();
     // The folder list should show this folder: it follows a running search.
     void folderChanged(const QString &folder);
 
@@ -62,7 +70,8 @@ private:
     void finish();
     void openFound(const QString &entry, bool backToSearch);
 
-    Session &s_;
+    FeatureContext &context_;
+    State state_;
     ListBoxModel found_;
     std::unique_ptr<SearchRun> run_;
     SearchRun::Pace pace_ = SearchRun::Pace::Batched;

@@ -1,79 +1,62 @@
 #include "core/playback.h"
 
 #include "core/pathjoin.h"
-#include "core/session.h"
+#include "core/appstate.h"
+#include "core/featurecontext.h"
+#include "core/mainwindowstate.h"
 #include "core/toolbarstate.h"
 #include "core/ports/mediadevice.h"
 #include "core/ports/messages.h"
 
 namespace {
 
-struct PlayerInfo {
-    int tab;
-    int list;                   // File2, File3, File4
-    QString AppState::*current; // musicPath, soundPath, mciPath
-    const char *stopText;       // the open sequence's stop
-};
-
-const PlayerInfo &info(Playback::Player p)
+// Where each player's current file is kept: musicPath, soundPath, mciPath.
+QString AppState::*currentPath(Playback::Player p)
 {
-    static const PlayerInfo players[3] = {
-        {1, 1, &AppState::musicPath, "STOP"},
-        {2, 2, &AppState::soundPath, "stop"},
-        {3, 3, &AppState::mciPath, "stop"},
-    };
-    return players[static_cast<int>(p)];
+    static QString AppState::*const paths[3] = {&AppState::musicPath, &AppState::soundPath, &AppState::mciPath};
+    return paths[static_cast<int>(p)];
 }
+
+// Every open but the list's own double click: stop and close what plays,
+// open the file, take its length, play, and follow the position.
+const std::vector<Playback::Step> kOpenSequence{Playback::Stop, Playback::Close, Playback::Open,
+                                                Playback::Length, Playback::Play, Playback::Timer};
 
 }  // namespace
 
-namespace {
-
-MediaDevice &deviceOf(Ports &ports, Playback::Player p)
+Playback::Playback(FeatureContext &context, std::array<MediaDevice *, 3> devices)
+    : context_(context), devices_(devices)
 {
-    switch (p) {
-    case Playback::Player::Music: return ports.musicDevice;
-    case Playback::Player::Sound: return ports.soundDevice;
-    case Playback::Player::Mci: break;
+    for (Player player : {Player::Music, Player::Sound, Player::Mci}) {
+        device(player).setDoneHandler([this, player] { done(player); });
+        device(player).setWindowClosedHandler([this, player] { windowClosed(player); });
     }
-    return ports.mciDevice;
 }
-
-}  // namespace
 
 QString Playback::buildCurrentFile(Player player)
 {
-    const ListSelection &list = s_.window_.lists[info(player).list];
+    const ListSelection &list = state_.lists[static_cast<int>(player)];
     QString path = joinPath(list.folder, list.name);
-    s_.state_.*info(player).current = path;
+    context_.shared().*currentPath(player) = path;
     return path;
 }
 
-bool Playback::runStep(Player player, Step step, const QString &path)
+bool Playback::runStep(Player player, Step step)
 {
-    MediaDevice &device = deviceOf(s_.ports_, player);
-    PlayerState &state = s_.window_.players[static_cast<int>(player)];
+    MediaDevice &device = this->device(player);
+    PlayerState &state = playerState(player);
     switch (step) {
-    case Setting0: device.setFurtherSetting(0); return true;
-    case StopText: return device.command(QString::fromLatin1(info(player).stopText));
-    case Unload: return device.command(QStringLiteral("Unload"));
+    case Stop: device.stop(); return true;
     case Close:
         state.fileOpen = false;
-        return device.command(QStringLiteral("Close"));
-    case Properties:
-        device.setNotify(false);
-        device.setWait(true);
-        device.setShareable(false);
-        device.setDeviceType(QString());
+        device.close();
         return true;
-    case FileName: device.setFileName(path); return true;
     case Open: return false;  // run by sequence(), which may wait for it
-    case Setting2: device.setFurtherSetting(2); return true;
     case Length: {
         const std::optional<qint32> length = device.length();
         return length && state.bar.setMax(*length);  // a length of 0 is refused
     }
-    case Play: return device.command(QStringLiteral("PLAY"));
+    case Play: return device.play();
     case Timer: state.timerEnabled = true; return true;
     }
     return false;
@@ -82,7 +65,7 @@ bool Playback::runStep(Player player, Step step, const QString &path)
 void Playback::failed(OnFailure onFailure)
 {
     if (onFailure == OnFailure::Message)
-        s_.ports_.messages.show(kFailureMessage, Session::kAppTitle, MessageIcon::None);
+        context_.messages().show(kFailureMessage, kAppTitle, MessageIcon::None);
 }
 
 void Playback::sequence(Player player, const QString &path, std::vector<Step> steps, OnFailure onFailure,
@@ -92,16 +75,16 @@ void Playback::sequence(Player player, const QString &path, std::vector<Step> st
         if (steps[i] == Open) {
             const int p = static_cast<int>(player);
             const unsigned generation = ++generation_[p];
-            s_.window_.players[p].fileOpen = false;
-            emit s_.windowChanged();
-            deviceOf(s_.ports_, player).openThen([this, player, path, steps, onFailure, i, p, generation](bool ok) {
+            state_.players[p].fileOpen = false;
+            emit changed();
+            device(player).open(path, [this, player, path, steps, onFailure, i, p, generation](bool ok) {
                 if (generation != generation_[p])
                     return;  // overtaken
-                s_.window_.players[p].fileOpen = ok;
+                state_.players[p].fileOpen = ok;
                 if (!ok) {
                     failed(onFailure);
                     if (onFailure == OnFailure::Message) {
-                        emit s_.windowChanged();
+                        emit changed();
                         return;
                     }
                 }
@@ -109,34 +92,31 @@ void Playback::sequence(Player player, const QString &path, std::vector<Step> st
             });
             return;
         }
-        if (!runStep(player, steps[i], path)) {
+        if (!runStep(player, steps[i])) {
             failed(onFailure);
             if (onFailure == OnFailure::Message)
                 break;
         }
     }
-    emit s_.windowChanged();
+    emit changed();
 }
 
 void Playback::openMusic()
 {
     const QString path = buildCurrentFile(Player::Music);
-    sequence(Player::Music, path, {Setting0, StopText, Unload, Close, Properties, FileName, Open, Length, Play, Timer},
-             OnFailure::Skip);
+    sequence(Player::Music, path, kOpenSequence, OnFailure::Skip);
 }
 
 void Playback::openSound()
 {
     const QString path = buildCurrentFile(Player::Sound);
-    sequence(Player::Sound, path, {Setting0, StopText, Unload, Close, Properties, FileName, Open, Length, Play, Timer},
-             OnFailure::Skip);
+    sequence(Player::Sound, path, kOpenSequence, OnFailure::Skip);
 }
 
 void Playback::openVideo()
 {
     const QString path = buildCurrentFile(Player::Mci);
-    sequence(Player::Mci, path, {StopText, Unload, Close, Properties, FileName, Open, Setting2, Length, Play, Timer},
-             OnFailure::Message);
+    sequence(Player::Mci, path, kOpenSequence, OnFailure::Message);
 }
 
 void Playback::playMusic() { openMusic(); }
@@ -145,33 +125,32 @@ void Playback::playSound() { openSound(); }
 void Playback::playVideo()
 {
     const QString path = buildCurrentFile(Player::Mci);
-    sequence(Player::Mci, path, {StopText, Unload, Close, Properties, FileName, Open, Setting2, Length, Play, Timer},
-             OnFailure::Skip);
+    sequence(Player::Mci, path, kOpenSequence, OnFailure::Skip);
 }
 
 void Playback::stopMusic()
 {
     ++generation_[0];
-    s_.window_.players[0].timerEnabled = false;
-    deviceOf(s_.ports_, Player::Music).command(QStringLiteral("Stop"));
-    emit s_.windowChanged();
+    state_.players[0].timerEnabled = false;
+    device(Player::Music).stop();
+    emit changed();
 }
 
 void Playback::stopSound()
 {
     ++generation_[1];
     // The timer runs on: its next tick shows the stopped position again.
-    s_.window_.players[1].bar.setValue(0);
-    deviceOf(s_.ports_, Player::Sound).command(QStringLiteral("Stop"));
-    emit s_.windowChanged();
+    state_.players[1].bar.setValue(0);
+    device(Player::Sound).stop();
+    emit changed();
 }
 
 void Playback::stopVideo()
 {
     ++generation_[2];
-    s_.window_.players[2].timerEnabled = false;
-    deviceOf(s_.ports_, Player::Mci).command(QStringLiteral("stop"));
-    emit s_.windowChanged();
+    state_.players[2].timerEnabled = false;
+    device(Player::Mci).stop();
+    emit changed();
 }
 
 void Playback::stop(Player player)
@@ -187,52 +166,44 @@ void Playback::play(Player player)
 {
     if (player == Player::Mci) {
         const QString path = buildCurrentFile(player);
-        for (Step step : {StopText, Unload, Close}) {
-            if (!runStep(player, step, path)) {
-                s_.ports_.messages.show(kFailureMessage, Session::kAppTitle, MessageIcon::None);
-                return;
-            }
-        }
+        runStep(player, Stop);
+        runStep(player, Close);
         stopVideo();
-        sequence(player, path, {Properties, FileName, Open, Setting2, Length, Play, Timer}, OnFailure::Message);
+        sequence(player, path, {Open, Length, Play, Timer}, OnFailure::Message);
         return;
     }
     stop(player);
     const QString path = buildCurrentFile(player);
-    sequence(player, path, {Setting0, Properties, FileName, Open, Length, Play, Timer}, OnFailure::Skip);
+    sequence(player, path, {Open, Length, Play, Timer}, OnFailure::Skip);
 }
 
 void Playback::fileClick(Player player, const QString &folder, const QString &fileName)
 {
-    ListSelection &list = s_.window_.lists[info(player).list];
+    ListSelection &list = state_.lists[static_cast<int>(player)];
     list.folder = folder;
     list.name = fileName;
     list.tip = joinPath(folder, fileName);
-    emit s_.windowChanged();
+    emit changed();
 }
 
 void Playback::listShown(Player player, const QString &folder, const QString &fileName)
 {
-    ListSelection &list = s_.window_.lists[info(player).list];
+    ListSelection &list = state_.lists[static_cast<int>(player)];
     list.folder = folder;
     list.name = fileName;
 }
 
 void Playback::openByPath(Player player, int tab, OnFailure onFailure)
 {
-    AppState &state = s_.state_;
+    const AppState &state = context_.shared();
     if (state.selectKindTab == 1)
-        s_.setCurrentTab(tab);
-    ToolbarState &t = s_.window_.toolbar;
+        context_.setCurrentTab(tab);
+    ToolbarState t = context_.toolbar();
     t.openEnabled = t.closeEnabled = t.findEnabled = true;
     t.zoomOutEnabled = t.zoomInEnabled = false;
-    setTipsForTab(t, s_.window_.currentTab);
-    if (player == Player::Mci)
-        sequence(player, state.openPath, {StopText, Unload, Close, Properties, FileName, Open, Setting2, Length, Play, Timer},
-                 onFailure);
-    else
-        sequence(player, state.openPath,
-                 {Setting0, StopText, Unload, Close, Properties, FileName, Open, Length, Play, Timer}, onFailure);
+    setTipsForTab(t, context_.currentTab());
+    context_.setToolbar(t);
+    sequence(player, state.openPath, kOpenSequence, onFailure);
 }
 
 void Playback::openMusicPath() { openByPath(Player::Music, 1, OnFailure::Skip); }
@@ -241,29 +212,29 @@ void Playback::openVideoPath() { openByPath(Player::Mci, 3, OnFailure::Message);
 
 void Playback::tick(Player player)
 {
-    PlayerState &state = s_.window_.players[static_cast<int>(player)];
+    PlayerState &state = playerState(player);
     if (!state.timerEnabled)
         return;
-    const std::optional<qint32> position = deviceOf(s_.ports_, player).position();
+    const std::optional<qint32> position = device(player).position();
     if (position && state.bar.setValue(*position))
-        emit s_.positionsChanged();
+        emit positionsChanged();
 }
 
 void Playback::done(Player player)
 {
-    MediaDevice &device = deviceOf(s_.ports_, player);
-    PlayerState &state = s_.window_.players[static_cast<int>(player)];
+    MediaDevice &device = this->device(player);
+    PlayerState &state = playerState(player);
     ++generation_[static_cast<int>(player)];
     state.timerEnabled = false;
     state.bar.setValue(0);
     if (player == Player::Music)
-        device.command(QStringLiteral("Stop"));
-    device.command(QStringLiteral("UNLOAD"));
-    device.command(QStringLiteral("CLOSE"));
+        device.stop();
+    device.close();
     state.fileOpen = false;
-    if (s_.state_.backToSearch) {
-        s_.setCurrentTab(MainWindowState::kSearchTab);
-        s_.state_.backToSearch = false;
+    AppState &shared = context_.shared();
+    if (shared.backToSearch) {
+        context_.setCurrentTab(MainWindowState::kSearchTab);
+        shared.backToSearch = false;
     }
-    emit s_.windowChanged();
+    emit changed();
 }

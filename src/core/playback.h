@@ -1,21 +1,30 @@
 #pragma once
 
-#include "core/mediakind.h"
+#include "core/playersstate.h"
 
+#include <QObject>
 #include <QString>
 #include <array>
 #include <vector>
 
-class Session;
+class FeatureContext;
+class MediaDevice;
 
 // The three players, Music, Sound and MCI: opening and playing a file by
 // each entry point's variant of the open sequence, stopping, following the
-// position, and the end of a playback.
-class Playback {
+// position, and the end of a playback. It owns what the three tabs show and
+// says when it changed.
+class Playback : public QObject {
+    Q_OBJECT
 public:
     enum class Player { Music = 0, Sound = 1, Mci = 2 };
+    // The steps an open runs through, in order.
+    enum Step { Stop, Close, Open, Length, Play, Timer };
 
-    explicit Playback(Session &session) : s_(session) {}
+    // The devices by player: Music, Sound, MCI.
+    Playback(FeatureContext &context, std::array<MediaDevice *, 3> devices);
+
+    const PlayersState &state() const { return state_; }
 
     // The toolbar's Open on the player's tab, and the popup's play item.
     void openMusic();
@@ -52,8 +61,12 @@ public:
     static inline const QString kFailureMessage =
         QStringLiteral("Sorry, you do not have the correct MCI Device driver installed for this file type.");
 
+signals:
+    void changed();
+    // Only the position bars moved.
+    void positionsChanged();
+
 private:
-    enum Step { Setting0, StopText, Unload, Close, Properties, FileName, Open, Setting2, Length, Play, Timer };
     enum class OnFailure { Skip, Message };
 
     // Runs the steps from `from` on. The device may finish an "Open" later:
@@ -61,13 +74,18 @@ private:
     // stopped, ended or given another file meanwhile.
     void sequence(Player player, const QString &path, std::vector<Step> steps, OnFailure onFailure,
                   std::size_t from = 0);
-    bool runStep(Player player, Step step, const QString &path);
+    bool runStep(Player player, Step step);
     void failed(OnFailure onFailure);
     QString buildCurrentFile(Player player);
     void openByPath(Player player, int tab, OnFailure onFailure);
     void stop(Player player);
 
-    Session &s_;
+    MediaDevice &device(Player player) const { return *devices_[static_cast<int>(player)]; }
+    PlayerState &playerState(Player player) { return state_.players[static_cast<int>(player)]; }
+
+    FeatureContext &context_;
+    std::array<MediaDevice *, 3> devices_;
+    PlayersState state_;
     // Bumped by every open, stop and end: an open that reports after one of
     // them has been overtaken and goes no further.
     std::array<unsigned, 3> generation_{};

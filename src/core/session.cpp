@@ -14,14 +14,15 @@
 #include "core/ports/texteditor.h"
 
 Session::Session(Ports ports, QString argumentText, QObject *parent)
-    : QObject(parent), ports_(ports), argumentText_(std::move(argumentText))
+    : QObject(parent),
+      ports_(ports),
+      argumentText_(std::move(argumentText)),
+      image_(*this, ports.pictures),
+      playback_(*this, {&ports.musicDevice, &ports.soundDevice, &ports.mciDevice}),
+      search_(*this),
+      files_(*this),
+      logos_(*this, image_)
 {
-    ports_.musicDevice.setDoneHandler([this] { playback_.done(Playback::Player::Music); });
-    ports_.soundDevice.setDoneHandler([this] { playback_.done(Playback::Player::Sound); });
-    ports_.mciDevice.setDoneHandler([this] { playback_.done(Playback::Player::Mci); });
-    ports_.musicDevice.setWindowClosedHandler([this] { playback_.windowClosed(Playback::Player::Music); });
-    ports_.soundDevice.setWindowClosedHandler([this] { playback_.windowClosed(Playback::Player::Sound); });
-    ports_.mciDevice.setWindowClosedHandler([this] { playback_.windowClosed(Playback::Player::Mci); });
 }
 
 QString Session::settingsFile(const QString &name) const
@@ -32,7 +33,6 @@ QString Session::settingsFile(const QString &name) const
 void Session::preload()
 {
     state_.backToSearch = false;
-    state_.viewerPanelOpen = false;
     QString error;
     if (ports_.driveC.prepare(&error)) {
         driveC_ = ports_.driveC.location();
@@ -61,7 +61,7 @@ void Session::loadMainWindow()
         window_.wideLayoutChecked = false;
         window_.narrowLayoutChecked = true;
     }
-    setWidth(MainWindowState::kNarrowWidth);
+    window_.width = MainWindowState::kNarrowWidth;
     readLayoutSetting();
     openCommandLineFile();
     window_.left = centredOffset(ports_.screen.widthTwips(), window_.width);
@@ -74,7 +74,7 @@ void Session::activateMainWindow()
     if (firstActivationDone_)
         return;
     chooseTabForOpenPath();
-    applyToolbarState(window_.toolbar, window_.currentTab, zoomCondition(), ToolbarVariant::FirstActivation);
+    applyToolbarState(window_.toolbar, window_.currentTab, image_.zoomAllowed(), ToolbarVariant::FirstActivation);
     firstActivationDone_ = true;
     emit windowChanged();
 }
@@ -102,8 +102,8 @@ void Session::useWideLayout()
 {
     window_.narrowLayoutChecked = false;
     window_.wideLayoutChecked = true;
-    window_.inTabPanelTop = 6000;
-    setWidth(MainWindowState::kNarrowWidth);
+    window_.width = MainWindowState::kNarrowWidth;
+    image_.moveInTabPanelAway();
     emit windowChanged();
     if (const QString file = settingsFile(QStringLiteral("res.cfg")); !file.isEmpty())
         textfile::writeLine(file, QStringLiteral("1"));
@@ -113,7 +113,7 @@ void Session::useNarrowLayout()
 {
     window_.wideLayoutChecked = false;
     window_.narrowLayoutChecked = true;
-    setWidth(MainWindowState::kNarrowWidth);
+    window_.width = MainWindowState::kNarrowWidth;
     emit windowChanged();
     if (const QString file = settingsFile(QStringLiteral("res.cfg")); !file.isEmpty())
         textfile::writeLine(file, QStringLiteral("0"));
@@ -194,7 +194,7 @@ void Session::setCurrentTab(int tab)
 
 void Session::tabClicked()
 {
-    applyToolbarState(window_.toolbar, window_.currentTab, zoomCondition(), ToolbarVariant::TabClick);
+    applyToolbarState(window_.toolbar, window_.currentTab, image_.zoomAllowed(), ToolbarVariant::TabClick);
     emit windowChanged();
 }
 
@@ -229,9 +229,9 @@ void Session::openGeneralInformation() { ports_.editor.open(state_.windowsDir, Q
 
 void Session::logoDoubleClicked()
 {
-    if (++state_.logoClickCount < 6)
+    if (++logoClickCount_ < 6)
         return;
-    state_.logoClickCount = 0;
+    logoClickCount_ = 0;
     window_.aboutOpen = true;
     window_.mainShown = false;
     emit windowsShownChanged();
@@ -252,6 +252,32 @@ void Session::windowMoved(double left, double top)
 
 void Session::setWindowHeight(double height) { window_.height = height; }
 
-void Session::setWidth(double width) { window_.width = width; }
+void Session::setWindowWidth(double width)
+{
+    if (window_.width == width)
+        return;
+    window_.width = width;
+    emit windowChanged();
+}
 
-bool Session::zoomCondition() const { return window_.inTabPanelTop == 100 || state_.viewerPanelOpen; }
+void Session::fallBackToNarrowLayout()
+{
+    window_.width = MainWindowState::kNarrowWidth;
+    window_.narrowLayoutChecked = true;
+    window_.wideLayoutChecked = false;
+    emit windowChanged();
+}
+
+void Session::centreWindowAcross()
+{
+    window_.left = centredOffset(ports_.screen.widthTwips(), window_.width);
+    emit windowChanged();
+}
+
+void Session::setToolbar(const ToolbarState &toolbar)
+{
+    if (window_.toolbar == toolbar)
+        return;
+    window_.toolbar = toolbar;
+    emit windowChanged();
+}

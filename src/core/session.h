@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/appstate.h"
+#include "core/featurecontext.h"
 #include "core/filecommands.h"
 #include "core/imageviewer.h"
 #include "core/logochanger.h"
@@ -33,26 +34,32 @@ struct Ports {
     TextEditor &editor;
 };
 
-// The owner of AppState and of the main window's state. Its members are the
-// program's named routines; windows call them and show the state they leave.
-class Session : public QObject {
+// What the features share, and the features. The session keeps the paths
+// and flags the tabs pass each other, the main window's frame (its place,
+// width, layout marks, current tab and toolbar) and the start-up, layout and
+// About routines; each feature keeps its own state and says when it changed.
+class Session : public QObject, public FeatureContext {
     Q_OBJECT
 public:
-    static inline const QString kAppTitle = QStringLiteral("Tarnivox");
     static inline const QString kMainCaption = QStringLiteral("Tarnivox 98 1.0 Beta 1");
 
     Session(Ports ports, QString argumentText, QObject *parent = nullptr);
 
-    AppState &state() { return state_; }
     const AppState &state() const { return state_; }
     const MainWindowState &window() const { return window_; }
-    QString driveC() const { return driveC_; }
+    QString driveC() const override { return driveC_; }
     ImageViewer &image() { return image_; }
+    const ImageViewer &image() const { return image_; }
     Playback &playback() { return playback_; }
+    const Playback &playback() const { return playback_; }
     MediaSearch &search() { return search_; }
+    const MediaSearch &search() const { return search_; }
     FileCommands &files() { return files_; }
     LogoChanger &logos() { return logos_; }
-    QString settingsFile(const QString &name) const;
+    const LogoChanger &logos() const { return logos_; }
+    QString settingsFile(const QString &name) const override;
+    // The program is ending: a running search stops before its next folder.
+    void stopSearching() { state_.keepSearching = false; }
 
     // Start-up window: makes sure the Windows directory file holds a directory.
     // When drive C cannot be used it says so once and goes on without one.
@@ -85,14 +92,14 @@ public:
     void openClicked(const QString &selectedFound);
     void closeClicked();
     // Opens openPath by the search table.
-    void openFoundPath();
+    void openFoundPath() override;
 
     // Setting the current tab raises the tab click, as the user's click does.
-    void setCurrentTab(int tab);
+    void setCurrentTab(int tab) override;
     void tabClicked();
     void tabFocused();
 
-    void centreWindow();
+    void centreWindow() override;
     // Where a window of this size sits centred on the screen, in twips.
     QPointF centredPlace(QSizeF windowTwips) const;
 
@@ -111,21 +118,26 @@ public:
     void setWindowHeight(double height);
 
 signals:
+    // The main window's frame changed: its place, width, layout marks,
+    // current tab or toolbar.
     void windowChanged();
-    // Only the players' position bars moved.
-    void positionsChanged();
     // The main window or the About window was shown or hidden.
     void windowsShownChanged();
 
 private:
-    friend class FileCommands;
-    friend class ImageViewer;
-    friend class LogoChanger;
-    friend class MediaSearch;
-    friend class Playback;
+    // What the features may use of the session, reached through FeatureContext.
+    AppState &shared() override { return state_; }
+    int currentTab() const override { return window_.currentTab; }
+    bool wideLayoutChecked() const override { return window_.wideLayoutChecked; }
+    bool narrowLayoutChecked() const override { return window_.narrowLayoutChecked; }
+    void fallBackToNarrowLayout() override;
+    void setWindowWidth(double width) override;
+    void centreWindowAcross() override;
+    const ToolbarState &toolbar() const override { return window_.toolbar; }
+    void setToolbar(const ToolbarState &toolbar) override;
+    const Screen &screen() const override { return ports_.screen; }
+    Messages &messages() override { return ports_.messages; }
 
-    void setWidth(double width);
-    bool zoomCondition() const;
     void openByKind(MediaKind kind);
 
     Ports ports_;
@@ -134,9 +146,10 @@ private:
     AppState state_;
     MainWindowState window_;
     bool firstActivationDone_ = false;
-    ImageViewer image_{*this};
-    Playback playback_{*this};
-    MediaSearch search_{*this};
-    FileCommands files_{*this};
-    LogoChanger logos_{*this};
+    int logoClickCount_ = 0;
+    ImageViewer image_;
+    Playback playback_;
+    MediaSearch search_;
+    FileCommands files_;
+    LogoChanger logos_;
 };

@@ -1,5 +1,7 @@
 #include "core/toolbarstate.h"
 
+#include "core/mainwindowstate.h"
+
 namespace {
 
 void setZoom(ToolbarState &toolbar, bool enabled)

@@ -1,6 +1,20 @@
 #pragma once
 
-#include "core/mainwindowstate.h"
+#include <QString>
+
+// What the toolbar shows: five buttons' enabled states and three tool tips.
+struct ToolbarState {
+    bool openEnabled = true;
+    bool closeEnabled = true;
+    bool findEnabled = true;
+    bool zoomInEnabled = true;
+    bool zoomOutEnabled = true;
+    QString openTip = QStringLiteral("Open");
+    QString closeTip = QStringLiteral("Close");
+    QString findTip = QStringLiteral("Find");
+
+    bool operator==(const ToolbarState &) const = default;
+};
 
 enum class ToolbarVariant { TabClick, FirstActivation };
 
@@ -12,3 +26,6 @@ void applyToolbarState(ToolbarState &toolbar, int tab, bool zoomCondition, Toolb
 // The tool tips of Open, Close and Find for one of the four browser tabs
 // (or any tab, by its caption): "Open Image", "Close Music", "Find MCI".
 void setTipsForTab(ToolbarState &toolbar, int tab);
+
+// The caption of each tab of the main window, by index.
+QString tabCaption(int tab);

@@ -23,23 +23,23 @@ void SystemMediaDevice::later(MediaBackend *backend, std::function<void()> handl
         Qt::QueuedConnection);
 }
 
-void SystemMediaDevice::openThen(std::function<void(bool ok)> opened)
+void SystemMediaDevice::open(const QString &path, std::function<void(bool ok)> opened)
 {
     backend_.reset();
     open_ = false;
     const unsigned ticket = ++openTicket_;
     QString error;
-    auto file = nativepath::open(fileName_, QIODevice::ReadOnly, &error);
+    auto file = nativepath::open(path, QIODevice::ReadOnly, &error);
     const bool midi = file && midiData(file->read(64)).has_value();
     file.reset();
     if (!error.isEmpty()) {
-        qInfo("%s: %s", qPrintable(nativepath::displayName(fileName_)), qPrintable(error));
+        qInfo("%s: %s", qPrintable(nativepath::displayName(path)), qPrintable(error));
         if (opened)
             opened(false);
         return;
     }
     QPointer<SystemMediaDevice> self(this);
-    loadMediaModule([self, ticket, midi, name = fileName_, opened = std::move(opened)](CreateMediaBackend *create,
+    loadMediaModule([self, ticket, midi, name = path, opened = std::move(opened)](CreateMediaBackend *create,
                                                                                        const QString &error) {
         if (!self || ticket != self->openTicket_)
             return;  // closed, or given another file, meanwhile
@@ -82,27 +82,19 @@ void SystemMediaDevice::start(std::unique_ptr<MediaBackend> backend, const QStri
     });
 }
 
-bool SystemMediaDevice::command(const QString &text)
+bool SystemMediaDevice::play() { return isOpen() && backend_->play(); }
+
+void SystemMediaDevice::stop()
 {
-    const QString c = text.toLower();
-    if (c == QLatin1String("open")) {
-        openThen(nullptr);
-        return true;
-    }
-    if (c == QLatin1String("play"))
-        return isOpen() && backend_->play();
-    if (c == QLatin1String("stop")) {
-        if (backend_)
-            backend_->stop();
-        return true;
-    }
-    if (c == QLatin1String("close")) {
-        ++openTicket_;
-        backend_.reset();
-        open_ = false;
-        return true;
-    }
-    return c == QLatin1String("unload");  // names no command
+    if (backend_)
+        backend_->stop();
+}
+
+void SystemMediaDevice::close()
+{
+    ++openTicket_;
+    backend_.reset();
+    open_ = false;
 }
 
 std::optional<qint32> SystemMediaDevice::length() const

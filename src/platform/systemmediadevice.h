@@ -8,25 +8,19 @@
 class MediaBackend;
 class QWindow;
 
-// A multimedia control on this system: "Open" picks the device by the
-// file's content, FluidSynth for MIDI, Qt Multimedia for everything else,
-// and opens without holding up the window.
+// A player on this system: opening picks the device by the file's content,
+// FluidSynth for MIDI, Qt Multimedia for everything else, and opens without
+// holding up the window.
 class SystemMediaDevice : public QObject, public MediaDevice {
     Q_OBJECT
 public:
     SystemMediaDevice();
     ~SystemMediaDevice() override;
 
-    void setNotify(bool notify) override { notify_ = notify; }
-    void setWait(bool wait) override { wait_ = wait; }
-    void setShareable(bool shareable) override { shareable_ = shareable; }
-    void setDeviceType(const QString &type) override { deviceType_ = type; }
-    void setFileName(const QString &path) override { fileName_ = path; }
-    void setFurtherSetting(qint32 value) override { furtherSetting_ = value; }
-
-    // "Open" here only starts the open.
-    bool command(const QString &text) override;
-    void openThen(std::function<void(bool ok)> opened) override;
+    void open(const QString &path, std::function<void(bool ok)> opened) override;
+    bool play() override;
+    void stop() override;
+    void close() override;
     std::optional<qint32> length() const override;
     std::optional<qint32> position() const override;
     void setDoneHandler(std::function<void()> handler) override { done_ = std::move(handler); }
@@ -42,12 +36,6 @@ private:
     // Calls `handler` later on this thread if the backend is still this device's.
     void later(MediaBackend *backend, std::function<void()> handler);
 
-    bool notify_ = false;
-    bool wait_ = true;
-    bool shareable_ = false;
-    QString deviceType_;
-    QString fileName_;
-    qint32 furtherSetting_ = 0;
     std::unique_ptr<MediaBackend> backend_;
     bool open_ = false;
     unsigned openTicket_ = 0;  // each open and close takes the next

@@ -1,6 +1,6 @@
 #include "ui/fullscreenwindow.h"
 
-#include "core/mainwindowstate.h"
+#include "core/viewerstate.h"
 #include "ui/controls/pictureview.h"
 
 #include <QGuiApplication>

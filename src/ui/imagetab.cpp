@@ -42,7 +42,7 @@ ImageTab::ImageTab(const TwipsGeometry &g, Drives &drives, const PictureLoader &
     auto *background = new Backdrop(Backdrop::Style::Panel, inTabPanel);  // Image15
     background->setGeometry(g.rect(0, 0, 4815, 4575));
     background->lower();
-    setFrame17Top(6000);
+    setInTabPanelTop(6000);
     logoPanel = new LogoPanel(g, loader, this);
     setLogoPanelTop(6000);
 }
@@ -60,7 +60,7 @@ void ImageTab::resizeEvent(QResizeEvent *event)
     logoPanel->fitHeight(height() - logoPanel->y());
 }
 
-void ImageTab::setFrame17Top(int top)
+void ImageTab::setInTabPanelTop(int top)
 {
     inTabPanel->setGeometry(g_.rect(160, top, 4815, 4815));
     inTabPanel->raise();

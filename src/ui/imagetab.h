@@ -19,7 +19,7 @@ public:
     ImageTab(const TwipsGeometry &geometry, Drives &drives, const PictureLoader &loader, QWidget *parent = nullptr);
 
     // Moves the in-tab viewer to its place, in twips from the page's top.
-    void setFrame17Top(int top);
+    void setInTabPanelTop(int top);
     // Moves the logo changer's panel likewise.
     void setLogoPanelTop(int top);
 

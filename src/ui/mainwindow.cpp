@@ -3,6 +3,7 @@
 #include "core/imageviewer.h"
 #include "core/logochanger.h"
 #include "core/mediasearch.h"
+#include "core/playback.h"
 #include "core/session.h"
 #include "platform/drives.h"
 #include "ui/abouttab.h"
@@ -75,8 +76,16 @@ MainWindow::MainWindow(Session &session, Drives &drives, const PictureLoader &pi
     connectPlayers();
 
     session_.setWindowHeight(g_.twips(menuBar()->sizeHint().height() + g_.px(MainWindowState::kDesignedHeight)));
-    connect(&session_, &Session::windowChanged, this, &MainWindow::showState);
-    showState();
+    connect(&session_, &Session::windowChanged, this, &MainWindow::showWindow);
+    connect(&session_.image(), &ImageViewer::changed, this, &MainWindow::showViewer);
+    connect(&session_.playback(), &Playback::changed, this, &MainWindow::showPlayers);
+    connect(&session_.search(), &MediaSearch::changed, this, &MainWindow::showSearch);
+    connect(&session_.logos(), &LogoChanger::changed, this, &MainWindow::showLogoPanel);
+    showWindow();
+    showViewer();
+    showPlayers();
+    showSearch();
+    showLogoPanel();
 }
 
 void MainWindow::buildTabs(Drives &drives)
@@ -229,7 +238,7 @@ void MainWindow::connectPlayers()
     connect(menus->playMusic, &QAction::triggered, this, [this, &playback] { showListsToPlayers(); playback.playMusic(); });
     connect(menus->playSound, &QAction::triggered, this, [this, &playback] { showListsToPlayers(); playback.playSound(); });
     connect(menus->playVideo, &QAction::triggered, this, [this, &playback] { showListsToPlayers(); playback.playVideo(); });
-    connect(&session_, &Session::positionsChanged, this, &MainWindow::showPositions);
+    connect(&playback, &Playback::positionsChanged, this, &MainWindow::showPositions);
 }
 
 void MainWindow::showListsToPlayers()
@@ -242,10 +251,10 @@ void MainWindow::showListsToPlayers()
 
 void MainWindow::showPositions()
 {
-    const MainWindowState &w = session_.window();
+    const PlayersState &players = session_.playback().state();
     for (int i = 0; i < 3; ++i) {
         ProgressBar *bar = playerTabs_[i]->positionBar;
-        const ProgressModel &position = w.players[i].bar;
+        const ProgressModel &position = players.players[i].bar;
         bar->show(position);
         const double wait = std::ceil(bar->nextChange(position) - position.value());
         const int interval = int(std::clamp<double>(wait, kPositionTimerMs, kLongestPositionWaitMs));
@@ -256,22 +265,22 @@ void MainWindow::showPositions()
 
 void MainWindow::showFullScreenWindow(const FullScreenState &state)
 {
-    if (state.open && !form6) {
-        form6 = new FullScreenWindow(pictures_, g_.twipsPerPixel());
-        connect(form6, &FullScreenWindow::closeRequested, this, [this] { session_.image().closeFullScreen(); });
-        form6->show(state, {sidePanel->image, imageTab->inTabPanel->image});
-    } else if (!state.open && form6) {
-        form6->close();
-        form6->deleteLater();
-        form6 = nullptr;
-    } else if (form6) {
-        form6->raise();  // opened again while open: it comes forward as it was
+    if (state.open && !fullScreenWindow) {
+        fullScreenWindow = new FullScreenWindow(pictures_, g_.twipsPerPixel());
+        connect(fullScreenWindow, &FullScreenWindow::closeRequested, this, [this] { session_.image().closeFullScreen(); });
+        fullScreenWindow->show(state, {sidePanel->image, imageTab->inTabPanel->image});
+    } else if (!state.open && fullScreenWindow) {
+        fullScreenWindow->close();
+        fullScreenWindow->deleteLater();
+        fullScreenWindow = nullptr;
+    } else if (fullScreenWindow) {
+        fullScreenWindow->raise();  // opened again while open: it comes forward as it was
     }
 }
 
-MainWindow::~MainWindow() { delete form6; }
+MainWindow::~MainWindow() { delete fullScreenWindow; }
 
-void MainWindow::showState()
+void MainWindow::showWindow()
 {
     const MainWindowState &w = session_.window();
     applying_ = true;
@@ -281,41 +290,69 @@ void MainWindow::showState()
     move(g_.px(w.left), g_.px(w.top));
     menus->wideLayout->setChecked(w.wideLayoutChecked);
     menus->narrowLayout->setChecked(w.narrowLayoutChecked);
-    menus->logoChangeMenu->setEnabled(w.logoMenuEnabled);
     toolbar->setState(w.toolbar);
     tabs->setCurrentIndex(w.currentTab);
-    imageTab->browser->file->setToolTip(w.lists[0].tip);
-    for (MediaKind kind : kAllMediaKinds)
-        searchTab->option(kind)->setChecked(kind == w.searchKind);
-    searchTab->foundList->setToolTip(w.foundTip);
-    if (!w.previewPath.isEmpty())
-        imageTab->preview->showPicture(w.previewPath, imageTab->preview->size());
-    imageTab->setFrame17Top(w.inTabPanelTop);
-    imageTab->inTabPanel->setVisible(w.inTabPanelVisible);
-    imageTab->setLogoPanelTop(w.logoPanelTop);
-    LogoPanel *logo = imageTab->logoPanel;
-    for (LogoChanger::Screen screen : LogoChanger::kScreens)
-        logo->option(screen)->setChecked(static_cast<int>(screen) == w.logoScreen);
-    if (w.logoPreviewLoads != logoPreviewLoads_) {
-        logoPreviewLoads_ = w.logoPreviewLoads;
-        logo->logoPreview->showPicture(w.logoPreviewPath, logo->logoPreview->size(), PictureView::Read::Again);
-    }
-    sidePanel->show(w.side, w.sideStretch);
+    showSidePanel();
+    applying_ = false;
+}
+
+void MainWindow::showSidePanel()
+{
+    const ViewerState &v = session_.image().state();
+    sidePanel->show(v.side, v.sideStretch);
     // The narrow window ends a few pixels into the side panel: show none of it then.
     sidePanel->setVisible(width() > sidePanel->geometry().right());
-    imageTab->inTabPanel->show(w.inTab, w.inTabStretch);
-    showFullScreenWindow(w.fullScreen);
+}
+
+void MainWindow::showViewer()
+{
+    const ViewerState &v = session_.image().state();
+    imageTab->browser->file->setToolTip(v.list.tip);
+    if (!v.previewPath.isEmpty())
+        imageTab->preview->showPicture(v.previewPath, imageTab->preview->size());
+    imageTab->setInTabPanelTop(v.inTabPanelTop);
+    imageTab->inTabPanel->setVisible(v.inTabPanelVisible);
+    imageTab->inTabPanel->show(v.inTab, v.inTabStretch);
+    menus->logoChangeMenu->setEnabled(v.logoMenuEnabled);
+    showSidePanel();
+    showFullScreenWindow(v.fullScreen);
+}
+
+void MainWindow::showPlayers()
+{
+    const PlayersState &players = session_.playback().state();
     for (int i = 0; i < 3; ++i) {
-        playerTabs_[i]->browser->file->setToolTip(w.lists[i + 1].tip.isEmpty() ? QStringLiteral("Double-Click to Play")
-                                                                                : w.lists[i + 1].tip);
+        const QString &tip = players.lists[i].tip;
+        playerTabs_[i]->browser->file->setToolTip(tip.isEmpty() ? QStringLiteral("Double-Click to Play") : tip);
         // An enabled timer's ticks change nothing while no file is open: it
         // runs only while one is, and the processor sleeps otherwise.
-        const bool run = w.players[i].timerEnabled && w.players[i].fileOpen;
+        const PlayerState &player = players.players[i];
+        const bool run = player.timerEnabled && player.fileOpen;
         if (run != positionTimers_[i]->isActive())
             run ? positionTimers_[i]->start() : positionTimers_[i]->stop();
     }
     showPositions();
-    applying_ = false;
+}
+
+void MainWindow::showSearch()
+{
+    const MediaSearch::State &search = session_.search().state();
+    for (MediaKind kind : kAllMediaKinds)
+        searchTab->option(kind)->setChecked(kind == search.kind);
+    searchTab->foundList->setToolTip(search.foundTip);
+}
+
+void MainWindow::showLogoPanel()
+{
+    const LogoChanger::State &logo = session_.logos().state();
+    imageTab->setLogoPanelTop(logo.top);
+    LogoPanel *panel = imageTab->logoPanel;
+    for (LogoChanger::Screen screen : LogoChanger::kScreens)
+        panel->option(screen)->setChecked(screen == logo.screen);
+    if (logo.previewLoads != logoPreviewLoads_) {
+        logoPreviewLoads_ = logo.previewLoads;
+        panel->logoPreview->showPicture(logo.previewPath, panel->logoPreview->size(), PictureView::Read::Again);
+    }
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)

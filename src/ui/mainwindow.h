@@ -28,8 +28,14 @@ public:
           QWidget *parent = nullptr);
     ~MainWindow() override;
 
-    // Shows the state the session now holds.
-    void showState();
+    // Each shows the state its owner now holds: the session's frame (place,
+    // width, layout marks, tab, toolbar), the viewer's panels, the players'
+    // tabs, the search tab, the logo changer's panel.
+    void showWindow();
+    void showViewer();
+    void showPlayers();
+    void showSearch();
+    void showLogoPanel();
 
     MainToolbar *toolbar;
     MainMenus *menus;
@@ -41,7 +47,7 @@ public:
     SearchTab *searchTab;
     AboutTab *aboutTab;
     ViewerPanel *sidePanel;  // Picture1 and its bars, box and button
-    FullScreenWindow *form6 = nullptr;  // the full-screen window, while it is open
+    FullScreenWindow *fullScreenWindow = nullptr;  // while it is open
     TransferDialogs *transfers;  // the file commands' "Select Location" dialogs
 
 signals:
@@ -66,6 +72,7 @@ private:
     // Tells the players what their tabs' file lists show before they build a path from them.
     void showListsToPlayers();
     void showFullScreenWindow(const struct FullScreenState &state);
+    void showSidePanel();
 
     Session &session_;
     const PictureLoader &pictures_;

@@ -40,9 +40,9 @@ Program::Program(Session &session, Screen &screen, Drives &drives, const Picture
       pictures_(pictures),
       tray_(tray),
       geometry_(screen.twipsPerPixelX()),
-      exitSequence_(session.state(),
-                    {[this] { unload(form1_); }, [this] { unload(form2_); }, [this] { unload(form7_); },
-                     [this] { unload(form14_); }},
+      exitSequence_([&session] { session.stopSearching(); },
+                    {[this] { unload(mainWindow_); }, [this] { unload(trayWindow_); }, [this] { unload(splash_); },
+                     [this] { unload(aboutWindow_); }},
                     [] { QCoreApplication::exit(0); })
 {
     connect(&session_, &Session::windowsShownChanged, this, &Program::showWindows);
@@ -50,74 +50,74 @@ Program::Program(Session &session, Screen &screen, Drives &drives, const Picture
 
 Program::~Program()
 {
-    delete form1_;
-    delete form2_;
-    delete form7_;
-    delete form14_;
+    delete mainWindow_;
+    delete trayWindow_;
+    delete splash_;
+    delete aboutWindow_;
 }
 
 void Program::start()
 {
     session_.preload();
-    form7_ = new SplashWindow(geometry_);
+    splash_ = new SplashWindow(geometry_);
     session_.loadSplash();
-    form7_->move(geometry_.point(
-        session_.centredPlace(QSizeF(geometry_.twips(form7_->width()), geometry_.twips(form7_->height())))));
-    connect(form7_, &SplashWindow::loadMainWindow, this, &Program::loadMainWindow);
-    form7_->show();
-    form7_->startTimer.start();
+    splash_->move(geometry_.point(
+        session_.centredPlace(QSizeF(geometry_.twips(splash_->width()), geometry_.twips(splash_->height())))));
+    connect(splash_, &SplashWindow::loadMainWindow, this, &Program::loadMainWindow);
+    splash_->show();
+    splash_->startTimer.start();
 }
 
 void Program::loadMainWindow()
 {
-    if (!form1_) {
-        form1_ = new MainWindow(session_, drives_, pictures_, geometry_);
-        connect(form1_, &MainWindow::exitRequested, this, &Program::exit);
+    if (!mainWindow_) {
+        mainWindow_ = new MainWindow(session_, drives_, pictures_, geometry_);
+        connect(mainWindow_, &MainWindow::exitRequested, this, &Program::exit);
         loadTrayWindow();
-        form1_->menus->shrinkToTray->setEnabled(form2_->hasIcon());
+        mainWindow_->menus->shrinkToTray->setEnabled(trayWindow_->hasIcon());
         session_.loadMainWindow();
-        if (form7_)
-            form7_->hide();
+        if (splash_)
+            splash_->hide();
     }
-    form1_->show();
+    mainWindow_->show();
 }
 
 void Program::loadTrayWindow()
 {
-    form2_ = new TrayIconWindow(tray_);
-    connect(form2_->shrinkAction, &QAction::triggered, &session_, &Session::shrinkToTray);
-    connect(form2_->restoreAction, &QAction::triggered, &session_, &Session::restoreFromTray);
-    connect(form2_->centreWindowItem, &QAction::triggered, &session_, &Session::centreWindow);
-    connect(form2_->closeAction, &QAction::triggered, this, &Program::exit);
-    connect(form2_, &TrayIconWindow::frontRequested, this, [this] {
-        if (form1_ && form1_->isVisible())
-            bringForward(form1_);
+    trayWindow_ = new TrayIconWindow(tray_);
+    connect(trayWindow_->shrinkAction, &QAction::triggered, &session_, &Session::shrinkToTray);
+    connect(trayWindow_->restoreAction, &QAction::triggered, &session_, &Session::restoreFromTray);
+    connect(trayWindow_->centreWindowItem, &QAction::triggered, &session_, &Session::centreWindow);
+    connect(trayWindow_->closeAction, &QAction::triggered, this, &Program::exit);
+    connect(trayWindow_, &TrayIconWindow::frontRequested, this, [this] {
+        if (mainWindow_ && mainWindow_->isVisible())
+            bringForward(mainWindow_);
     });
 }
 
 void Program::showWindows()
 {
     const MainWindowState &w = session_.window();
-    if (w.aboutOpen && !form14_) {
-        form14_ = new AboutWindow(geometry_);
-        form14_->move(geometry_.point(session_.centredPlace(QSizeF(AboutWindow::kWidthTwips, AboutWindow::kHeightTwips))));
-        connect(form14_, &AboutWindow::dblClicked, &session_, &Session::aboutWindowDoubleClicked);
-        form14_->show();
-    } else if (w.aboutOpen && form14_ && !w.mainShown) {
+    if (w.aboutOpen && !aboutWindow_) {
+        aboutWindow_ = new AboutWindow(geometry_);
+        aboutWindow_->move(geometry_.point(session_.centredPlace(QSizeF(AboutWindow::kWidthTwips, AboutWindow::kHeightTwips))));
+        connect(aboutWindow_, &AboutWindow::dblClicked, &session_, &Session::aboutWindowDoubleClicked);
+        aboutWindow_->show();
+    } else if (w.aboutOpen && aboutWindow_ && !w.mainShown) {
         // Opened again while it stayed open behind a restored main window.
-        bringForward(form14_);
-    } else if (!w.aboutOpen && form14_) {
-        unload(form14_);
+        bringForward(aboutWindow_);
+    } else if (!w.aboutOpen && aboutWindow_) {
+        unload(aboutWindow_);
     }
-    if (form1_) {
-        const bool wasShown = form1_->isVisible();
-        form1_->setVisible(w.mainShown);
-        if (w.mainShown && (!wasShown || form1_->isMinimized()))
-            bringForward(form1_);
+    if (mainWindow_) {
+        const bool wasShown = mainWindow_->isVisible();
+        mainWindow_->setVisible(w.mainShown);
+        if (w.mainShown && (!wasShown || mainWindow_->isMinimized()))
+            bringForward(mainWindow_);
     }
 }
 
-MainWindow *Program::mainWindow() const { return form1_; }
-TrayIconWindow *Program::trayWindow() const { return form2_; }
-AboutWindow *Program::aboutWindow() const { return form14_; }
-SplashWindow *Program::splash() const { return form7_; }
+MainWindow *Program::mainWindow() const { return mainWindow_; }
+TrayIconWindow *Program::trayWindow() const { return trayWindow_; }
+AboutWindow *Program::aboutWindow() const { return aboutWindow_; }
+SplashWindow *Program::splash() const { return splash_; }

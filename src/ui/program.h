@@ -44,9 +44,9 @@ private:
     const PictureLoader &pictures_;
     Tray &tray_;
     TwipsGeometry geometry_;
-    QPointer<SplashWindow> form7_;
-    QPointer<MainWindow> form1_;
-    QPointer<TrayIconWindow> form2_;
-    QPointer<AboutWindow> form14_;
+    QPointer<SplashWindow> splash_;
+    QPointer<MainWindow> mainWindow_;
+    QPointer<TrayIconWindow> trayWindow_;
+    QPointer<AboutWindow> aboutWindow_;
     ExitSequence exitSequence_;
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/mainwindowstate.h"
+#include "core/viewerstate.h"
 #include "ui/controls/twipsgeometry.h"
 
 #include <QWidget>

@@ -15,7 +15,7 @@ private slots:
         const auto unload = [&](const QString &name) {
             return [&, name] { log << name + (state.keepSearching ? QStringLiteral(":searching") : QString()); };
         };
-        ExitSequence exit(state, {unload(QStringLiteral("Form1")), unload(QStringLiteral("Form2"))},
+        ExitSequence exit([&] { state.keepSearching = false; }, {unload(QStringLiteral("Form1")), unload(QStringLiteral("Form2"))},
                           [&] { log << QStringLiteral("end"); });
         exit.run();
         QCOMPARE(log, (QStringList{"Form1", "Form2", "end"}));
@@ -26,10 +26,9 @@ private slots:
     // sequence again; the process still ends once, after every window.
     void nestedRunFromAClosingEventEndsOnce()
     {
-        AppState state;
         QStringList log;
         ExitSequence *self = nullptr;
-        ExitSequence exit(state,
+        ExitSequence exit({},
                           {[&] {
                                log << QStringLiteral("Form1");
                                self->run();

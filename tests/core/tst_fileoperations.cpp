@@ -3,6 +3,7 @@
 #include "fs/nativepath.h"
 #include "core/session.h"
 #include "commandsfixture.h"
+#include "sharedstate.h"
 #include "fakeports.h"
 
 #include <QDir>
@@ -209,7 +210,7 @@ private slots:
         QVERIFY(box.writeBytes("music/b.mid", "B"));
         const QString music = fileIn(box, "music");
         files.openTransfer(MediaKind::Music, FileCommands::Mode::Copy, music, QStringLiteral("a.mid"));
-        f.session.state().musicPath = fileIn(box, "music/b.mid");  // another file played meanwhile
+        sharedState(f.session).musicPath = fileIn(box, "music/b.mid");  // another file played meanwhile
         files.done(MediaKind::Music, music);
         QTRY_COMPARE(f.lists.size(), 1);
         QCOMPARE(Sandbox::contentOf(fileIn(box, "music/b.mid")), QByteArray("B"));

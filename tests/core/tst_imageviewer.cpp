@@ -1,6 +1,8 @@
 #include "core/session.h"
 #include "fakeports.h"
+#include "sharedstate.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -25,6 +27,7 @@ struct Viewer {
     }
     void select(const QString &name) { session.image().fileSelected(QStringLiteral("/pics"), name); }
     const MainWindowState &w() const { return session.window(); }
+    const ViewerState &viewer() const { return session.image().state(); }
 
     FakePorts fakes;
     Session session{fakes.ports(), QString()};
@@ -40,8 +43,8 @@ private slots:
         Viewer v(true, false);
         v.session.image().fileSelected(QStringLiteral("/"), QStringLiteral("A.JPG"));
         QCOMPARE(v.session.state().imagePath, QStringLiteral("/A.JPG"));
-        QCOMPARE(v.w().previewPath, QStringLiteral("/A.JPG"));
-        QCOMPARE(v.w().lists[0].tip, QStringLiteral("/A.JPG"));
+        QCOMPARE(v.viewer().previewPath, QStringLiteral("/A.JPG"));
+        QCOMPARE(v.viewer().list.tip, QStringLiteral("/A.JPG"));
     }
 
     void viewSequenceByMode_data()
@@ -69,13 +72,13 @@ private slots:
         QCOMPARE(v.w().narrowLayoutChecked, lrm);
         v.session.image().openSelected();
         QCOMPARE(v.w().width, width);
-        QCOMPARE(v.w().inTabPanelTop, inTabPanelTop);
-        QCOMPARE(v.w().side.picturePath == QLatin1String("/pics/a.bmp"), side);
-        QCOMPARE(v.w().inTab.picturePath == QLatin1String("/pics/a.bmp"), inTab);
-        QCOMPARE(v.session.state().viewedImagePath, QStringLiteral("/pics/a.bmp"));
+        QCOMPARE(v.viewer().inTabPanelTop, inTabPanelTop);
+        QCOMPARE(v.viewer().side.picturePath == QLatin1String("/pics/a.bmp"), side);
+        QCOMPARE(v.viewer().inTab.picturePath == QLatin1String("/pics/a.bmp"), inTab);
+        QCOMPARE(v.session.image().state().viewedPath, QStringLiteral("/pics/a.bmp"));
         QVERIFY(v.w().toolbar.zoomInEnabled);
-        QVERIFY(v.w().logoMenuEnabled);
-        QCOMPARE(v.session.state().viewerPanelOpen, hrm);
+        QVERIFY(v.viewer().logoMenuEnabled);
+        QCOMPARE(v.session.image().state().sidePanelOpen, hrm);
     }
 
     // On a screen of two device pixels a pixel, a picture at its natural
@@ -85,9 +88,9 @@ private slots:
         Viewer v(true, false);
         v.fakes.screen.dpr_ = 2;
         v.session.image().openSelected();
-        QCOMPARE(v.w().side.width, 750.0f);
-        QCOMPARE(v.w().side.height, 375.0f);
-        QCOMPARE(v.w().side.horizontal.min(), 4515 - 750);
+        QCOMPARE(v.viewer().side.width, 750.0f);
+        QCOMPARE(v.viewer().side.height, 375.0f);
+        QCOMPARE(v.viewer().side.horizontal.min(), 4515 - 750);
     }
 
     void neitherModeRunsOnlyTheCommandsOwnSteps()
@@ -100,10 +103,10 @@ private slots:
         fresh.image().fileSelected(QStringLiteral("/pics"), QStringLiteral("a.bmp"));
         fresh.image().openSelected();
         QCOMPARE(fresh.window().width, 5940.0);
-        QVERIFY(fresh.window().side.picturePath.isEmpty());
-        QVERIFY(fresh.window().inTab.picturePath.isEmpty());
-        QVERIFY(fresh.window().logoMenuEnabled);
-        QCOMPARE(fresh.state().viewedImagePath, QStringLiteral("/pics/a.bmp"));
+        QVERIFY(fresh.image().state().side.picturePath.isEmpty());
+        QVERIFY(fresh.image().state().inTab.picturePath.isEmpty());
+        QVERIFY(fresh.image().state().logoMenuEnabled);
+        QCOMPARE(fresh.image().state().viewedPath, QStringLiteral("/pics/a.bmp"));
     }
 
     void scrollMinima_data()
@@ -123,9 +126,9 @@ private slots:
         Viewer v(true, false);
         v.select(name);
         v.session.image().openSelected();
-        QCOMPARE(v.w().side.vertical.min(), vertical);
-        QCOMPARE(v.w().side.horizontal.min(), horizontal);
-        QCOMPARE(v.w().side.vertical.max(), 0);
+        QCOMPARE(v.viewer().side.vertical.min(), vertical);
+        QCOMPARE(v.viewer().side.horizontal.min(), horizontal);
+        QCOMPARE(v.viewer().side.vertical.max(), 0);
     }
 
     void aSmallScreenFallsBackOnceWithAMessage()
@@ -139,9 +142,9 @@ private slots:
         QCOMPARE(v.w().width, 5940.0);
         QVERIFY(v.w().narrowLayoutChecked);
         QVERIFY(!v.w().wideLayoutChecked);
-        QCOMPARE(v.w().inTab.picturePath, QStringLiteral("/pics/a.bmp"));
-        QCOMPARE(v.w().inTabPanelTop, 100);
-        QVERIFY(v.session.state().viewerPanelOpen);  // centred once all the same
+        QCOMPARE(v.viewer().inTab.picturePath, QStringLiteral("/pics/a.bmp"));
+        QCOMPARE(v.viewer().inTabPanelTop, 100);
+        QVERIFY(v.session.image().state().sidePanelOpen);  // centred once all the same
         v.session.image().openSelected();
         QCOMPARE(v.fakes.messages.shown.size(), 1);
     }
@@ -149,12 +152,12 @@ private slots:
     void openByPathOnASmallScreenSwitchesSilently()
     {
         Viewer v(true, false, 640, 480);
-        v.session.state().openPath = QStringLiteral("/pics/b.bmp");
+        sharedState(v.session).openPath = QStringLiteral("/pics/b.bmp");
         v.session.image().openImagePath();
         QVERIFY(v.fakes.messages.shown.isEmpty());
         QVERIFY(v.w().narrowLayoutChecked);
-        QCOMPARE(v.w().inTabPanelTop, 60);
-        QCOMPARE(v.w().inTab.picturePath, QStringLiteral("/pics/b.bmp"));
+        QCOMPARE(v.viewer().inTabPanelTop, 60);
+        QCOMPARE(v.viewer().inTab.picturePath, QStringLiteral("/pics/b.bmp"));
         QCOMPARE(v.session.state().imagePath, QStringLiteral("/pics/a.bmp"));  // open by path leaves it
     }
 
@@ -177,7 +180,7 @@ private slots:
         QCOMPARE(v.w().left, 2257.0);  // every time
         v.session.image().closeImage();
         QCOMPARE(v.w().width, 5940.0);
-        QVERIFY(!v.session.state().viewerPanelOpen);
+        QVERIFY(!v.session.image().state().sidePanelOpen);
         QVERIFY(!v.w().toolbar.zoomInEnabled);
         v.session.windowMoved(0, 0);
         v.session.image().openSelected();
@@ -188,47 +191,47 @@ private slots:
     {
         Viewer v(true, false);
         v.session.image().viewImageStretched();
-        QVERIFY(v.w().sideStretch);
-        QVERIFY(v.w().inTabStretch);
-        QVERIFY(v.w().side.stretch);
-        QCOMPARE(v.w().side.width, 4515.0f);
-        QCOMPARE(v.w().side.horizontal.min(), 0);
+        QVERIFY(v.viewer().sideStretch);
+        QVERIFY(v.viewer().inTabStretch);
+        QVERIFY(v.viewer().side.stretch);
+        QCOMPARE(v.viewer().side.width, 4515.0f);
+        QCOMPARE(v.viewer().side.horizontal.min(), 0);
         v.session.image().inTabStretchClicked(false);
-        QVERIFY(!v.w().sideStretch);
-        QCOMPARE(v.w().side.width, 1500.0f);
+        QVERIFY(!v.viewer().sideStretch);
+        QCOMPARE(v.viewer().side.width, 1500.0f);
         v.session.image().stretchImage();
-        QVERIFY(v.w().inTabStretch);
-        QVERIFY(v.w().side.stretch);
+        QVERIFY(v.viewer().inTabStretch);
+        QVERIFY(v.viewer().side.stretch);
     }
 
     void viewImageStretchedInTheLowModeKeepsTheBoxes()
     {
         Viewer v(false, true);
         v.session.image().viewImageStretched();
-        QVERIFY(!v.w().sideStretch);
-        QVERIFY(!v.w().inTab.stretch);
-        QCOMPARE(v.w().inTabPanelTop, 60);
+        QVERIFY(!v.viewer().sideStretch);
+        QVERIFY(!v.viewer().inTab.stretch);
+        QCOMPARE(v.viewer().inTabPanelTop, 60);
     }
 
     void zoomInStopsPastTheLimit()
     {
         Viewer v(true, false);
         v.session.image().stretchImage();
-        QCOMPARE(v.w().side.width, 4515.0f);
+        QCOMPARE(v.viewer().side.width, 4515.0f);
         for (int i = 1; i <= 13; ++i) {
-            const float before = v.w().side.width;
+            const float before = v.viewer().side.width;
             v.session.image().zoomIn();
-            QVERIFY2(v.w().side.width > before, qPrintable(QString::number(i)));
+            QVERIFY2(v.viewer().side.width > before, qPrintable(QString::number(i)));
         }
-        QVERIFY(qAbs(v.w().side.width - 15587) < 2);
-        QVERIFY(qAbs(v.w().side.horizontal.min() - -11072) < 2);
-        QVERIFY(qAbs(v.w().side.vertical.min() - -8129) < 2);
-        const ImageAreaState after13 = v.w().side;
+        QVERIFY(qAbs(v.viewer().side.width - 15587) < 2);
+        QVERIFY(qAbs(v.viewer().side.horizontal.min() - -11072) < 2);
+        QVERIFY(qAbs(v.viewer().side.vertical.min() - -8129) < 2);
+        const ImageAreaState after13 = v.viewer().side;
         v.session.image().zoomIn();
-        QCOMPARE(v.w().side.width, after13.width);
-        QCOMPARE(v.w().side.height, after13.height);
+        QCOMPARE(v.viewer().side.width, after13.width);
+        QCOMPARE(v.viewer().side.height, after13.height);
         // The out-of-sight in-tab area was zoomed the same way.
-        QVERIFY(v.w().inTab.stretch);
+        QVERIFY(v.viewer().inTab.stretch);
     }
 
     void zoomOutFromAStretchedPicture()
@@ -236,13 +239,13 @@ private slots:
         Viewer v(true, false);
         v.session.image().stretchImage();
         v.session.image().zoomOut();
-        QVERIFY(qAbs(v.w().side.width - 4104.5f) < 1);
-        QVERIFY(qAbs(v.w().side.height - 3013.6f) < 1);
-        QCOMPARE(v.w().side.horizontal.min(), 410);
-        QCOMPARE(v.w().side.vertical.min(), 301);
+        QVERIFY(qAbs(v.viewer().side.width - 4104.5f) < 1);
+        QVERIFY(qAbs(v.viewer().side.height - 3013.6f) < 1);
+        QCOMPARE(v.viewer().side.horizontal.min(), 410);
+        QCOMPARE(v.viewer().side.vertical.min(), 301);
         for (int i = 0; i < 200; ++i)
             v.session.image().zoomOut();
-        QVERIFY(v.w().side.width < 1);
+        QVERIFY(v.viewer().side.width < 1);
     }
 
     void zoomInOnAnOverhangingPictureOnlyStretches()
@@ -251,41 +254,41 @@ private slots:
         v.fakes.pictures.sizes.insert(QStringLiteral("/pics/big.bmp"), QSize(1000, 800));
         v.select(QStringLiteral("big.bmp"));
         v.session.image().openSelected();
-        QCOMPARE(v.w().side.horizontal.min(), -10485);
+        QCOMPARE(v.viewer().side.horizontal.min(), -10485);
         v.session.image().zoomIn();
-        QVERIFY(v.w().side.stretch);
-        QCOMPARE(v.w().side.width, 15000.0f);
+        QVERIFY(v.viewer().side.stretch);
+        QCOMPARE(v.viewer().side.width, 15000.0f);
     }
 
     void fullScreenShowsTheViewedPicture()
     {
         Viewer v(true, false);
         v.session.image().openFullScreen();
-        QVERIFY(v.w().fullScreen.open);
-        QVERIFY(v.w().fullScreen.path.isEmpty());  // nothing opened yet: black
+        QVERIFY(v.viewer().fullScreen.open);
+        QVERIFY(v.viewer().fullScreen.path.isEmpty());  // nothing opened yet: black
         v.session.image().closeFullScreen();
         v.session.image().openSelected();
         v.select(QStringLiteral("b.bmp"));
         v.session.image().sideStretchClicked(true);  // shows b in the panel
-        QCOMPARE(v.w().side.picturePath, QStringLiteral("/pics/b.bmp"));
+        QCOMPARE(v.viewer().side.picturePath, QStringLiteral("/pics/b.bmp"));
         v.session.image().openFullScreen();
-        QCOMPARE(v.w().fullScreen.path, QStringLiteral("/pics/a.bmp"));
-        QVERIFY(v.w().fullScreen.stretch);
+        QCOMPARE(v.viewer().fullScreen.path, QStringLiteral("/pics/a.bmp"));
+        QVERIFY(v.viewer().fullScreen.stretch);
     }
 
     void openByPathFromTheSearch()
     {
         Viewer v(true, false);
         v.session.setCurrentTab(4);
-        v.session.state().openPath = QStringLiteral("/pics/b.bmp");
-        v.session.state().selectKindTab = 1;
-        v.session.state().backToSearch = true;
+        sharedState(v.session).openPath = QStringLiteral("/pics/b.bmp");
+        sharedState(v.session).selectKindTab = 1;
+        sharedState(v.session).backToSearch = true;
         v.session.image().openImagePath();
         QCOMPARE(v.w().currentTab, 4);
         QVERIFY(!v.session.state().backToSearch);
         QCOMPARE(v.w().toolbar.openTip, QStringLiteral("Open MediaAgent"));
-        QCOMPARE(v.w().side.picturePath, QStringLiteral("/pics/b.bmp"));
-        QCOMPARE(v.session.state().viewedImagePath, QStringLiteral("/pics/b.bmp"));
+        QCOMPARE(v.viewer().side.picturePath, QStringLiteral("/pics/b.bmp"));
+        QCOMPARE(v.session.image().state().viewedPath, QStringLiteral("/pics/b.bmp"));
         v.session.image().openImagePath();  // backToSearch is false now: the Image tab comes forward
         QCOMPARE(v.w().currentTab, 0);
     }
@@ -295,13 +298,19 @@ private slots:
         Viewer v(true, false);
         v.select(QStringLiteral("b.bmp"));
         v.session.image().openSelected();
+        // A scroll step changes the viewer alone: the window's frame is not shown again.
+        QSignalSpy viewerChanged(&v.session.image(), &ImageViewer::changed);
+        QSignalSpy windowChanged(&v.session, &Session::windowChanged);
         v.session.image().scroll(true, true, -3000);
-        QCOMPARE(v.w().side.horizontal.value(), -3000);
+        QCOMPARE(v.viewer().side.horizontal.value(), -3000);
+        QCOMPARE(viewerChanged.count(), 1);
+        QCOMPARE(windowChanged.count(), 0);
         v.session.image().scroll(true, true, -5000);  // beyond the far edge: refused
-        QCOMPARE(v.w().side.horizontal.value(), -3000);
+        QCOMPARE(v.viewer().side.horizontal.value(), -3000);
+        QCOMPARE(viewerChanged.count(), 1);
         v.select(QStringLiteral("a.bmp"));
         v.session.image().openSelected();  // a smaller picture pulls the offset into its range
-        QCOMPARE(v.w().side.horizontal.value(), 0);
+        QCOMPARE(v.viewer().side.horizontal.value(), 0);
     }
 };
 

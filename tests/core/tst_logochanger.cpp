@@ -2,6 +2,7 @@
 #include "core/pathjoin.h"
 #include "core/session.h"
 #include "fakeports.h"
+#include "sharedstate.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -25,7 +26,7 @@ struct Setup {
         write(joinPath(windows, QStringLiteral("logow.sys")), "shut");
         write(joinPath(windows, QStringLiteral("logos.sys")), "off");
         fakes.box.writeBytes("A.BMP", "picture");
-        session.state().imagePath = fakes.box.file(QStringLiteral("A.BMP"));
+        sharedState(session).imagePath = fakes.box.file(QStringLiteral("A.BMP"));
     }
     static void write(const QString &path, const QByteArray &bytes)
     {
@@ -86,7 +87,7 @@ private slots:
                  QStringLiteral("Not every logo file was backed up.\n\n"
                                 "Written: backup2.bmp (from logow.sys), backup3.bmp (from logos.sys).\n\n"
                                 "Not written:\nbackup1.bmp (from logo.sys): the file no longer exists."));
-        s.session.state().imagePath.clear();
+        sharedState(s.session).imagePath.clear();
         s.logos().applyChange();
         QTRY_COMPARE(s.fakes.messages.shown.size(), 2);
         QCOMPARE(s.logo(LogoChanger::Screen::Shutdown), QByteArray("shut"));
@@ -120,7 +121,7 @@ private slots:
         if (windirLine == "-")
             QVERIFY(QDir(s.fakes.driveCFile(QString())).removeRecursively());
         else
-            s.session.state().windowsDir = windowsDir;
+            sharedState(s.session).windowsDir = windowsDir;
         const auto everything = [&s] {
             QStringList files;
             QDirIterator it(s.fakes.box.path(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
@@ -155,15 +156,15 @@ private slots:
         s.logos().optionClicked(LogoChanger::Screen::Startup);
         s.session.setCurrentTab(3);
         s.logos().openPanel();
-        const MainWindowState &w = s.session.window();
-        QCOMPARE(w.currentTab, 0);
-        QCOMPARE(w.logoPanelTop, 100);
-        QCOMPARE(w.logoPreviewPath, s.logos().logoFile(LogoChanger::Screen::Shutdown));
-        QCOMPARE(w.logoScreen, 0);
-        QVERIFY(w.inTabPanelVisible);  // it was not in view
+        const LogoChanger::State &panel = s.logos().state();
+        QCOMPARE(s.session.window().currentTab, 0);
+        QCOMPARE(panel.top, 100);
+        QCOMPARE(panel.previewPath, s.logos().logoFile(LogoChanger::Screen::Shutdown));
+        QCOMPARE(panel.screen, LogoChanger::Screen::Startup);
+        QVERIFY(s.session.image().state().inTabPanelVisible);  // it was not in view
         s.logos().close();
-        QCOMPARE(w.logoPanelTop, 6000);
-        QVERIFY(w.inTabPanelVisible);
+        QCOMPARE(panel.top, 6000);
+        QVERIFY(s.session.image().state().inTabPanelVisible);
     }
 };
 

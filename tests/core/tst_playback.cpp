@@ -1,6 +1,7 @@
 #include "core/playback.h"
 #include "core/session.h"
 #include "fakeports.h"
+#include "sharedstate.h"
 
 #include <QTest>
 
@@ -24,41 +25,39 @@ struct Players {
         select(Player::Mci, QStringLiteral("clip.avi"));
     }
     void select(Player p, const QString &name) { session.playback().fileClick(p, QStringLiteral("/media"), name); }
-    const PlayerState &state(Player p) const { return session.window().players[static_cast<int>(p)]; }
+    const PlayerState &state(Player p) const { return session.playback().state().players[static_cast<int>(p)]; }
 
     FakePorts fakes;
     Session session{fakes.ports(), QString()};
 };
-
-const QStringList kProperties{"Notify=0", "Wait=1", "Shareable=0", "DeviceType="};
 
 }  // namespace
 
 class TestPlayback : public QObject {
     Q_OBJECT
 private slots:
-    // Each entry point's commands and properties, in order.
+    // Each entry point's calls and the file it opens.
     void openSequences()
     {
         Players p;
         p.session.playback().openMusic();
-        QCOMPARE(p.fakes.music.log, (QStringList{"Setting=0", "STOP", "Unload", "Close"} + kProperties
-                                     + QStringList{"FileName=/media/song.mid", "Open", "PLAY"}));
+        QCOMPARE(p.fakes.music.log, (QStringList{"Stop", "Close", "Open", "Play"}));
+        QCOMPARE(p.fakes.music.fileName, QStringLiteral("/media/song.mid"));
         QCOMPARE(p.session.state().musicPath, QStringLiteral("/media/song.mid"));
         QCOMPARE(p.state(Player::Music).bar.max(), 5000.0);
 
         p.session.playback().openVideo();
-        QCOMPARE(p.fakes.mci.log, (QStringList{"stop", "Unload", "Close"} + kProperties
-                                   + QStringList{"FileName=/media/clip.avi", "Open", "Setting=2", "PLAY"}));
+        QCOMPARE(p.fakes.mci.log, (QStringList{"Stop", "Close", "Open", "Play"}));
+        QCOMPARE(p.fakes.mci.fileName, QStringLiteral("/media/clip.avi"));
 
         p.fakes.sound.log.clear();
         p.session.playback().play(Player::Sound);  // a double click: stop first, no closing
-        QCOMPARE(p.fakes.sound.log, (QStringList{"Stop", "Setting=0"} + kProperties
-                                     + QStringList{"FileName=/media/tone.wav", "Open", "PLAY"}));
+        QCOMPARE(p.fakes.sound.log, (QStringList{"Stop", "Open", "Play"}));
+        QCOMPARE(p.fakes.sound.fileName, QStringLiteral("/media/tone.wav"));
 
         p.fakes.mci.log.clear();
         p.session.playback().play(Player::Mci);
-        QCOMPARE(p.fakes.mci.commands(), (QStringList{"stop", "Unload", "Close", "stop", "Open", "PLAY"}));
+        QCOMPARE(p.fakes.mci.log, (QStringList{"Stop", "Close", "Stop", "Open", "Play"}));
         QVERIFY(p.state(Player::Mci).timerEnabled);
     }
 
@@ -68,20 +67,18 @@ private slots:
         QTest::addColumn<int>("entry");
         QTest::addColumn<int>("player");
         QTest::addColumn<QStringList>("commands");
-        const QStringList full{"STOP", "Unload", "Close", "Open", "PLAY"};
-        const QStringList fullLower{"stop", "Unload", "Close", "Open", "PLAY"};
-        QTest::newRow("ldmus") << 0 << 0 << QStringList{"Setting=0"} + full;
-        QTest::newRow("PM") << 1 << 0 << QStringList{"Setting=0"} + full;
-        QTest::newRow("ldsnd") << 2 << 1 << QStringList{"Setting=0"} + fullLower;
-        QTest::newRow("PS") << 3 << 1 << QStringList{"Setting=0"} + fullLower;
-        QTest::newRow("ldmci") << 4 << 2 << QStringList{"stop", "Unload", "Close", "Open", "Setting=2", "PLAY"};
-        QTest::newRow("PA") << 5 << 2 << QStringList{"stop", "Unload", "Close", "Open", "Setting=2", "PLAY"};
-        QTest::newRow("double click music") << 6 << 0 << QStringList{"Stop", "Setting=0", "Open", "PLAY"};
-        QTest::newRow("double click mci") << 7 << 2
-                                          << QStringList{"stop", "Unload", "Close", "stop", "Open", "Setting=2", "PLAY"};
-        QTest::newRow("LoadFileMUS") << 8 << 0 << QStringList{"Setting=0"} + full;
-        QTest::newRow("LoadFileSND") << 9 << 1 << QStringList{"Setting=0"} + fullLower;
-        QTest::newRow("LoadFileMCI") << 10 << 2 << QStringList{"stop", "Unload", "Close", "Open", "Setting=2", "PLAY"};
+        const QStringList full{"Stop", "Close", "Open", "Play"};
+        QTest::newRow("open music") << 0 << 0 << full;
+        QTest::newRow("play music") << 1 << 0 << full;
+        QTest::newRow("open sound") << 2 << 1 << full;
+        QTest::newRow("play sound") << 3 << 1 << full;
+        QTest::newRow("open video") << 4 << 2 << full;
+        QTest::newRow("play video") << 5 << 2 << full;
+        QTest::newRow("double click music") << 6 << 0 << QStringList{"Stop", "Open", "Play"};
+        QTest::newRow("double click mci") << 7 << 2 << QStringList{"Stop", "Close", "Stop", "Open", "Play"};
+        QTest::newRow("music path") << 8 << 0 << full;
+        QTest::newRow("sound path") << 9 << 1 << full;
+        QTest::newRow("video path") << 10 << 2 << full;
     }
     void commandOrderOfEveryVariant()
     {
@@ -89,7 +86,7 @@ private slots:
         QFETCH(int, player);
         QFETCH(QStringList, commands);
         Players p;
-        p.session.state().openPath = QStringList{"/media/song.mid", "/media/tone.wav", "/media/clip.avi"}[player];
+        sharedState(p.session).openPath = QStringList{"/media/song.mid", "/media/tone.wav", "/media/clip.avi"}[player];
         Playback &pb = p.session.playback();
         const std::function<void()> entries[] = {
             [&] { pb.openMusic(); },  [&] { pb.playMusic(); }, [&] { pb.openSound(); }, [&] { pb.playSound(); },
@@ -98,12 +95,8 @@ private slots:
         };
         entries[entry]();
         FakeMediaDevice *device = QList<FakeMediaDevice *>{&p.fakes.music, &p.fakes.sound, &p.fakes.mci}[player];
-        QStringList sent;
-        for (const QString &e : device->log)
-            if (!e.contains(QLatin1Char('=')) || e.startsWith(QLatin1String("Setting")))
-                sent << e;
-        QCOMPARE(sent, commands);
-        QVERIFY(device->open);
+        QCOMPARE(device->log, commands);
+        QVERIFY(device->isOpen);
         QVERIFY(p.fakes.messages.shown.isEmpty());
     }
 
@@ -127,7 +120,7 @@ private slots:
         Players p;
         p.select(Player::Music, QStringLiteral("broken.mid"));
         p.select(Player::Mci, QStringLiteral("garbage.avi"));
-        p.session.state().openPath = QStringLiteral("/media/garbage.avi");
+        sharedState(p.session).openPath = QStringLiteral("/media/garbage.avi");
         Playback &pb = p.session.playback();
         pb.stopMusic();  // every timer starts enabled: stop two to see what the sequence does to them
         pb.stopVideo();
@@ -137,12 +130,12 @@ private slots:
         case 2: pb.playVideo(); break;
         case 3: pb.play(Player::Mci); break;
         case 4: pb.openVideoPath(); break;
-        case 5: p.session.state().openPath = QStringLiteral("/media/garbage.mid"); pb.openMusicPath(); break;
+        case 5: sharedState(p.session).openPath = QStringLiteral("/media/garbage.mid"); pb.openMusicPath(); break;
         }
         QCOMPARE(p.fakes.messages.shown.size(), message ? 1 : 0);
         if (message) {
             QCOMPARE(p.fakes.messages.shown[0].text, Playback::kFailureMessage);
-            QCOMPARE(p.fakes.messages.shown[0].title, Session::kAppTitle);
+            QCOMPARE(p.fakes.messages.shown[0].title, kAppTitle);
         }
         const Player player = entry == 0 || entry == 5 ? Player::Music : Player::Mci;
         QCOMPARE(p.state(player).timerEnabled, timer);
@@ -204,10 +197,10 @@ private slots:
         p.session.playback().openSound();
         p.fakes.music.position_ = 3000;
         p.session.playback().tick(Player::Music);
-        p.session.state().backToSearch = backToSearch;
+        sharedState(p.session).backToSearch = backToSearch;
         p.fakes.music.log.clear();
         p.fakes.music.done();
-        QCOMPARE(p.fakes.music.commands(), (QStringList{"Stop", "UNLOAD", "CLOSE"}));
+        QCOMPARE(p.fakes.music.log, (QStringList{"Stop", "Close"}));
         QVERIFY(!p.state(Player::Music).timerEnabled);
         QCOMPARE(p.state(Player::Music).bar.value(), 0.0);
         QVERIFY(p.state(Player::Sound).timerEnabled);  // the other player plays on
@@ -216,20 +209,20 @@ private slots:
         p.session.setCurrentTab(1);
         p.fakes.sound.done();  // the next end leaves the tab alone
         QCOMPARE(p.session.window().currentTab, 1);
-        QCOMPARE(p.fakes.sound.commands().mid(p.fakes.sound.commands().size() - 2), (QStringList{"UNLOAD", "CLOSE"}));
+        QCOMPARE(p.fakes.sound.log.last(), QStringLiteral("Close"));
     }
 
     void openByPathSelectsItsTabOnlyWhenAsked()
     {
         Players p;
-        p.session.state().openPath = QStringLiteral("/media/song.mid");
+        sharedState(p.session).openPath = QStringLiteral("/media/song.mid");
         p.session.playback().openMusicPath();
         QCOMPARE(p.session.window().currentTab, 0);
         QCOMPARE(p.session.window().toolbar.openTip, QStringLiteral("Open Image"));
         QVERIFY(!p.session.window().toolbar.zoomInEnabled);
         QCOMPARE(p.fakes.music.fileName, QStringLiteral("/media/song.mid"));
         QVERIFY(p.session.state().musicPath.isEmpty());  // open by path leaves the current file
-        p.session.state().selectKindTab = 1;
+        sharedState(p.session).selectKindTab = 1;
         p.session.playback().openSoundPath();
         QCOMPARE(p.session.window().currentTab, 2);
         QCOMPARE(p.session.window().toolbar.closeTip, QStringLiteral("Close Sound"));
@@ -244,10 +237,10 @@ private slots:
         p.fakes.mci.deferOpens = true;
         Playback &pb = p.session.playback();
         pb.openMusic();
-        QCOMPARE(p.fakes.music.commands(), (QStringList{"STOP", "Unload", "Close", "Open"}));
+        QCOMPARE(p.fakes.music.log, (QStringList{"Stop", "Close", "Open"}));
         QVERIFY(!p.state(Player::Music).fileOpen);
         p.fakes.music.finishOpens();
-        QCOMPARE(p.fakes.music.commands(), (QStringList{"STOP", "Unload", "Close", "Open", "PLAY"}));
+        QCOMPARE(p.fakes.music.log, (QStringList{"Stop", "Close", "Open", "Play"}));
         QCOMPARE(p.state(Player::Music).bar.max(), 5000.0);
         QVERIFY(p.state(Player::Music).fileOpen);
 
@@ -256,7 +249,7 @@ private slots:
         pb.openMusic();
         pb.stopMusic();
         p.fakes.music.finishOpens();
-        QCOMPARE(p.fakes.music.commands(), (QStringList{"STOP", "Unload", "Close", "Open", "Stop"}));
+        QCOMPARE(p.fakes.music.log, (QStringList{"Stop", "Close", "Open", "Stop"}));
         QVERIFY(!p.state(Player::Music).timerEnabled);
 
         // Two opens in a row: only the second goes on, once.
@@ -265,7 +258,7 @@ private slots:
         pb.play(Player::Music);
         pb.play(Player::Music);
         p.fakes.music.finishOpens();
-        QCOMPARE(p.fakes.music.commands().count(QStringLiteral("PLAY")), 1);
+        QCOMPARE(p.fakes.music.log.count(QStringLiteral("Play")), 1);
 
         // A failure reported later says so once on MCI, and plays nothing.
         p.select(Player::Mci, QStringLiteral("garbage.avi"));
@@ -273,7 +266,7 @@ private slots:
         QVERIFY(p.fakes.messages.shown.isEmpty());
         p.fakes.mci.finishOpens();
         QCOMPARE(p.fakes.messages.shown.size(), 1);
-        QVERIFY(!p.fakes.mci.commands().contains(QStringLiteral("PLAY")));
+        QVERIFY(!p.fakes.mci.log.contains(QStringLiteral("Play")));
     }
 
     // The toolbar's Open takes the folder and entry the list shows now, not
@@ -297,10 +290,10 @@ private slots:
         player == 0 ? pb.openMusic() : pb.openVideo();
         FakeMediaDevice &device = player == 0 ? p.fakes.music : p.fakes.mci;
         QCOMPARE(device.fileName, QStringLiteral("/elsewhere/"));
-        QVERIFY(!device.commands().contains(QStringLiteral("PLAY")) || !device.open);
+        QVERIFY(!device.log.contains(QStringLiteral("Play")) || !device.isOpen);
         QCOMPARE(p.fakes.messages.shown.size(), messages);
         // The tip follows clicks only.
-        QCOMPARE(p.session.window().lists[player + 1].tip,
+        QCOMPARE(p.session.playback().state().lists[player].tip,
                  QStringLiteral("/media/") + (player == 0 ? QStringLiteral("song.mid") : QStringLiteral("clip.avi")));
     }
 
@@ -308,7 +301,7 @@ private slots:
     {
         Players p;
         p.session.playback().fileClick(Player::Music, QStringLiteral("/"), QStringLiteral("SONG.MID"));
-        QCOMPARE(p.session.window().lists[1].tip, QStringLiteral("/SONG.MID"));
+        QCOMPARE(p.session.playback().state().lists[0].tip, QStringLiteral("/SONG.MID"));
     }
 };
 

@@ -121,7 +121,7 @@ private slots:
         session.setCurrentTab(tab);
         session.search().findClicked(t.p, t.p);
         QCOMPARE(session.window().currentTab, tabAfter);
-        QCOMPARE(session.window().searchKind, kind);
+        QCOMPARE(session.search().state().kind, kind);
         QVERIFY(!session.search().running());
         QCOMPARE(entries(session.search()), QStringList{"kept"});
     }
@@ -158,7 +158,7 @@ private slots:
         QCOMPARE(entries(s.search), (QStringList{s.at("P/B/C/w.jpg"), s.at("P/B/y.jpg")}));
         QCOMPARE(s.fakes.messages.shown.size(), 1);
         QCOMPARE(s.fakes.messages.shown.first().text, QStringLiteral("You've filled the list box. Abandoning search..."));
-        QCOMPARE(s.fakes.messages.shown.first().title, Session::kAppTitle);
+        QCOMPARE(s.fakes.messages.shown.first().title, kAppTitle);
     }
 
     void cancelKeepsWhatWasFound()
@@ -240,7 +240,7 @@ private slots:
         QCOMPARE(session.state().openPath, entry);
         QCOMPARE(session.window().currentTab, tabAfter);
         session.search().foundClicked(entry);
-        QCOMPARE(session.window().foundTip, entry);
+        QCOMPARE(session.search().state().foundTip, entry);
     }
 };
 

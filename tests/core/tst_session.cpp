@@ -1,6 +1,7 @@
 #include "core/pathjoin.h"
 #include "core/session.h"
 #include "fakeports.h"
+#include "sharedstate.h"
 
 #include <QFile>
 #include <QTest>
@@ -60,7 +61,7 @@ private slots:
         QCOMPARE(fakes.messages.shown.size(), 1);
         QVERIFY(fakes.messages.shown[0].text.contains(fakes.box.file(QStringLiteral("c"))));
         QVERIFY(fakes.messages.shown[0].text.contains(QStringLiteral("permission denied")));
-        QCOMPARE(fakes.messages.shown[0].title, Session::kAppTitle);
+        QCOMPARE(fakes.messages.shown[0].title, kAppTitle);
         QVERIFY(session.state().windowsDir.isEmpty());
         QCOMPARE(session.state().openPath, QStringLiteral("/p/a.jpg"));
     }
@@ -133,7 +134,7 @@ private slots:
         session.useWideLayout();
         QVERIFY(session.window().wideLayoutChecked);
         QVERIFY(!session.window().narrowLayoutChecked);
-        QCOMPARE(session.window().inTabPanelTop, 6000);
+        QCOMPARE(session.image().state().inTabPanelTop, 6000);
         QCOMPARE(session.window().width, 5940.0);
         QCOMPARE(Sandbox::contentOf(fakes.box.file(QStringLiteral("c/res.cfg"))), QByteArray("1\r\n"));
     }
@@ -185,16 +186,16 @@ private slots:
         session.loadMainWindow();
         session.activateMainWindow();
         session.setCurrentTab(4);
-        session.state().openPath = QStringLiteral("/old/path.jpg");
+        sharedState(session).openPath = QStringLiteral("/old/path.jpg");
         session.openClicked(QString());  // nothing selected in the found list
         QVERIFY(session.state().openPath.isEmpty());
         QCOMPARE(session.state().selectKindTab, 1);
         QCOMPARE(session.window().currentTab, 4);
-        session.state().keepSearching = true;
+        sharedState(session).keepSearching = true;
         session.closeClicked();
         QVERIFY(!session.state().keepSearching);
         session.setCurrentTab(5);
-        session.state().keepSearching = true;
+        sharedState(session).keepSearching = true;
         session.closeClicked();  // nothing on the About tab
         QVERIFY(session.state().keepSearching);
     }
@@ -223,11 +224,13 @@ private slots:
         session.logoDoubleClicked();
         QVERIFY(session.window().aboutOpen);
         QVERIFY(!session.window().mainShown);
-        QCOMPARE(session.state().logoClickCount, 0);
         session.aboutWindowDoubleClicked();
         QVERIFY(!session.window().aboutOpen);
         QVERIFY(session.window().mainShown);
         QCOMPARE(session.window().currentTab, 1);
+        for (int i = 0; i < 5; ++i)  // the count starts again
+            session.logoDoubleClicked();
+        QVERIFY(!session.window().aboutOpen);
     }
 
     void shrinkingChangesOnlyVisibility()

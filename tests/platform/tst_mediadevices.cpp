@@ -17,13 +17,8 @@ namespace {
 // report; false when it failed or never reported.
 bool openFile(SystemMediaDevice &device, const QString &path, int timeoutMs = 20000)
 {
-    device.setNotify(false);
-    device.setWait(true);
-    device.setShareable(false);
-    device.setDeviceType(QString());
-    device.setFileName(path);
     auto result = std::make_shared<std::optional<bool>>();
-    device.openThen([result](bool ok) { *result = ok; });
+    device.open(path, [result](bool ok) { *result = ok; });
     QDeadlineTimer deadline(timeoutMs);
     while (!result->has_value() && !deadline.hasExpired())
         QTest::qWait(5);
@@ -69,13 +64,13 @@ private slots:
         QVERIFY(openFile(device, box.file(name)));
         QVERIFY(device.length());
         QVERIFY2(qAbs(*device.length() - lengthMs) <= lengthMs / 20, qPrintable(QString::number(*device.length())));
-        QVERIFY(device.command(QStringLiteral("PLAY")));
+        QVERIFY(device.play());
         QTRY_VERIFY_WITH_TIMEOUT(device.position().value_or(0) > 100, 5000);
         QTRY_COMPARE_WITH_TIMEOUT(done, 1, lengthMs + 8000);
         QVERIFY(*device.position() <= *device.length());
         QTest::qWait(300);
         QCOMPARE(done, 1);
-        QVERIFY(device.command(QStringLiteral("Close")));
+        device.close();
         QVERIFY(!device.position());
     }
 
@@ -93,9 +88,9 @@ private slots:
         SystemMediaDevice device;
         QVERIFY(!openFile(device, box.file(QStringLiteral("bad.avi"))));
         QVERIFY(!device.length());
-        QVERIFY(!device.command(QStringLiteral("PLAY")));
-        QVERIFY(device.command(QStringLiteral("Stop")));  // nothing open: no error
-        QVERIFY(device.command(QStringLiteral("Close")));
+        QVERIFY(!device.play());
+        device.stop();  // nothing open: nothing to do
+        device.close();
         QVERIFY(!openFile(device, box.file(QStringLiteral("missing.wav"))));
     }
 
@@ -107,10 +102,10 @@ private slots:
         SystemMediaDevice music, sound;
         QVERIFY(openFile(music, box.file(QStringLiteral("song.mid"))));
         QVERIFY(openFile(sound, box.file(QStringLiteral("tone.wav"))));
-        QVERIFY(music.command(QStringLiteral("PLAY")));
-        QVERIFY(sound.command(QStringLiteral("PLAY")));
+        QVERIFY(music.play());
+        QVERIFY(sound.play());
         QTRY_VERIFY_WITH_TIMEOUT(music.position().value_or(0) > 500 && sound.position().value_or(0) > 500, 5000);
-        QVERIFY(music.command(QStringLiteral("Stop")));
+        music.stop();
         const qint32 stoppedAt = *music.position();
         QTest::qWait(400);
         QCOMPARE(*music.position(), stoppedAt);  // stopped where it was, still open
@@ -128,15 +123,15 @@ private slots:
         QVERIFY(box.writeBytes("song.mid", fixtures::midi(40)));
         SystemMediaDevice music;
         QVERIFY(openFile(music, box.file(QStringLiteral("song.mid"))));
-        QVERIFY(music.command(QStringLiteral("PLAY")));
+        QVERIFY(music.play());
         QTRY_VERIFY_WITH_TIMEOUT(soundsNow(us), 10000);
-        QVERIFY(music.command(QStringLiteral("Stop")));
+        music.stop();
         QTRY_VERIFY_WITH_TIMEOUT(!soundsNow(us), 5000);
         const qint32 stoppedAt = *music.position();
-        QVERIFY(music.command(QStringLiteral("PLAY")));
+        QVERIFY(music.play());
         QTRY_VERIFY_WITH_TIMEOUT(soundsNow(us), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(*music.position() > stoppedAt, 5000);
-        QVERIFY(music.command(QStringLiteral("Close")));
+        music.close();
         QTRY_VERIFY_WITH_TIMEOUT(soundStreamsOf(us).value_or(QList<bool>{true}).isEmpty(), 5000);
     }
 
@@ -156,11 +151,11 @@ private slots:
             for (int i = 0; i < 10; ++i) {
                 QVERIFY(openFile(music, box.file(QStringLiteral("song%1.mid").arg(i))));
                 QCOMPARE(*music.length(), (8 + i) * 500);
-                QVERIFY(music.command(QStringLiteral("PLAY")));
+                QVERIFY(music.play());
                 QTRY_VERIFY_WITH_TIMEOUT(music.position().value_or(0) > 0, 10000);
             }
         });
-        QVERIFY(music.command(QStringLiteral("Close")));
+        music.close();
         const qint64 idle = longestStall([&] { QTest::qWait(int(took.elapsed())); });
         QVERIFY2(whileOpening <= std::max<qint64>(50, idle + 20),
                  qPrintable(QStringLiteral("the thread stalled %1 ms (idle: %2 ms)").arg(whileOpening).arg(idle)));
@@ -185,7 +180,7 @@ private slots:
         QCOMPARE(*music.length(), 3000);
         QElapsedTimer played;
         played.start();
-        QVERIFY(music.command(QStringLiteral("PLAY")));
+        QVERIFY(music.play());
         QTRY_VERIFY_WITH_TIMEOUT(music.position().value_or(0) >= 1000, 5000);
         QVERIFY2(qAbs(*music.position() - played.elapsed()) <= 150, "the position does not follow the clock");
         QTRY_VERIFY_WITH_TIMEOUT(done, 10000);
@@ -202,7 +197,7 @@ private slots:
         int closed = 0;
         mci.setWindowClosedHandler([&closed] { ++closed; });
         QVERIFY(openFile(mci, box.file(QStringLiteral("clip.avi"))));
-        QVERIFY(mci.command(QStringLiteral("PLAY")));
+        QVERIFY(mci.play());
         QWidget *window = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT((window = videoWindow()) != nullptr, 5000);
         QCOMPARE(window->windowTitle(), QStringLiteral("clip.avi"));
@@ -213,7 +208,7 @@ private slots:
         const qint32 stoppedAt = *mci.position();
         QTest::qWait(400);
         QVERIFY(qAbs(*mci.position() - stoppedAt) <= 50);
-        QVERIFY(mci.command(QStringLiteral("PLAY")));
+        QVERIFY(mci.play());
         QTRY_VERIFY(videoWindow() != nullptr);
     }
 

@@ -185,7 +185,7 @@ private slots:
         QCOMPARE(window.sidePanel->horizontalBar->minimum(), -3015);
         QCOMPARE(window.sidePanel->horizontalBar->maximum(), 0);
         window.sidePanel->stretchBox->click();
-        QVERIFY(session.window().inTabStretch);
+        QVERIFY(session.image().state().inTabStretch);
         QCOMPARE(window.sidePanel->image->size(), QSize(301, 221));
     }
 
@@ -301,21 +301,21 @@ private slots:
         QTRY_VERIFY(program.mainWindow() && program.mainWindow()->isVisible());
         QVERIFY(tray.added);
         QCOMPARE(tray.tip, QStringLiteral("Tarnivox Remote"));
-        TrayIconWindow *form2 = program.trayWindow();
-        QVERIFY(!form2->isVisible());
+        TrayIconWindow *trayWindow = program.trayWindow();
+        QVERIFY(!trayWindow->isVisible());
 
         tray.notify(TrayEvent::RightUp, QPoint(10, 10));
-        QVERIFY(form2->trayMenu->isVisible());
-        form2->trayMenu->hide();
-        form2->shrinkAction->trigger();
+        QVERIFY(trayWindow->trayMenu->isVisible());
+        trayWindow->trayMenu->hide();
+        trayWindow->shrinkAction->trigger();
         QVERIFY(!program.mainWindow()->isVisible());
         tray.notify(TrayEvent::DoubleClick, QPoint(10, 10));
         QVERIFY(!program.mainWindow()->isVisible());
-        form2->restoreAction->trigger();
+        trayWindow->restoreAction->trigger();
         QVERIFY(program.mainWindow()->isVisible());
         // A window minimized by its own button comes back on the icon's
         // double click and on "Restore from Tray" alike.
-        for (QAction *restore : {static_cast<QAction *>(nullptr), form2->restoreAction}) {
+        for (QAction *restore : {static_cast<QAction *>(nullptr), trayWindow->restoreAction}) {
             program.mainWindow()->showMinimized();
             QTRY_VERIFY(program.mainWindow()->isMinimized());
             if (restore)
@@ -330,13 +330,13 @@ private slots:
             QTest::mouseDClick(program.mainWindow()->aboutTab->logo, Qt::LeftButton);
         QVERIFY(program.aboutWindow() && program.aboutWindow()->isVisible());
         QVERIFY(!program.mainWindow()->isVisible());
-        form2->restoreAction->trigger();  // the About window stays open
+        trayWindow->restoreAction->trigger();  // the About window stays open
         QVERIFY(program.mainWindow()->isVisible());
         QVERIFY(program.aboutWindow()->isVisible());
         QTest::mouseDClick(program.aboutWindow(), Qt::LeftButton);
         QTRY_VERIFY(!program.aboutWindow());
 
-        form2->closeAction->trigger();
+        trayWindow->closeAction->trigger();
         QVERIFY(!tray.added);
         QTRY_VERIFY(!program.mainWindow());
     }
@@ -373,7 +373,7 @@ private slots:
         QCOMPARE(panel->y(), 7);
         QVERIFY(panel->shutdownOption->isChecked());
         panel->turnOffOption->click();
-        QCOMPARE(session.window().logoScreen, 2);
+        QCOMPARE(session.logos().state().screen, LogoChanger::Screen::TurnOff);
         panel->closePanelButton->click();
         QCOMPARE(panel->y(), 400);
         QVERIFY(panel->turnOffOption->isChecked());  // the choice stays while the program runs

@@ -2,6 +2,9 @@
 
 #include <QString>
 
+// The title of the program's own messages.
+inline const QString kAppTitle = QStringLiteral("Tarnivox");
+
 enum class MessageIcon { None, Information, Warning, Critical };
 
 // Modal messages with a single OK button.
