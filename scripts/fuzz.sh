@@ -80,7 +80,7 @@ for t in "${targets[@]}"; do
   "./bin/fuzz_$t" -fork=1 -ignore_timeouts=1 -ignore_ooms=1 -ignore_crashes=0 -artifact_prefix="$fuzz/$t-" \
     -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=20 "${dirs[@]}" > "fuzz-$t.log" 2>&1 || status=$?
   echo "== $t"
-  tail -n 25 "fuzz-$t.log"
+  grep -v NEW_FUNC "fuzz-$t.log" | tail -n 15
   # The run's status is that of its last child, even when that child only ran
   # too long (70) or grew too large (71), which are not findings. A finding
   # stops the run with the child's log.
