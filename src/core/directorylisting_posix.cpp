@@ -132,3 +132,15 @@ DirectoryListing listDirectory(const QString &folder, const PatternList &filePat
     result.folders = sortedAndDecoded(folders);
     return result;
 }
+
+bool canOpenFolder(const QString &folder, QString *error)
+{
+    const int fd = ::open(nativepath::toNative(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        if (error)
+            *error = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    ::close(fd);
+    return true;
+}
