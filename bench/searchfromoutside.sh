@@ -25,8 +25,10 @@ done
 
 window=() stall=() bare=() bfs=() fd=()
 for _ in $(seq "$runs"); do
-  read -r ms _ searching _ < <(bash "$here/searchwindow.sh" "$build" "$tree")
-  window+=("$ms") stall+=("$searching")
+  read -r ms _ _ _ < <(PING=0 bash "$here/searchwindow.sh" "$build" "$tree")
+  window+=("$ms")
+  read -r _ _ searching _ < <(bash "$here/searchwindow.sh" "$build" "$tree")
+  stall+=("$searching")
   bare+=("$(once_ms "$build/bin/bench_getdents_walk" "$tree")")
   command -v bfs > /dev/null && bfs+=("$(once_ms bfs -P "$tree" -type f \( "${bfs_args[@]}" \))")
   command -v fdfind > /dev/null && fd+=("$(once_ms fdfind -u -t f "${fd_args[@]}" . "$tree")")
@@ -39,7 +41,7 @@ echo "  bare getdents64 walk  $(printf '%s\n' "${bare[@]}" | spread)"
 w=$(printf '%s\n' "${window[@]}" | median)
 ratio() { awk -v o="$w" -v b="$(printf '%s\n' "$@" | median)" 'BEGIN { printf "%.2fx", o / b }'; }
 echo "  the window / bare walk $(ratio "${bare[@]}")$([ ${#bfs[@]} -gt 0 ] && echo ", / bfs $(ratio "${bfs[@]}")")$([ ${#fd[@]} -gt 0 ] && echo ", / fd $(ratio "${fd[@]}")") of medians (goal: within 1.5x of the bare walk, below bfs and fd)"
-echo "  longest stall while searching: $(printf '%s\n' "${stall[@]}" | sort -n | tail -1) ms (median of runs $(printf '%s\n' "${stall[@]}" | median) ms)"
+echo "  longest stall while searching (runs of their own): $(printf '%s\n' "${stall[@]}" | sort -n | tail -1) ms (median of runs $(printf '%s\n' "${stall[@]}" | median) ms)"
 
 # A bare Qt window answering the same pings for as long: what this machine's
 # load alone costs a window.

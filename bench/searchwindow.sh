@@ -56,8 +56,15 @@ sleep 0.5
 /usr/bin/python3 "$here/paintwatch.py" "$window" $((page_x + 260 / 15)) $((page_y + 720 / 15)) $((4455 / 15)) \
   $(((2040 + 1740 - 720) / 15)) > "$work/paints" &
 watcher=$!
-/usr/bin/python3 "$here/pingwatch.py" "$window" > "$work/searching" &
-pinger=$!
+# PING=0 leaves the window alone while it searches, for timing alone: the
+# watchers take processor time from the program on a small machine.
+if [ "${PING:-1}" = 1 ]; then
+  /usr/bin/python3 "$here/pingwatch.py" "$window" > "$work/searching" &
+  pinger=$!
+else
+  echo "ready" > "$work/searching"
+  echo "0 0 0" >> "$work/searching"
+fi
 until grep -q ready "$work/paints" 2> /dev/null && grep -q ready "$work/searching" 2> /dev/null; do sleep 0.02; done
 if [ "$cold" = cold ]; then
   sync
@@ -67,13 +74,13 @@ pressed=$(now_ms)  # before xdotool starts: a search of one folder may be over b
 xdotool mousemove --window "$window" $((1680 / 15 + 290 / 15)) $((menu + (120 + 285) / 15)) click 1  # Find
 # Until nothing has changed for a while.
 while :; do
-  last=$(grep -v ready "$work/paints" | tail -1 | cut -d. -f1)
+  last=$( (grep -v ready "$work/paints" || true) | tail -1 | cut -d. -f1)
   [ -z "$last" ] && last=$pressed
   [ $(( $(now_ms) - last )) -ge "$quiet_ms" ] && break
   [ $(( $(now_ms) - pressed )) -ge 300000 ] && break
   sleep 0.2
 done
-kill -TERM "$pinger"; wait "$pinger" 2> /dev/null || true; pinger=
+if [ -n "$pinger" ]; then kill -TERM "$pinger"; wait "$pinger" 2> /dev/null || true; pinger=; fi
 kill "$watcher" "$program" 2> /dev/null || true
 wait "$program" 2> /dev/null || true
 program= watcher=

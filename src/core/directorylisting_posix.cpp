@@ -16,9 +16,8 @@
 
 namespace {
 
-QStringList sortedAndDecoded(std::vector<std::string> &names)
+QStringList decoded(const std::vector<std::string> &names)
 {
-    std::sort(names.begin(), names.end(), nativeNameLess);
     QStringList out;
     out.reserve(static_cast<qsizetype>(names.size()));
     for (const std::string &n : names)
@@ -104,6 +103,8 @@ DirectoryListing listDirectory(const QString &folder, const PatternList &filePat
             result.error = QString::fromLocal8Bit(std::strerror(errno));
             return result;
         }
+        // Sorted once, as read: every list then takes its part in order.
+        std::sort(fresh.begin(), fresh.end(), [](const Entry &a, const Entry &b) { return nativeNameLess(a.name, b.name); });
         if (cacheUse == ListingCache::Shared) {
             lock.lock();
             c.folder = native.toStdString();
@@ -128,8 +129,8 @@ DirectoryListing listDirectory(const QString &folder, const PatternList &filePat
         lock.unlock();
     result.ok = true;
     result.identity = QStringLiteral("%1:%2").arg(identity.st_dev).arg(identity.st_ino);
-    result.files = sortedAndDecoded(files);
-    result.folders = sortedAndDecoded(folders);
+    result.files = decoded(files);
+    result.folders = decoded(folders);
     return result;
 }
 
