@@ -5,7 +5,9 @@
 # shows changed. What a person sees, not what the program says it did.
 # Times are the server's, of the damage, turned into wall-clock time.
 # "ready" comes first.
-#   paintwatch.py WINDOW X Y WIDTH HEIGHT
+#   paintwatch.py WINDOW X Y WIDTH HEIGHT [--ink]
+# With --ink, each line also gives how many of the part's pixels are dark
+# (text): 0 when a list shows nothing.
 import sys
 import time
 
@@ -16,6 +18,12 @@ d = display.Display()
 d.damage_query_version()
 window = d.create_resource_object('window', int(sys.argv[1], 0))
 x, y, w, h = (int(v) for v in sys.argv[2:6])
+ink = '--ink' in sys.argv[6:]
+
+
+def dark_pixels(data):
+    # ZPixmap at 24 bits: blue, green, red, pad.
+    return sum(1 for i in range(0, len(data), 4) if data[i] + data[i + 1] + data[i + 2] < 300)
 window.damage_create(damage.DamageReportRawRectangles)
 d.flush()
 # The server's clock against the wall clock: a property changed on a window
@@ -48,5 +56,5 @@ while True:
         continue
     pixels = window.get_image(x, y, w, h, X.ZPixmap, 0xFFFFFFFF).data
     if pixels != shown:
-        print(f'{latest + offset:.1f}', flush=True)
+        print(f'{latest + offset:.1f}' + (f' {dark_pixels(pixels)}' if ink else ''), flush=True)
         shown = pixels

@@ -10,7 +10,9 @@
 #   searchwindow.sh BUILD FOLDER [cold]
 # With "cold", the file system's caches are dropped just before Find (needs
 # root and a writable /proc/sys/vm/drop_caches); each run prints one line:
-#   SEARCH_MS OPENING_STALL_MS SEARCH_STALL_MS PINGS_OVER_50MS
+#   SEARCH_MS OPENING_STALL_MS SEARCH_STALL_MS PINGS_OVER_50MS FOUND_BLANK_FLIPS
+# the last being how often the found list went from showing entries to
+# showing none (less ink than half a row of text) while the search ran.
 set -euo pipefail
 build=$(cd "$1" && pwd)
 folder=$(cd "$2" && pwd)
@@ -21,7 +23,7 @@ quiet_ms=${QUIET_MS:-3000}
 work=$(mktemp -d)
 export TARNIVOX_DRIVE_C=$work/c
 mkdir -p "$work/c"
-cleanup() { kill ${pinger:-} ${watcher:-} ${program:-} 2> /dev/null || true; rm -rf "$work"; }
+cleanup() { kill ${pinger:-} ${watcher:-} ${found_watcher:-} ${program:-} 2> /dev/null || true; rm -rf "$work"; }
 trap cleanup EXIT
 
 now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
@@ -56,6 +58,10 @@ sleep 0.5
 /usr/bin/python3 "$here/paintwatch.py" "$window" $((page_x + 260 / 15)) $((page_y + 720 / 15)) $((4455 / 15)) \
   $(((2040 + 1740 - 720) / 15)) > "$work/paints" &
 watcher=$!
+# The found list's entries alone (its text, without the scroll bar).
+/usr/bin/python3 "$here/paintwatch.py" "$window" $((page_x + 260 / 15 + 2)) $((page_y + 2040 / 15 + 2)) \
+  $((4455 / 15 - 20)) $((1740 / 15 - 4)) --ink > "$work/found" &
+found_watcher=$!
 # PING=0 leaves the window alone while it searches, for timing alone: the
 # watchers take processor time from the program on a small machine.
 if [ "${PING:-1}" = 1 ]; then
@@ -65,7 +71,8 @@ else
   echo "ready" > "$work/searching"
   echo "0 0 0" >> "$work/searching"
 fi
-until grep -q ready "$work/paints" 2> /dev/null && grep -q ready "$work/searching" 2> /dev/null; do sleep 0.02; done
+until grep -q ready "$work/paints" 2> /dev/null && grep -q ready "$work/searching" 2> /dev/null \
+  && grep -q ready "$work/found" 2> /dev/null; do sleep 0.02; done
 if [ "$cold" = cold ]; then
   sync
   echo 3 > /proc/sys/vm/drop_caches
@@ -81,9 +88,11 @@ while :; do
   sleep 0.2
 done
 if [ -n "$pinger" ]; then kill -TERM "$pinger"; wait "$pinger" 2> /dev/null || true; pinger=; fi
-kill "$watcher" "$program" 2> /dev/null || true
+kill "$watcher" "$found_watcher" "$program" 2> /dev/null || true
 wait "$program" 2> /dev/null || true
-program= watcher=
+program= watcher= found_watcher=
 read -r opening _ _ < <(tail -1 "$work/opening")
 read -r searching _ over < <(tail -1 "$work/searching")
-echo "$((last - pressed)) $opening $searching $over"
+[ -n "${KEEP:-}" ] && cp "$work/found" "$work/paints" "$KEEP/"
+flips=$(awk '$1 != "ready" { filled = $2 >= 200; if (was && !filled) n++; was = filled } END { print n + 0 }' "$work/found")
+echo "$((last - pressed)) $opening $searching $over $flips"
