@@ -1,38 +1,33 @@
-// Walks a folder tree for one kind as the search tab does, found entries
-// going into a list model as they do in the window, and prints the median
-// time and the count. bench/search.sh runs bfs and fd over the same tree.
-#include "core/listboxmodel.h"
+// The search's walk on its own, as a whole process: walks a folder tree for
+// images as the search tab does and prints each found path, one a line, as
+// bfs and fd do. bench/search.sh times it beside them, interleaved.
+//   bench_search TREE > list
 #include "core/mediakind.h"
+#include "fs/nativepath.h"
 #include "core/searchwalk.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <algorithm>
 #include <cstdio>
-#include <vector>
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: bench_search TREE [RUNS]\n");
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: bench_search TREE\n");
         return 2;
     }
-    const QString tree = QString::fromLocal8Bit(argv[1]);
-    const int runs = argc > 2 ? std::atoi(argv[2]) : 5;
-    std::vector<double> times;
-    int count = 0;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer clock;
-        clock.start();
-        ListBoxModel found;
-        SearchWalk walk(tree, QString::fromLatin1(mediaKindInfo(MediaKind::Image).searchPattern));
-        while (!walk.done())
-            found.addItems(walk.step().found);
-        times.push_back(clock.nsecsElapsed() / 1e6);
-        count = found.count();
+    static char out[1 << 16];
+    std::setvbuf(stdout, out, _IOFBF, sizeof out);
+    SearchWalk walk(QString::fromLocal8Bit(argv[1]), QString::fromLatin1(mediaKindInfo(MediaKind::Image).searchPattern));
+    SearchWalk::Step steps;
+    while (!walk.done()) {
+        walk.step(steps);
+        for (const QString &path : steps.found) {
+            const QByteArray bytes = nativepath::toNative(path);
+            std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stdout);
+            std::fputc('\n', stdout);
+        }
+        steps.found.clear();
     }
-    std::sort(times.begin(), times.end());
-    std::printf("walk %.1f %d\n", times[times.size() / 2], count);
     return 0;
 }

@@ -3,8 +3,11 @@
 # of a window changes on screen: the X server's DAMAGE extension tells when
 # it is drawn on, and the part's pixels, read back then, whether what it
 # shows changed. What a person sees, not what the program says it did.
+# Times are the server's, of the damage, turned into wall-clock time.
 # "ready" comes first.
-#   paintwatch.py WINDOW X Y WIDTH HEIGHT
+#   paintwatch.py WINDOW X Y WIDTH HEIGHT [--ink]
+# With --ink, each line also gives how many of the part's pixels are dark
+# (text): 0 when a list shows nothing.
 import sys
 import time
 
@@ -15,18 +18,43 @@ d = display.Display()
 d.damage_query_version()
 window = d.create_resource_object('window', int(sys.argv[1], 0))
 x, y, w, h = (int(v) for v in sys.argv[2:6])
+ink = '--ink' in sys.argv[6:]
+
+
+def dark_pixels(data):
+    # ZPixmap at 24 bits: blue, green, red, pad.
+    return sum(1 for i in range(0, len(data), 4) if data[i] + data[i + 1] + data[i + 2] < 300)
 window.damage_create(damage.DamageReportRawRectangles)
 d.flush()
-print('ready', flush=True)
-shown = window.get_image(x, y, w, h, X.ZPixmap, 0xFFFFFFFF).data
+# The server's clock against the wall clock: a property changed on a window
+# of our own comes back stamped with the server's time.
+clock = d.screen().root.create_window(0, 0, 1, 1, 0, X.CopyFromParent, event_mask=X.PropertyChangeMask)
+clock.change_property(d.intern_atom('WM_NAME'), d.intern_atom('STRING'), 8, b'clock')
+d.flush()
 while True:
     event = d.next_event()
-    if event.type != d.extension_event.DamageNotify:
+    if event.type == X.PropertyNotify:
+        offset = time.time() * 1000 - event.time
+        break
+print('ready', flush=True)
+shown = window.get_image(x, y, w, h, X.ZPixmap, 0xFFFFFFFF).data
+# Each change is stamped with the server's time of the damage that showed it,
+# not the time this script got round to it: a burst of damage is read back
+# once, after the last of it, so the script never falls behind the screen.
+while True:
+    events = [d.next_event()]
+    while d.pending_events():
+        events.append(d.next_event())
+    latest = None
+    for event in events:
+        if event.type != d.extension_event.DamageNotify:
+            continue
+        a = event.area
+        if a.x < x + w and a.x + a.width > x and a.y < y + h and a.y + a.height > y:
+            latest = event.timestamp if latest is None else max(latest, event.timestamp)
+    if latest is None:
         continue
-    a = event.area
-    if a.x < x + w and a.x + a.width > x and a.y < y + h and a.y + a.height > y:
-        now = time.time() * 1000
-        pixels = window.get_image(x, y, w, h, X.ZPixmap, 0xFFFFFFFF).data
-        if pixels != shown:
-            print(f'{now:.1f}', flush=True)
-            shown = pixels
+    pixels = window.get_image(x, y, w, h, X.ZPixmap, 0xFFFFFFFF).data
+    if pixels != shown:
+        print(f'{latest + offset:.1f}' + (f' {dark_pixels(pixels)}' if ink else ''), flush=True)
+        shown = pixels

@@ -18,6 +18,14 @@ if [ ! -d "$data/tree" ]; then
   bash "$fixtures" --only tree "$data" > /dev/null
 fi
 
+# Beside the data, not in it: the tree holds a link two levels up, which the
+# search follows (into the 100,000-file folder too).
+wide=${BENCH_WIDE:-$data-wide}
+if [ ! -d "$wide" ]; then
+  echo "making the folder of 100,000 subfolders (once)..."
+  /usr/bin/python3 -c 'import os, sys; [os.makedirs(os.path.join(sys.argv[1], "d%06d" % i)) for i in range(100000)]' "$wide"
+fi
+
 if [ ! -f "$data/images/big.jpg" ]; then
   echo "making the large pictures (once)..."
   bash "$fixtures" --only images "$data" > /dev/null
@@ -39,8 +47,12 @@ echo "== file list of a 100,000-file folder"
 "$here/$build/bin/bench_listing" "$data/flat"
 
 echo
-echo "== an image search over a 20,000-folder tree"
+echo "== an image search over the 200,000-file tree: the walk as a whole process"
 bash "$here/bench/search.sh" "$here/$build" "$data/tree"
+
+echo
+echo "== the search in the window, timed from outside, and the window's longest stall"
+bash "$here/bench/searchfromoutside.sh" "$here/$build" "$data/tree" "$data/flat" "$wide"
 
 echo
 echo "== a playing position bar"

@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# An image search over a large folder tree against bfs and fd over the same
-# tree, in the same run, all with a warm cache. The counts differ a little by
-# design: the search leaves out hidden names and follows links to folders
-# (each folder once), as `bfs -L` does; plain bfs and fd follow no links, and
-# bfs and fd -u list hidden names.
+# An image search over a large folder tree as whole processes, interleaved
+# run by run: the search's walk (bench_search), a bare getdents64 walk doing
+# the same job (getdents_walk.cpp), bfs and fd; all with a warm cache, each
+# printing its finds. The search and the bare walk follow links to folders,
+# each folder once, as `bfs -L` does; plain bfs and fd follow none, and bfs
+# and fd -u also list hidden names, so their counts differ a little.
+#   search.sh BUILD TREE
 set -euo pipefail
 build=$1
 tree=$2
-runs=${RUNS:-5}
+runs=${RUNS:-9}
 
 . "$(dirname "$0")/timing.sh"
 
@@ -20,16 +22,36 @@ for e in "${exts[@]}"; do
   fd_args+=(-e "$e")
 done
 
-ours=$("$build/bin/bench_search" "$tree" "$runs")
-echo "  Tarnivox search     $(echo "$ours" | awk '{print $2}') ms, $(echo "$ours" | awk '{print $3}') found"
-window=$(QT_QPA_PLATFORM=offscreen "$build/bin/bench_search_window" "$tree" 2> /dev/null)
-echo "  ... in the window   $(echo "$window" | awk '{print $2}') ms, the window never more than $(echo "$window" | awk '{print $4}') ms without handling events"
+names=("Tarnivox search walk" "bare getdents64 walk")
+commands=("$build/bin/bench_search $(printf '%q' "$tree")" "$build/bin/bench_getdents_walk $(printf '%q' "$tree")")
 if command -v bfs > /dev/null; then
-  for links in -P -L; do
-    echo "  bfs $links              $(median_ms bfs $links "$tree" -type f \( "${bfs_args[@]}" \)) ms, $(bfs $links "$tree" -type f \( "${bfs_args[@]}" \) 2> /dev/null | wc -l) found"
-  done
+  names+=("bfs -P" "bfs -L")
+  commands+=("bfs -P $(printf '%q' "$tree") -type f \\( $(printf '%q ' "${bfs_args[@]}")\\)"
+             "bfs -L $(printf '%q' "$tree") -type f \\( $(printf '%q ' "${bfs_args[@]}")\\)")
 fi
 if command -v fdfind > /dev/null; then
-  echo "  fd -u (2 threads)   $(median_ms fdfind -u -t f "${fd_args[@]}" . "$tree") ms, $(fdfind -u -t f "${fd_args[@]}" . "$tree" 2> /dev/null | wc -l) found"
-  echo "  fd -u -j1           $(median_ms fdfind -u -j1 -t f "${fd_args[@]}" . "$tree") ms"
+  names+=("fd -u (2 threads)" "fd -u -j1")
+  commands+=("fdfind -u -t f $(printf '%q ' "${fd_args[@]}"). $(printf '%q' "$tree")"
+             "fdfind -u -j1 -t f $(printf '%q ' "${fd_args[@]}"). $(printf '%q' "$tree")")
 fi
+
+# One warming pass, then the runs, every tool once a round.
+for c in "${commands[@]}"; do eval "$c" > /dev/null 2>&1 || true; done
+declare -a times
+for _ in $(seq "$runs"); do
+  for i in "${!commands[@]}"; do
+    times[$i]+="$(eval "once_ms ${commands[$i]}") "
+  done
+done
+medians=()
+for i in "${!commands[@]}"; do
+  count=$( (eval "${commands[$i]}" 2> /dev/null || true) | wc -l)
+  medians[$i]=$(printf '%s\n' ${times[$i]} | median)
+  printf '  %-22s %s, %s found\n' "${names[$i]}" "$(printf '%s\n' ${times[$i]} | spread)" "$count"
+done
+for i in "${!commands[@]}"; do
+  [ "$i" = 0 ] && continue
+  awk -v o="${medians[0]}" -v b="${medians[$i]}" -v n="${names[$i]}" \
+    'BEGIN { printf "  the walk / %-20s %.2fx of medians\n", n, o / b }'
+done
+echo "  (goal: within 1.5x of the bare walk, below bfs and fd)"

@@ -16,13 +16,6 @@ export TARNIVOX_DRIVE_C=$drive_c
 
 . "$here/timing.sh"
 
-# Median and spread (lowest, quartiles, highest) of the numbers on standard input.
-spread() {
-  sort -n | awk '{a[NR]=$1} END {
-    printf "%6.1f ms median  (min %.1f, quartiles %.1f-%.1f, max %.1f; %d runs)",
-      a[int((NR+1)/2)], a[1], a[int((NR+3)/4)], a[int((3*NR+1)/4)], a[NR], NR }'
-}
-
 run_pair() {
   local where=$1 ours=() bare=()
   for _ in $(seq "$runs"); do

@@ -3,6 +3,23 @@
 # The middle of the numbers on standard input.
 median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 
+# Median and spread (lowest, quartiles, highest) of the numbers on standard input.
+spread() {
+  sort -n | awk '{a[NR]=$1} END {
+    printf "%6.1f ms median  (min %.1f, quartiles %.1f-%.1f, max %.1f; %d runs)",
+      a[int((NR+1)/2)], a[1], a[int((NR+3)/4)], a[int((3*NR+1)/4)], a[NR], NR }'
+}
+
+# The wall time of one run of a command, in milliseconds; its output goes to
+# /dev/null and its exit status is ignored.
+once_ms() {
+  local s e
+  s=$(date +%s%N)
+  "$@" > /dev/null 2>&1 || true
+  e=$(date +%s%N)
+  awk -v d=$((e - s)) 'BEGIN { printf "%.2f\n", d / 1e6 }'
+}
+
 # The median wall time of a command over $runs runs, in milliseconds; its
 # output and its exit status are ignored.
 median_ms() {

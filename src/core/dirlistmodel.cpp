@@ -25,7 +25,13 @@ QString normalisedFolder(const QString &path)
     return QDir::toNativeSeparators(QDir::cleanPath(QDir::fromNativeSeparators(path)));
 }
 
-DirListModel::DirListModel(QObject *parent) : QAbstractListModel(parent) {}
+DirListModel::DirListModel(QObject *parent) : QAbstractListModel(parent)
+{
+    connect(&reader_, &BackgroundListing::listed, this, [this](const QString &folder, const DirectoryListing &listing) {
+        if (folder == path_)
+            showSubfolders(listing.ok ? listing.folders : QStringList());
+    });
+}
 
 bool DirListModel::setPath(const QString &path, QString *error)
 {
@@ -36,14 +42,54 @@ bool DirListModel::setPath(const QString &path, QString *error)
             *error = listing.error;
         return false;
     }
+    reader_.cancel();
     beginResetModel();
-    path_ = folder;
-    ancestors_ = ancestorChain(folder, nativeSeparator());
+    showFolder(folder);
     subfolders_ = listing.folders;
-    highlightedRow_ = ancestorCount() - 1;
     endResetModel();
     emit changed(path_);
     return true;
+}
+
+bool DirListModel::requestPath(const QString &path, QString *error)
+{
+    const QString folder = normalisedFolder(path);
+    if (!canOpenFolder(folder, error))
+        return false;
+    if (folder != path_) {
+        beginResetModel();
+        showFolder(folder);
+        subfolders_.clear();  // the old ones are not this folder's
+        endResetModel();
+    }
+    reader_.read(path_, PatternList(), ListWhat::Folders);
+    emit changed(path_);
+    return true;
+}
+
+void DirListModel::showFolder(const QString &folder)
+{
+    path_ = folder;
+    ancestors_ = ancestorChain(folder, nativeSeparator());
+    highlightedRow_ = ancestorCount() - 1;
+}
+
+void DirListModel::showSubfolders(const QStringList &names)
+{
+    if (names == subfolders_)
+        return;
+    if (subfolders_.isEmpty()) {
+        // Below the ancestors, in one insertion: the highlight stays where it is.
+        beginInsertRows({}, ancestorCount(), ancestorCount() + static_cast<int>(names.size()) - 1);
+        subfolders_ = names;
+        endInsertRows();
+        return;
+    }
+    beginResetModel();
+    subfolders_ = names;
+    if (highlightedRow_ >= rowCount())
+        highlightedRow_ = ancestorCount() - 1;
+    endResetModel();
 }
 
 QString DirListModel::subfolder(int position) const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/backgroundlisting.h"
+
 #include <QAbstractListModel>
 #include <QStringList>
 
@@ -18,6 +20,12 @@ public:
     // Shows a folder; false, and nothing changes, when it cannot be listed.
     // Raises changed() whenever a new path is set.
     bool setPath(const QString &path, QString *error = nullptr);
+    // The same with the subfolders read on a worker: the folder and its
+    // ancestors show now, changed() is raised now, and the subfolders follow
+    // in one insertion. False, and nothing changes, when it cannot be opened.
+    bool requestPath(const QString &path, QString *error = nullptr);
+    // The subfolders are being read.
+    bool loading() const { return reader_.busy(); }
 
     int ancestorCount() const { return static_cast<int>(ancestors_.size()); }
     int subfolderCount() const { return static_cast<int>(subfolders_.size()); }
@@ -35,10 +43,14 @@ signals:
     void changed(const QString &path);
 
 private:
+    void showFolder(const QString &folder);
+    void showSubfolders(const QStringList &names);
+
     QString path_;
     QStringList ancestors_;   // full paths, root first, the shown folder last
     QStringList subfolders_;  // names
     int highlightedRow_ = -1;
+    BackgroundListing reader_;
 };
 
 // The chain of folders from the root of a path down to the path itself:

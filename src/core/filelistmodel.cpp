@@ -4,7 +4,13 @@
 #include "core/dirlistmodel.h"
 #include "fs/nativepath.h"
 
-FileListModel::FileListModel(QObject *parent) : QAbstractListModel(parent) {}
+FileListModel::FileListModel(QObject *parent) : QAbstractListModel(parent)
+{
+    connect(&reader_, &BackgroundListing::listed, this, [this](const QString &folder, const DirectoryListing &listing) {
+        if (folder == path_)
+            show(listing.ok ? listing.files : QStringList());  // a folder gone meanwhile shows nothing
+    });
+}
 
 bool FileListModel::setPath(const QString &folder, QString *error)
 {
@@ -15,6 +21,7 @@ bool FileListModel::setPath(const QString &folder, QString *error)
             *error = listing.error;
         return false;
     }
+    reader_.cancel();
     beginResetModel();
     path_ = normalised;
     names_ = listing.files;
@@ -22,10 +29,48 @@ bool FileListModel::setPath(const QString &folder, QString *error)
     return true;
 }
 
+bool FileListModel::requestPath(const QString &folder, QString *error)
+{
+    const QString normalised = normalisedFolder(folder);
+    if (!canOpenFolder(normalised, error))
+        return false;
+    if (normalised != path_) {
+        // The old names must not be taken for the new folder's.
+        beginResetModel();
+        path_ = normalised;
+        names_.clear();
+        endResetModel();
+    }
+    reader_.read(path_, patterns_, ListWhat::Files);
+    return true;
+}
+
+void FileListModel::requestRefresh()
+{
+    if (!path_.isEmpty())
+        reader_.read(path_, patterns_, ListWhat::Files);
+}
+
+void FileListModel::show(const QStringList &names)
+{
+    if (names == names_)
+        return;
+    if (names_.isEmpty()) {
+        // Into an empty list: one insertion, which the view lays out in batches.
+        beginInsertRows({}, 0, static_cast<int>(names.size()) - 1);
+        names_ = names;
+        endInsertRows();
+        return;
+    }
+    beginResetModel();
+    names_ = names;
+    endResetModel();
+}
+
 void FileListModel::setPattern(const QString &patterns)
 {
     patterns_ = PatternList(patterns);
-    refresh();
+    requestRefresh();
 }
 
 bool FileListModel::refresh(QString *error)

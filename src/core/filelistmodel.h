@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/backgroundlisting.h"
 #include "fs/patternlist.h"
 
 #include <QAbstractListModel>
@@ -12,9 +13,18 @@ public:
     explicit FileListModel(QObject *parent = nullptr);
 
     QString path() const { return path_; }
-    // Lists a folder; false when it cannot be read, and the list keeps what it showed.
+    // Lists a folder at once; false when it cannot be read, and the list keeps what it showed.
     bool setPath(const QString &folder, QString *error = nullptr);
+    // The same with the folder read on a worker: the path changes now and the
+    // list empties, unless it already showed this folder; the names follow in
+    // one insertion. False, and nothing changes, when the folder cannot be opened.
+    bool requestPath(const QString &folder, QString *error = nullptr);
+    // Reads the shown folder again on the worker; the names stay until then.
+    void requestRefresh();
+    // A folder is being read.
+    bool loading() const { return reader_.busy(); }
     QString pattern() const { return patterns_.text(); }
+    // New patterns; a shown folder is read again on the worker.
     void setPattern(const QString &patterns);
     bool refresh(QString *error = nullptr);
 
@@ -25,7 +35,10 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
 
 private:
+    void show(const QStringList &names);
+
     QString path_;
     PatternList patterns_;
     QStringList names_;
+    BackgroundListing reader_;
 };

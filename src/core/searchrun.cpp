@@ -25,15 +25,16 @@ SearchRun::SearchRun(const QString &root, const QString &patterns, Pace pace, QO
             shared->credits.acquire();
             if (shared->stopped)
                 return;
-            Batch b;
+            SearchWalk::Step steps;
             QElapsedTimer clock;
             clock.start();
             do {
-                SearchWalk::Step step = walk.step();
-                b.folder = step.folder;
-                b.found += step.found;
-                b.unreadable += step.unreadable;
+                walk.step(steps);
             } while (!lockstep && !walk.done() && !shared->stopped && !clock.hasExpired(kBatchMs));
+            Batch b;
+            b.folder = walk.folder();
+            b.found = std::move(steps.found);
+            b.unreadable = std::move(steps.unreadable);
             b.last = walk.done();
             if (shared->stopped)
                 return;

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "core/searchfolder.h"
 #include "fs/patternlist.h"
 
-#include <QSet>
 #include <QString>
 #include <QStringList>
+#include <string>
+#include <unordered_set>
 #include <vector>
 
 // Walks a folder tree for a search, one folder entered per step, in the order
@@ -13,6 +15,10 @@
 // read once, when it is entered. A folder reached again through a link (a
 // link back up the tree) is not entered twice, and a folder that cannot be
 // read is passed over and reported.
+//
+// The walk works on the names' raw bytes: each folder is opened relative to
+// its parent, names are matched and sorted undecoded, and only what is found
+// becomes text.
 class SearchWalk {
 public:
     SearchWalk() = default;
@@ -26,20 +32,25 @@ public:
 
     bool done() const { return started_ && frames_.empty(); }
     Step step();
+    // One step, its finds and unreadable folders appended to `into`; the
+    // folder is left alone (see folder()), since a run reports only its last.
+    void step(Step &into);
+    // Where the walk stands now: the folder entered last, or the start when done.
+    QString folder() const;
 
 private:
     struct Frame {
-        QString folder;
-        QStringList subfolders;
-        QStringList files;
-        qsizetype subfoldersLeft;
+        SearchFolder folder;
+        std::size_t subfoldersLeft = 0;
     };
     // False when the folder is passed over.
-    bool enter(const QString &folder, Step &step);
+    bool enter(const SearchFolder *parent, const std::string &name, Step &step);
+    void appendFiles(const Frame &frame, QStringList &found) const;
 
-    QString start_;
+    std::string start_;
     PatternList patterns_;
     bool started_ = false;
     std::vector<Frame> frames_;
-    QSet<QString> entered_;
+    std::unordered_set<std::string> entered_;
+    std::string here_;
 };

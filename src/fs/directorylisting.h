@@ -26,3 +26,8 @@ enum class ListingCache { Shared, Bypass };
 
 DirectoryListing listDirectory(const QString &folder, const PatternList &filePatterns,
                                ListWhat what = ListWhat::Both, ListingCache cache = ListingCache::Shared);
+
+// Whether a folder can be opened for listing, without reading it: the lists
+// ask this at once and read the folder itself on a worker. False, with the
+// system's reason, when it cannot.
+bool canOpenFolder(const QString &folder, QString *error = nullptr);

@@ -1,41 +1,23 @@
 #include "fs/directorylisting.h"
 
+#include "fs/folderentries_posix.h"
+#include "fs/nameorder.h"
 #include "fs/nativepath.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <dirent.h>
 #include <mutex>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
 
-int compareNames(const std::string &a, const std::string &b)
+QStringList decoded(const std::vector<std::string> &names)
 {
-    const std::size_t n = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        unsigned char x = static_cast<unsigned char>(a[i]);
-        unsigned char y = static_cast<unsigned char>(b[i]);
-        if (x >= 'A' && x <= 'Z')
-            x += 32;
-        if (y >= 'A' && y <= 'Z')
-            y += 32;
-        if (x != y)
-            return x < y ? -1 : 1;
-    }
-    if (a.size() != b.size())
-        return a.size() < b.size() ? -1 : 1;
-    return a.compare(b);
-}
-
-QStringList sortedAndDecoded(std::vector<std::string> &names)
-{
-    std::sort(names.begin(), names.end(),
-              [](const std::string &a, const std::string &b) { return compareNames(a, b) < 0; });
     QStringList out;
     out.reserve(static_cast<qsizetype>(names.size()));
     for (const std::string &n : names)
@@ -49,7 +31,7 @@ namespace {
 
 struct Entry {
     std::string name;
-    unsigned char type;  // DT_DIR or DT_REG; anything else is not kept
+    bool isFolder;  // else a regular file
 };
 
 // The last folder read, kept while its modification time and identity stay
@@ -78,25 +60,13 @@ bool sameFolderState(const struct stat &a, const struct stat &b)
 // Every visible entry that is a folder or a regular file, links followed.
 bool readEntries(int dirFd, std::vector<Entry> &out)
 {
-    DIR *dir = ::fdopendir(dirFd);
-    if (!dir)
-        return false;
-    while (const dirent *entry = ::readdir(dir)) {
-        const char *name = entry->d_name;
-        if (name[0] == '.')
-            continue;
-        unsigned char type = entry->d_type;
-        if (type == DT_LNK || type == DT_UNKNOWN) {
-            struct stat st {};
-            if (::fstatat(dirFd, name, &st, 0) != 0)
-                continue;  // a dangling link lists as nothing
-            type = S_ISDIR(st.st_mode) ? DT_DIR : (S_ISREG(st.st_mode) ? DT_REG : DT_UNKNOWN);
-        }
-        if (type == DT_DIR || type == DT_REG)
-            out.push_back({name, type});
-    }
-    ::closedir(dir);  // closes dirFd too
-    return true;
+    const bool ok = readFolderEntries(dirFd, [&out](const char *name, std::size_t length, bool isFolder) {
+        out.push_back({std::string(name, length), isFolder});
+    });
+    const int error = errno;
+    ::close(dirFd);
+    errno = error;
+    return ok;
 }
 
 }  // namespace
@@ -129,11 +99,12 @@ DirectoryListing listDirectory(const QString &folder, const PatternList &filePat
         }
     }
     if (dirFd >= 0) {
-        if (!readEntries(dirFd, fresh)) {
+        if (!readEntries(dirFd, fresh)) {  // closes dirFd either way
             result.error = QString::fromLocal8Bit(std::strerror(errno));
-            ::close(dirFd);
             return result;
         }
+        // Sorted once, as read: every list then takes its part in order.
+        std::sort(fresh.begin(), fresh.end(), [](const Entry &a, const Entry &b) { return nativeNameLess(a.name, b.name); });
         if (cacheUse == ListingCache::Shared) {
             lock.lock();
             c.folder = native.toStdString();
@@ -147,7 +118,7 @@ DirectoryListing listDirectory(const QString &folder, const PatternList &filePat
     std::vector<std::string> files;
     std::vector<std::string> folders;
     for (const Entry &e : *entries) {
-        if (e.type == DT_DIR) {
+        if (e.isFolder) {
             if (wantFolders)
                 folders.push_back(e.name);
         } else if (wantFiles && filePatterns.matchesNative(e.name.data(), e.name.size())) {
@@ -158,7 +129,19 @@ DirectoryListing listDirectory(const QString &folder, const PatternList &filePat
         lock.unlock();
     result.ok = true;
     result.identity = QStringLiteral("%1:%2").arg(identity.st_dev).arg(identity.st_ino);
-    result.files = sortedAndDecoded(files);
-    result.folders = sortedAndDecoded(folders);
+    result.files = decoded(files);
+    result.folders = decoded(folders);
     return result;
+}
+
+bool canOpenFolder(const QString &folder, QString *error)
+{
+    const int fd = ::open(nativepath::toNative(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        if (error)
+            *error = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    ::close(fd);
+    return true;
 }

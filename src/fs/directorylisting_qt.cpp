@@ -31,3 +31,13 @@ DirectoryListing listDirectory(const QString &folder, const PatternList &filePat
     result.ok = true;
     return result;
 }
+
+bool canOpenFolder(const QString &folder, QString *error)
+{
+    const QFileInfo info(folder);
+    if (info.isDir() && info.isReadable())
+        return true;
+    if (error)
+        *error = QStringLiteral("The folder cannot be read.");
+    return false;
+}

@@ -66,7 +66,7 @@ TransferDialogs::TransferDialogs(Session &session, MainMenus &menus, std::array<
     connect(&commands_, &FileCommands::transferStarted, this,
             [this](MediaKind, FileTransfer *transfer) { follow(transfer); });
     connect(&commands_, &FileCommands::listChanged, this,
-            [this](MediaKind kind) { lists_[static_cast<int>(kind)]->model().refresh(); });
+            [this](MediaKind kind) { lists_[static_cast<int>(kind)]->model().requestRefresh(); });
 }
 
 void TransferDialogs::show(MediaKind kind)

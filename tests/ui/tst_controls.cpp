@@ -21,6 +21,7 @@ private slots:
         FileList list;
         list.setPattern(QStringLiteral("*.JPG"));
         QVERIFY(list.setPath(box.path()));
+        QTRY_COMPARE(list.model().count(), 3);  // the names are read on a worker
         list.show();
         QVERIFY(QTest::qWaitForWindowExposed(&list));
         QStringList seen;  // the name the list answers at each Click
@@ -65,7 +66,7 @@ private slots:
         QCOMPARE(changes.size(), 1);
         QCOMPARE(dirs.path(), box.path());
         const DirListModel &m = dirs.model();
-        QCOMPARE(m.subfolderCount(), 2);
+        QTRY_COMPARE(m.subfolderCount(), 2);  // read on a worker
         QCOMPARE(m.subfolder(0), box.path() + QStringLiteral("/A"));
         QCOMPARE(m.highlightedPath(), box.path());
         dirs.model().setHighlightedRow(m.ancestorCount() + 1);

@@ -171,7 +171,7 @@ private slots:
         session.loadMainWindow();
         FileList *file1 = window.imageTab->browser->file;
         QVERIFY(window.imageTab->browser->dir->setPath(fakes.box.file(QStringLiteral("pics"))));
-        QCOMPARE(file1->model().count(), 2);
+        QTRY_COMPARE(file1->model().count(), 2);
         file1->setListIndex(1);
         QCOMPARE(session.state().imagePath, fakes.box.file(QStringLiteral("pics/b.JPG")));
         QCOMPARE(file1->toolTip(), session.state().imagePath);
@@ -237,6 +237,7 @@ private slots:
         session.loadMainWindow();
         FileList *file2 = window.musicTab->browser->file;
         QVERIFY(window.musicTab->browser->dir->setPath(fakes.box.file(QStringLiteral("music"))));
+        QTRY_COMPARE(file2->model().count(), 2);
         file2->setListIndex(0);
 
         window.menus->copyMusic->trigger();
@@ -264,7 +265,7 @@ private slots:
         qunsetenv("XDG_DATA_HOME");
         QVERIFY(!QFile::exists(fakes.box.file(QStringLiteral("music/a.mid"))));
         QCOMPARE(Sandbox::contentOf(fakes.box.file(QStringLiteral("share/Trash/files/a.mid"))), QByteArray("music/a.mid"));
-        QCOMPARE(file2->model().count(), 1);
+        QTRY_COMPARE(file2->model().count(), 1);  // read again on a worker
         QVERIFY(fakes.messages.shown.isEmpty());
     }
 

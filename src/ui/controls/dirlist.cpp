@@ -38,7 +38,7 @@ DirList::DirList(QWidget *parent) : QListView(parent)
             [this](const QModelIndex &index) { model_.setHighlightedRow(index.row()); });
 }
 
-bool DirList::setPath(const QString &path, QString *error) { return model_.setPath(path, error); }
+bool DirList::setPath(const QString &path, QString *error) { return model_.requestPath(path, error); }
 
 void DirList::keyPressEvent(QKeyEvent *event)
 {
@@ -54,7 +54,7 @@ void DirList::keyPressEvent(QKeyEvent *event)
 void DirList::open(const QModelIndex &index)
 {
     if (index.isValid())
-        model_.setPath(model_.pathAt(index.row()));
+        model_.requestPath(model_.pathAt(index.row()));
 }
 
 void DirList::showHighlight()

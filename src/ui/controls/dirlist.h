@@ -14,6 +14,8 @@ public:
     DirListModel &model() { return model_; }
     const DirListModel &model() const { return model_; }
     QString path() const { return model_.path(); }
+    // Shows a folder at once; its subfolders are read on a worker and follow
+    // (see DirListModel::requestPath). False when it cannot be opened.
     bool setPath(const QString &path, QString *error = nullptr);
 
 signals:

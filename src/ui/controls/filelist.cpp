@@ -21,7 +21,7 @@ FileList::FileList(QWidget *parent) : QListView(parent)
             });
 }
 
-bool FileList::setPath(const QString &folder, QString *error) { return model_.setPath(folder, error); }
+bool FileList::setPath(const QString &folder, QString *error) { return model_.requestPath(folder, error); }
 
 QString FileList::fileName() const
 {

@@ -14,6 +14,8 @@ public:
 
     FileListModel &model() { return model_; }
     QString path() const { return model_.path(); }
+    // Shows a folder; its names are read on a worker and follow (see
+    // FileListModel::requestPath). False when it cannot be opened.
     bool setPath(const QString &folder, QString *error = nullptr);
     void setPattern(const QString &patterns) { model_.setPattern(patterns); }
     // The selected entry's name; empty when none is selected.

@@ -22,6 +22,15 @@ QString ListBox::text() const
     return index.isValid() && selectionModel()->isSelected(index) ? model_.item(index.row()) : QString();
 }
 
+void ListBox::rowsInserted(const QModelIndex &parent, int start, int end)
+{
+    QListView::rowsInserted(parent, start, end);
+    // QListView forgets where every row stands on any insertion and works it
+    // out again later; a paint in between shows an empty list. Appending
+    // batches while a search runs made the list flash blank: lay out now.
+    executeDelayedItemsLayout();
+}
+
 void ListBox::keyPressEvent(QKeyEvent *event)
 {
     QListView::keyPressEvent(event);

@@ -1,0 +1,75 @@
+#include "core/backgroundlisting.h"
+
+#include <QMetaObject>
+#include <QRunnable>
+#include <QThreadPool>
+#include <atomic>
+#include <mutex>
+
+struct BackgroundListing::Shared {
+    std::atomic<quint64> newest{0};
+    std::mutex lock;
+    BackgroundListing *receiver = nullptr;  // cleared, under the lock, when the listing goes
+};
+
+namespace {
+
+// Two workers, so that a folder list and its file list are read side by side.
+// The pool is never destroyed: the program's exit must not wait for a folder
+// still being read.
+QThreadPool &workers()
+{
+    static QThreadPool *pool = [] {
+        auto *p = new QThreadPool;
+        p->setMaxThreadCount(2);
+        return p;
+    }();
+    return *pool;
+}
+
+}  // namespace
+
+BackgroundListing::BackgroundListing(QObject *parent) : QObject(parent), shared_(std::make_shared<Shared>())
+{
+    shared_->receiver = this;
+}
+
+BackgroundListing::~BackgroundListing()
+{
+    const std::lock_guard<std::mutex> hold(shared_->lock);
+    shared_->receiver = nullptr;
+    ++shared_->newest;
+}
+
+bool BackgroundListing::waitForIdle(int ms) { return workers().waitForDone(ms); }
+
+void BackgroundListing::cancel()
+{
+    ++shared_->newest;
+    busy_ = false;
+}
+
+void BackgroundListing::read(const QString &folder, const PatternList &patterns, ListWhat what)
+{
+    const quint64 generation = ++shared_->newest;
+    busy_ = true;
+    workers().start(QRunnable::create([shared = shared_, generation, folder, patterns, what] {
+        if (shared->newest != generation)
+            return;  // overtaken before it began
+        const DirectoryListing listing = listDirectory(folder, patterns, what);
+        const std::lock_guard<std::mutex> hold(shared->lock);
+        if (!shared->receiver || shared->newest != generation)
+            return;
+        // Posted to the receiver: if it goes first, the call goes with it.
+        BackgroundListing *receiver = shared->receiver;
+        QMetaObject::invokeMethod(
+            receiver,
+            [receiver, generation, folder, listing] {
+                if (receiver->shared_->newest != generation)
+                    return;  // overtaken on the way
+                receiver->busy_ = false;
+                emit receiver->listed(folder, listing);
+            },
+            Qt::QueuedConnection);
+    }));
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "fs/directorylisting.h"
+
+#include <QObject>
+#include <QString>
+#include <memory>
+
+// Reads folders for one list on a worker thread, so that a folder of a
+// hundred thousand names never holds up the window. The newest request wins:
+// an older one still waiting is skipped, and one that finishes after a newer
+// request was made is dropped.
+class BackgroundListing : public QObject {
+    Q_OBJECT
+public:
+    explicit BackgroundListing(QObject *parent = nullptr);
+    // Listings still on their way are dropped.
+    ~BackgroundListing() override;
+
+    // Lists `folder`; listed() follows on this object's thread unless a newer
+    // read() or a cancel() comes first.
+    void read(const QString &folder, const PatternList &patterns, ListWhat what);
+    void cancel();
+    // A read is on its way.
+    bool busy() const { return busy_; }
+    // Waits, at most `ms`, until no folder is being read for any list; what
+    // was read is still delivered through the event loop. For tests.
+    static bool waitForIdle(int ms);
+
+signals:
+    void listed(const QString &folder, const DirectoryListing &listing);
+
+private:
+    struct Shared;
+    std::shared_ptr<Shared> shared_;
+    bool busy_ = false;
+};

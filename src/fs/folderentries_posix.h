@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstddef>
+
+// Reads an open folder's entries straight from the kernel (getdents64, a
+// large buffer), skipping hidden names, "." and "..". Calls `visit` for every
+// folder and regular file, links followed (a link is looked at only when the
+// entry's own type says it is one, or says nothing). Names are the raw bytes.
+// False, with errno set, when the folder cannot be read.
+using FolderEntryVisitor = void (*)(void *context, const char *name, std::size_t length, bool isFolder);
+bool readFolderEntries(int folderFd, FolderEntryVisitor visit, void *context);
+
+// The same for a callable: readFolderEntries(fd, [&](const char *name, std::size_t n, bool isFolder) {...}).
+template <typename Visit>
+bool readFolderEntries(int folderFd, Visit &&visit)
+{
+    return readFolderEntries(
+        folderFd,
+        [](void *context, const char *name, std::size_t length, bool isFolder) {
+            (*static_cast<Visit *>(context))(name, length, isFolder);
+        },
+        &visit);
+}

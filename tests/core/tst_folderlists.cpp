@@ -1,0 +1,127 @@
+#include "core/backgroundlisting.h"
+#include "core/dirlistmodel.h"
+#include "core/filelistmodel.h"
+#include "core/pathjoin.h"
+#include "sandbox.h"
+
+#include <QCoreApplication>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+// "big" holds many pictures, "small" three; "small/sub" is its one subfolder.
+struct Folders {
+    Sandbox box;
+    QString big = box.file(QStringLiteral("big"));
+    QString small = box.file(QStringLiteral("small"));
+    Folders()
+    {
+        box.makeFolder(QStringLiteral("big"));
+        box.makeFolder(QStringLiteral("small/sub"));
+        for (int i = 0; i < 3000; ++i)
+            box.writeBytes("big/" + QByteArray::number(i) + ".jpg", "");
+        for (const char *name : {"small/a.jpg", "small/B.jpg", "small/c.jpg", "small/d.txt"})
+            box.writeBytes(name, "");
+    }
+};
+
+// Lets every read finish and its result reach the event loop.
+void settle()
+{
+    QVERIFY(BackgroundListing::waitForIdle(10000));
+    QCoreApplication::processEvents();
+}
+
+}  // namespace
+
+class TestFolderLists : public QObject {
+    Q_OBJECT
+private slots:
+    // Two reads in a row: only the second is delivered, whichever finishes first.
+    void theNewestReadWins()
+    {
+        Folders f;
+        BackgroundListing reader;
+        QSignalSpy listed(&reader, &BackgroundListing::listed);
+        reader.read(f.big, PatternList(QStringLiteral("*.jpg")), ListWhat::Files);
+        reader.read(f.small, PatternList(QStringLiteral("*.jpg")), ListWhat::Files);
+        QVERIFY(reader.busy());
+        QTRY_COMPARE(listed.size(), 1);
+        settle();
+        QCOMPARE(listed.size(), 1);
+        QCOMPARE(listed.at(0).at(0).toString(), f.small);
+        QCOMPARE(listed.at(0).at(1).value<DirectoryListing>().files, (QStringList{"a.jpg", "B.jpg", "c.jpg"}));
+        QVERIFY(!reader.busy());
+    }
+
+    // A list going away with a read on its way is never called back.
+    void aListGoneBeforeItsListingIsLeftAlone()
+    {
+        Folders f;
+        for (int i = 0; i < 20; ++i) {
+            auto *list = new FileListModel;
+            list->requestPath(f.big);
+            delete list;
+        }
+        settle();
+    }
+
+    // The file list changes folder at once, empty, and fills in one insertion
+    // with the newest folder's names; the folder asked for before never shows.
+    void theFileListShowsTheNewestFolder()
+    {
+        Folders f;
+        FileListModel list;
+        list.setPattern(QStringLiteral("*.jpg"));
+        QSignalSpy inserted(&list, &QAbstractItemModel::rowsInserted);
+        QVERIFY(list.requestPath(f.big));
+        QVERIFY(list.requestPath(f.small + QStringLiteral("/")));
+        QCOMPARE(list.path(), f.small);
+        QCOMPARE(list.count(), 0);
+        QTRY_COMPARE(list.count(), 3);
+        settle();
+        QCOMPARE(list.count(), 3);
+        QCOMPARE(list.fileName(1), QStringLiteral("B.jpg"));
+        QCOMPARE(inserted.size(), 1);
+
+        // A folder that cannot be opened changes nothing.
+        QString error;
+        QVERIFY(!list.requestPath(f.box.file(QStringLiteral("missing")), &error));
+        QVERIFY(!error.isEmpty());
+        QCOMPARE(list.path(), f.small);
+        QCOMPARE(list.count(), 3);
+
+        // Read again: the names stay until the new ones come.
+        QVERIFY(f.box.writeBytes("small/e.jpg", ""));
+        list.requestRefresh();
+        QCOMPARE(list.count(), 3);
+        QTRY_COMPARE(list.count(), 4);
+        QCOMPARE(list.fileName(3), QStringLiteral("e.jpg"));
+    }
+
+    // The folder list shows the folder and its ancestors at once and says
+    // so; the subfolders follow below them, the highlight left in place.
+    void theFolderListShowsTheFolderAtOnce()
+    {
+        Folders f;
+        DirListModel dirs;
+        QSignalSpy changes(&dirs, &DirListModel::changed);
+        QVERIFY(dirs.requestPath(f.big));
+        QVERIFY(dirs.requestPath(f.small));
+        QCOMPARE(changes.size(), 2);
+        QCOMPARE(changes.last().at(0).toString(), f.small);
+        QCOMPARE(dirs.path(), f.small);
+        QCOMPARE(dirs.highlightedPath(), f.small);
+        QCOMPARE(dirs.subfolderCount(), 0);
+        QTRY_COMPARE(dirs.subfolderCount(), 1);
+        QCOMPARE(dirs.subfolder(0), joinPath(f.small, QStringLiteral("sub")));
+        QCOMPARE(dirs.highlightedPath(), f.small);
+        settle();
+        QCOMPARE(dirs.path(), f.small);
+        QCOMPARE(dirs.subfolderCount(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFolderLists)
+#include "tst_folderlists.moc"
