@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/programstarter.h"
+#include "ui/ports/programstarter.h"
 
 class ProcessStarter : public ProgramStarter {
 public:

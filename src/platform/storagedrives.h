@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/drives.h"
+#include "ui/ports/drives.h"
 
 // Mounted volumes, without the kernel's pseudo file systems.
 class StorageDrives : public Drives {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/programstarter.h"
+#include "ui/ports/programstarter.h"
 #include "core/ports/texteditor.h"
 
 // Starts the editor each system offers for text files, from an argument list.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/tray.h"
+#include "ui/ports/tray.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 #include "ui/browserpane.h"
 
-#include "platform/drives.h"
+#include "ui/ports/drives.h"
 #include "ui/controls/dirlist.h"
 #include "ui/controls/drivelist.h"
 #include "ui/controls/filelist.h"

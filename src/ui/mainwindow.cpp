@@ -5,7 +5,7 @@
 #include "core/mediasearch.h"
 #include "core/playback.h"
 #include "core/session.h"
-#include "platform/drives.h"
+#include "ui/ports/drives.h"
 #include "ui/abouttab.h"
 #include "ui/browserpane.h"
 #include "ui/controls/backdrop.h"

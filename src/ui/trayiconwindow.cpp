@@ -1,6 +1,6 @@
 #include "ui/trayiconwindow.h"
 
-#include "platform/tray.h"
+#include "ui/ports/tray.h"
 #include "ui/controls/svgicon.h"
 
 #include <QAction>

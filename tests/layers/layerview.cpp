@@ -14,7 +14,7 @@
 #if __has_include("core/twips.h") != SEES_CORE
 #error "core/ is visible where it must not be, or missing where it is linked"
 #endif
-#if __has_include("platform/drives.h") != SEES_PLATFORM
+#if __has_include("platform/qtscreen.h") != SEES_PLATFORM
 #error "platform/ is visible where it must not be, or missing where it is linked"
 #endif
 #if __has_include("ui/mainwindow.h") != SEES_UI

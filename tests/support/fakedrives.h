@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/drives.h"
+#include "ui/ports/drives.h"
 
 // One volume, mounted at "/".
 class FakeDrives : public Drives {

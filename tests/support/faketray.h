@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/tray.h"
+#include "ui/ports/tray.h"
 
 // Records the icon instead of showing it; tests raise its events.
 class FakeTray : public Tray {
