@@ -9,6 +9,8 @@
 #include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
+#include <QVideoFrame>
+#include <QVideoSink>
 #include <memory>
 
 namespace {
@@ -217,6 +219,36 @@ private slots:
         QTRY_VERIFY(videoWindow() != nullptr);
     }
 
+    // A stopped video's window receives no more frames (its decoder is
+    // paused, not running on behind a still picture) and keeps the last one;
+    // played again, the frames come again from where it stopped.
+    void stoppedVideoReceivesNoFrames()
+    {
+        Sandbox box;
+        QVERIFY(!fixtures::video(box.path(), QStringLiteral("clip.avi"), 20).isEmpty());
+        SystemMediaDevice mci;
+        QVERIFY(openFile(mci, box.file(QStringLiteral("clip.avi"))));
+        QVERIFY(mci.command(QStringLiteral("PLAY")));
+        QWidget *window = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((window = videoWindow()) != nullptr, 5000);
+        auto *sink = window->findChild<QVideoSink *>();
+        QVERIFY(sink);
+        int frames = 0;
+        connect(sink, &QVideoSink::videoFrameChanged, this, [&frames] { ++frames; });
+        QTRY_VERIFY_WITH_TIMEOUT(frames >= 5, 10000);
+        QVERIFY(mci.command(QStringLiteral("Stop")));
+        QTest::qWait(300);  // a frame already on its way may still come
+        const int stoppedWith = frames;
+        const qint32 stoppedAt = *mci.position();
+        QTest::qWait(1000);
+        QCOMPARE(frames, stoppedWith);
+        QCOMPARE(*mci.position(), stoppedAt);
+        QVERIFY(sink->videoFrame().isValid());  // the last picture stays
+        QVERIFY(mci.command(QStringLiteral("PLAY")));
+        QTRY_VERIFY_WITH_TIMEOUT(frames >= stoppedWith + 5, 10000);
+        QVERIFY(*mci.position() >= stoppedAt);
+    }
+
 private:
     // The longest time a 5 ms timer on this thread waited beyond its
     // interval while `work` ran.
@@ -237,7 +269,7 @@ private:
     static QWidget *videoWindow()
     {
         for (QWidget *w : QApplication::topLevelWidgets())
-            if (w->inherits("QVideoWidget") && w->isVisible())
+            if (w->inherits("VideoWindow") && w->isVisible())
                 return w;
         return nullptr;
     }

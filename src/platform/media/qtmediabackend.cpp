@@ -28,6 +28,7 @@ QtMediaBackend::QtMediaBackend()
 QtMediaBackend::~QtMediaBackend()
 {
     player_.stop();
+    player_.setVideoOutput(nullptr);
     if (video_)
         video_->withdraw();
 }
@@ -48,7 +49,7 @@ void QtMediaBackend::open(const QString &path, OpenedHandler opened)
     if (!headerLength_) {
         video_ = std::make_unique<VideoWindow>(QFileInfo(nativepath::displayName(path)).fileName());
         video_->setOwner(owner_);
-        player_.setVideoOutput(video_.get());
+        player_.setVideoOutput(video_->videoSink());
         connect(video_.get(), &VideoWindow::closedByUser, this, [this] {
             stop();
             notifyWindowClosed();
