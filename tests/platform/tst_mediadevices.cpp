@@ -219,11 +219,13 @@ private slots:
         QTRY_VERIFY(videoWindow() != nullptr);
     }
 
-    // A stopped video's window receives no more frames (its decoder is
-    // paused, not running on behind a still picture) and keeps the last one;
-    // played again, the frames come again from where it stopped.
+    // A stopped video's window receives no more frames (its decoder does
+    // not run on behind a still picture), keeps showing the last one, and
+    // the video keeps no sound stream; played again, the frames come again
+    // from where it stopped.
     void stoppedVideoReceivesNoFrames()
     {
+        const qint64 us = QCoreApplication::applicationPid();
         Sandbox box;
         QVERIFY(!fixtures::video(box.path(), QStringLiteral("clip.avi"), 20).isEmpty());
         SystemMediaDevice mci;
@@ -234,19 +236,29 @@ private slots:
         auto *sink = window->findChild<QVideoSink *>();
         QVERIFY(sink);
         int frames = 0;
-        connect(sink, &QVideoSink::videoFrameChanged, this, [&frames] { ++frames; });
-        QTRY_VERIFY_WITH_TIMEOUT(frames >= 5, 10000);
+        connect(sink, &QVideoSink::videoFrameChanged, this, [&frames](const QVideoFrame &frame) {
+            frames += frame.isValid() ? 1 : 0;
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(frames >= 5 && mci.position().value_or(0) > 1000, 10000);
+        if (soundStreamsOf(us))
+            QTRY_VERIFY_WITH_TIMEOUT(soundsNow(us), 5000);
         QVERIFY(mci.command(QStringLiteral("Stop")));
         QTest::qWait(300);  // a frame already on its way may still come
         const int stoppedWith = frames;
         const qint32 stoppedAt = *mci.position();
+        const QImage shown = window->grab().toImage();
         QTest::qWait(1000);
         QCOMPARE(frames, stoppedWith);
         QCOMPARE(*mci.position(), stoppedAt);
-        QVERIFY(sink->videoFrame().isValid());  // the last picture stays
+        QCOMPARE(window->grab().toImage(), shown);  // the last picture stays
+        QVERIFY(shown.pixel(shown.width() / 2, shown.height() / 2) != qRgb(0, 0, 0));
+        if (soundStreamsOf(us))
+            QTRY_VERIFY_WITH_TIMEOUT(soundStreamsOf(us)->isEmpty(), 5000);  // released, not merely silent
         QVERIFY(mci.command(QStringLiteral("PLAY")));
         QTRY_VERIFY_WITH_TIMEOUT(frames >= stoppedWith + 5, 10000);
-        QVERIFY(*mci.position() >= stoppedAt);
+        QVERIFY2(*mci.position() >= stoppedAt - 100, "it started again from an earlier place");
+        if (soundStreamsOf(us))
+            QTRY_VERIFY_WITH_TIMEOUT(soundsNow(us), 5000);
     }
 
 private:

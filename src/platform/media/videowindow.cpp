@@ -25,8 +25,8 @@ VideoWindow::VideoWindow(const QString &title)
 
 void VideoWindow::frameArrived(const QVideoFrame &frame)
 {
-    if (!frame.isValid())
-        return;  // a player letting go of its output: the last picture stays
+    if (!frame.isValid() || held_)
+        return;  // a player letting go of its file, or loading it again: the last picture stays
     frame_ = frame;
     pictureStale_ = true;
     update(pictureRect());

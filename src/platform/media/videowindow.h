@@ -27,6 +27,8 @@ public:
     void fitTo(QSize videoSize);
     // Hides the window without telling anyone.
     void withdraw();
+    // While held, frames that come are not shown: the last picture stays.
+    void holdPicture(bool held) { held_ = held; }
 
 signals:
     void closedByUser();
@@ -44,6 +46,7 @@ private:
     QVideoFrame frame_;  // the newest, drawn again at another size
     QImage picture_;     // frame_ as last painted
     bool pictureStale_ = false;
+    bool held_ = false;
     std::function<QWindow *()> owner_;
     bool withdrawing_ = false;
 };
