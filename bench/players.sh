@@ -38,7 +38,11 @@ trap cleanup EXIT
 "$build/bin/make_bench_media" "$work/tone.wav" "$work/song.mid"
 ffmpeg -loglevel error -y -f lavfi -i "testsrc=size=640x480:rate=25:duration=40" \
   -f lavfi -i "sine=frequency=440:duration=40" -shortest -c:v mpeg4 -q:v 5 "$work/clip.avi"
-soundfont=$(readlink -f /usr/share/sounds/sf2/default-GM.sf2 2>/dev/null || true)
+# The system's General MIDI soundfont, or BENCH_SOUNDFONT for both players
+# (Tarnivox is given it as TARNIVOX_SOUNDFONT).
+soundfont=$(readlink -f "${BENCH_SOUNDFONT:-/usr/share/sounds/sf2/default-GM.sf2}" 2>/dev/null || true)
+[ -n "${BENCH_SOUNDFONT:-}" ] && export TARNIVOX_SOUNDFONT=$soundfont
+echo "  soundfont: $soundfont ($(du -m "$soundfont" | cut -f1) MB)"
 
 # A command's share of a core while it plays, in per cent.
 cpu_percent() {
