@@ -3,13 +3,16 @@
 # file and a 640x480 video from its command line, against the bare players
 # of the same files (gst-play-1.0, fluidsynth -ni, gst-launch-1.0 playbin
 # drawing with ximagesink, as Tarnivox draws without OpenGL),
-# over the same seconds, taken in turn in one run. Then the MIDI opens: how
-# long the window goes without handling its events while ten MIDI files are
-# opened one after another, the first loading the soundfont.
+# over the same seconds, taken in turn in one run, $ROUNDS times: the
+# medians, each side's spread and the spread of the rounds' ratios. Then what
+# a stopped video costs (the toolbar's Close pressed while it plays) against
+# a fresh program at rest. Then the MIDI opens: how long the window goes
+# without handling its events while ten MIDI files are opened one after
+# another, the first loading the soundfont.
 set -euo pipefail
 build=$1
 seconds=${SECONDS_PLAYED:-10}
-rounds=${ROUNDS:-3}
+rounds=${ROUNDS:-5}
 source "$(dirname "$0")/xvfb.sh"
 source "$(dirname "$0")/timing.sh"
 export QT_MEDIA_BACKEND=gstreamer
@@ -35,14 +38,18 @@ trap cleanup EXIT
 "$build/bin/make_bench_media" "$work/tone.wav" "$work/song.mid"
 ffmpeg -loglevel error -y -f lavfi -i "testsrc=size=640x480:rate=25:duration=40" \
   -f lavfi -i "sine=frequency=440:duration=40" -shortest -c:v mpeg4 -q:v 5 "$work/clip.avi"
-soundfont=$(readlink -f /usr/share/sounds/sf2/default-GM.sf2 2>/dev/null || true)
+# The system's General MIDI soundfont, or BENCH_SOUNDFONT for both players
+# (Tarnivox is given it as TARNIVOX_SOUNDFONT).
+soundfont=$(readlink -f "${BENCH_SOUNDFONT:-/usr/share/sounds/sf2/default-GM.sf2}" 2>/dev/null || true)
+[ -n "${BENCH_SOUNDFONT:-}" ] && export TARNIVOX_SOUNDFONT=$soundfont
+echo "  soundfont: $soundfont ($(du -m "$soundfont" | cut -f1) MB)"
 
 # A command's share of a core while it plays, in per cent.
 cpu_percent() {
   awk -v c="$(cpu_seconds "$@")" -v s="$seconds" 'BEGIN { printf "%.2f\n", c / s * 100 }'
 }
 
-declare -A bare ours
+declare -A bare ours ratios
 bare_player() {
   case $1 in
     wav) cpu_percent gst-play-1.0 --no-interactive "$work/tone.wav" ;;
@@ -53,16 +60,57 @@ bare_player() {
 declare -A files=([wav]=tone.wav [mid]=song.mid [avi]=clip.avi)
 for _ in $(seq "$rounds"); do
   for kind in wav mid avi; do
-    bare[$kind]+="$(bare_player $kind) "
-    ours[$kind]+="$(cpu_percent "$build/bin/tarnivox" "$work/${files[$kind]}") "
+    b=$(bare_player $kind)
+    o=$(cpu_percent "$build/bin/tarnivox" "$work/${files[$kind]}")
+    bare[$kind]+="$b "
+    ours[$kind]+="$o "
+    ratios[$kind]+="$(awk -v b="$b" -v o="$o" 'BEGIN { printf "%.2f", (b > 0 ? o / b : 0) }') "
   done
 done
+# "median (lowest-highest)" of the numbers given.
+spread() {
+  local sorted
+  sorted=$(echo "$@" | tr ' ' '\n' | grep . | sort -n)
+  printf "%s (%s-%s)" "$(echo "$sorted" | median)" "$(echo "$sorted" | head -1)" "$(echo "$sorted" | tail -1)"
+}
 for kind in wav mid avi; do
   b=$(echo "${bare[$kind]}" | tr ' ' '\n' | grep . | median)
   o=$(echo "${ours[$kind]}" | tr ' ' '\n' | grep . | median)
-  awk -v k="$kind" -v b="$b" -v o="$o" 'BEGIN {
-    printf "  %-4s bare %6.2f%% of a core, Tarnivox %6.2f%%: %.2fx (goal: at most 1.5x)\n", k, b, o, (b > 0 ? o / b : 0) }'
+  awk -v k="$kind" -v b="$b" -v o="$o" -v bs="$(spread ${bare[$kind]})" -v os="$(spread ${ours[$kind]})" \
+    -v rs="$(spread ${ratios[$kind]})" 'BEGIN {
+    printf "  %-4s bare %s%% of a core, Tarnivox %s%%: %.2fx (rounds: %s; goal: at most 1.5x)\n", k, bs, os, (b > 0 ? o / b : 0), rs }'
 done
+
+# A video stopped by the toolbar's Close, against the program at rest with
+# nothing open. Without a window manager the video's window would cover the
+# main window's toolbar: they are moved apart first.
+stopped_video() {
+  "$build/bin/tarnivox" "$work/clip.avi" > /dev/null 2>&1 &
+  local pid=$! main video
+  main=$(timeout 30 xdotool search --sync --all --pid "$pid" --name '^Tarnivox 98' | head -1)
+  video=$(timeout 30 xdotool search --sync --all --pid "$pid" --name '^clip\.avi$' | head -1)
+  xdotool windowmove "$main" 0 300 windowmove "$video" 420 0
+  sleep 3
+  local height
+  height=$(xdotool getwindowgeometry --shell "$main" | sed -n 's/^HEIGHT=//p')
+  # The toolbar's Close: its second button, 27 pixels below the menu bar.
+  xdotool mousemove --window "$main" 83 $((height - 399 + 27)) click 1
+  sleep 2
+  local t0 t1
+  t0=$(awk '{print $14 + $15}' "/proc/$pid/stat")
+  sleep "$seconds"
+  t1=$(awk '{print $14 + $15}' "/proc/$pid/stat")
+  kill "$pid"; wait "$pid" 2>/dev/null || true
+  awk -v a="$t0" -v b="$t1" -v hz="$(getconf CLK_TCK)" -v s="$seconds" 'BEGIN { printf "%.2f\n", (b - a) / hz / s * 100 }'
+}
+if command -v xdotool > /dev/null; then
+  stopped=() resting=()
+  for _ in $(seq "$rounds"); do
+    stopped+=("$(stopped_video)")
+    resting+=("$(cpu_percent "$build/bin/tarnivox")")
+  done
+  echo "  a stopped video: $(spread "${stopped[@]}")% of a core; the program at rest: $(spread "${resting[@]}")% (goal: 0)"
+fi
 
 open=$("$build/bin/bench_midi_open" 10 2> /dev/null)
 echo "$open" | awk '{ printf "  MIDI opens: the first plays after %d ms (the soundfont loads), the others after %d ms;\n  the window never more than %d ms without handling events (idle, the same timer: %d ms; goal: a frame)\n", $2, $3, $4, $5 }'

@@ -9,6 +9,8 @@
 #include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
+#include <QVideoFrame>
+#include <QVideoSink>
 #include <memory>
 
 namespace {
@@ -212,6 +214,48 @@ private slots:
         QTRY_VERIFY(videoWindow() != nullptr);
     }
 
+    // A stopped video's window receives no more frames (its decoder does
+    // not run on behind a still picture), keeps showing the last one, and
+    // the video keeps no sound stream; played again, the frames come again
+    // from where it stopped.
+    void stoppedVideoReceivesNoFrames()
+    {
+        const qint64 us = QCoreApplication::applicationPid();
+        Sandbox box;
+        QVERIFY(!fixtures::video(box.path(), QStringLiteral("clip.avi"), 20).isEmpty());
+        SystemMediaDevice mci;
+        QVERIFY(openFile(mci, box.file(QStringLiteral("clip.avi"))));
+        QVERIFY(mci.play());
+        QWidget *window = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((window = videoWindow()) != nullptr, 5000);
+        auto *sink = window->findChild<QVideoSink *>();
+        QVERIFY(sink);
+        int frames = 0;
+        connect(sink, &QVideoSink::videoFrameChanged, this, [&frames](const QVideoFrame &frame) {
+            frames += frame.isValid() ? 1 : 0;
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(frames >= 5 && mci.position().value_or(0) > 1000, 10000);
+        if (soundStreamsOf(us))
+            QTRY_VERIFY_WITH_TIMEOUT(soundsNow(us), 5000);
+        mci.stop();
+        QTest::qWait(300);  // a frame already on its way may still come
+        const int stoppedWith = frames;
+        const qint32 stoppedAt = *mci.position();
+        const QImage shown = window->grab().toImage();
+        QTest::qWait(1000);
+        QCOMPARE(frames, stoppedWith);
+        QCOMPARE(*mci.position(), stoppedAt);
+        QCOMPARE(window->grab().toImage(), shown);  // the last picture stays
+        QVERIFY(shown.pixel(shown.width() / 2, shown.height() / 2) != qRgb(0, 0, 0));
+        if (soundStreamsOf(us))
+            QTRY_VERIFY_WITH_TIMEOUT(soundStreamsOf(us)->isEmpty(), 5000);  // released, not merely silent
+        QVERIFY(mci.play());
+        QTRY_VERIFY_WITH_TIMEOUT(frames >= stoppedWith + 5, 10000);
+        QVERIFY2(*mci.position() >= stoppedAt - 100, "it started again from an earlier place");
+        if (soundStreamsOf(us))
+            QTRY_VERIFY_WITH_TIMEOUT(soundsNow(us), 5000);
+    }
+
 private:
     // The longest time a 5 ms timer on this thread waited beyond its
     // interval while `work` ran.
@@ -232,7 +276,7 @@ private:
     static QWidget *videoWindow()
     {
         for (QWidget *w : QApplication::topLevelWidgets())
-            if (w->inherits("QVideoWidget") && w->isVisible())
+            if (w->inherits("VideoWindow") && w->isVisible())
                 return w;
         return nullptr;
     }

@@ -7,6 +7,8 @@
 namespace {
 
 constexpr int kPollMs = 20;
+constexpr int kPeriodFrames = 1024;
+constexpr int kPeriods = 4;
 
 QThreadPool *newPool(int threads, bool keepThreads = false)
 {
@@ -92,12 +94,18 @@ bool FluidSynthBackend::play()
 }
 
 // A sound server first, then the sound card; none: rendered unheard.
+// The audio goes in periods of 1024 frames, four buffered (93 ms): with
+// FluidSynth's 64 (1.5 ms), its thread woke 700 times a second, which cost
+// a quarter of a core, and a fresh PulseAudio started such a stream only
+// after one to two seconds. A player of files has no use for less latency.
 void FluidSynthBackend::requestDriver()
 {
     driverPending_ = true;
     QPointer<FluidSynthBackend> self(this);
     std::shared_ptr<MidiSynth> midi = midi_;
     driverOpener().start([self, midi] {
+        fluid_settings_setint(midi->settings(), "audio.period-size", kPeriodFrames);
+        fluid_settings_setint(midi->settings(), "audio.periods", kPeriods);
         fluid_audio_driver_t *driver = nullptr;
         for (const char *name : {"pulseaudio", "alsa"}) {
             fluid_settings_setstr(midi->settings(), "audio.driver", name);

@@ -18,6 +18,23 @@ QtMediaBackend::QtMediaBackend()
     player_.setAudioOutput(&audio_);
     connect(&player_, &QMediaPlayer::mediaStatusChanged, this, &QtMediaBackend::statusChanged);
     connect(&player_, &QMediaPlayer::errorOccurred, this, [this] { finishOpen(false); });
+    connect(&player_, &QMediaPlayer::seekableChanged, this, [this](bool seekable) {
+        if (seekable && resuming_)
+            resume();
+    });
+    // A file that never turns seekable plays again from its start.
+    resumeTimeout_.setSingleShot(true);
+    resumeTimeout_.setInterval(kResumeTimeoutMs);
+    connect(&resumeTimeout_, &QTimer::timeout, this, [this] {
+        if (resuming_) {
+            stoppedAt_ = 0;
+            resume();
+        }
+    });
+    connect(&player_, &QMediaPlayer::durationChanged, this, [this](qint64 duration) {
+        if (duration > 0)
+            duration_ = duration;
+    });
     openTimeout_.setSingleShot(true);
     openTimeout_.setInterval(kOpenTimeoutMs);
     connect(&openTimeout_, &QTimer::timeout, this, [this] { finishOpen(false); });
@@ -28,6 +45,7 @@ QtMediaBackend::QtMediaBackend()
 QtMediaBackend::~QtMediaBackend()
 {
     player_.stop();
+    player_.setVideoOutput(nullptr);
     if (video_)
         video_->withdraw();
 }
@@ -48,7 +66,7 @@ void QtMediaBackend::open(const QString &path, OpenedHandler opened)
     if (!headerLength_) {
         video_ = std::make_unique<VideoWindow>(QFileInfo(nativepath::displayName(path)).fileName());
         video_->setOwner(owner_);
-        player_.setVideoOutput(video_.get());
+        player_.setVideoOutput(video_->videoSink());
         connect(video_.get(), &VideoWindow::closedByUser, this, [this] {
             stop();
             notifyWindowClosed();
@@ -65,23 +83,44 @@ void QtMediaBackend::open(const QString &path, OpenedHandler opened)
     }
     opened_ = std::move(opened);
     openTimeout_.start();
+    path_ = path;
+    setSource();
+}
+
+void QtMediaBackend::setSource()
+{
     // A name that is not valid UTF-8 cannot travel in a URL: the open file goes instead.
-    if (nativepath::toNative(path) == path.toUtf8())
-        player_.setSource(QUrl::fromLocalFile(path));
-    else
-        player_.setSourceDevice(file_.get(), QUrl::fromLocalFile(nativepath::displayName(path)));
+    if (nativepath::toNative(path_) == path_.toUtf8()) {
+        player_.setSource(QUrl::fromLocalFile(path_));
+    } else {
+        file_->seek(0);
+        player_.setSourceDevice(file_.get(), QUrl::fromLocalFile(nativepath::displayName(path_)));
+    }
 }
 
 void QtMediaBackend::statusChanged(QMediaPlayer::MediaStatus status)
 {
     switch (status) {
     case QMediaPlayer::LoadedMedia:
-    case QMediaPlayer::BufferedMedia: finishOpen(true); break;
-    case QMediaPlayer::InvalidMedia: finishOpen(false); break;
+    case QMediaPlayer::BufferedMedia:
+        // Loaded again to play on: the player takes a position only once
+        // it can seek, which it can once paused.
+        if (resuming_ && player_.isSeekable())
+            resume();
+        else if (resuming_ && status == QMediaPlayer::LoadedMedia)
+            player_.pause();
+        finishOpen(true);
+        break;
+    case QMediaPlayer::InvalidMedia:
+        if (resuming_) {  // the file has changed or gone since: the playback ends
+            stop();
+            notifyEnded();
+        }
+        finishOpen(false);
+        break;
     case QMediaPlayer::EndOfMedia:
         if (playing_) {
-            playing_ = false;
-            watchdog_.stop();
+            stop();  // at the end, which the position keeps showing
             notifyEnded();
         }
         break;
@@ -99,6 +138,7 @@ void QtMediaBackend::finishOpen(bool ok)
     if (!ok) {
         error = player_.errorString().isEmpty() ? QStringLiteral("No device plays this file.") : player_.errorString();
         player_.setSource(QUrl());
+        path_.clear();
     } else if (video_ && !player_.hasVideo()) {
         player_.setVideoOutput(nullptr);
         video_.reset();
@@ -112,28 +152,65 @@ void QtMediaBackend::finishOpen(bool ok)
 
 bool QtMediaBackend::play()
 {
-    if (opened_ || (player_.source().isEmpty() && !player_.sourceDevice()))
+    if (opened_ || path_.isEmpty())
         return false;
     if (video_)
         video_->present();
     playing_ = true;
+    if (released_) {
+        released_ = false;
+        resuming_ = true;  // plays once loaded
+        resumeTimeout_.start();
+        if (video_)
+            video_->holdPicture(true);  // not the first frame while loading
+        setSource();
+        return true;
+    }
+    if (!resuming_)
+        startPlaying();
+    return true;
+}
+
+void QtMediaBackend::resume()
+{
+    resuming_ = false;
+    resumeTimeout_.stop();
+    player_.setPosition(stoppedAt_);
+    if (video_)
+        video_->holdPicture(false);
+    startPlaying();
+}
+
+void QtMediaBackend::startPlaying()
+{
     lastPosition_ = -1;
     stalledFor_ = 0;
     player_.play();
     watchdog_.start();
-    return true;
 }
 
 void QtMediaBackend::stop()
 {
+    if (opened_ || path_.isEmpty())
+        return;  // nothing plays before the open is done
+    stoppedAt_ = positionMs();
+    released_ = true;
     playing_ = false;
+    resuming_ = false;
+    resumeTimeout_.stop();
     watchdog_.stop();
-    player_.pause();
+    if (video_)
+        video_->holdPicture(false);
+    player_.setSource(QUrl());
 }
 
-qint64 QtMediaBackend::lengthMs() const { return headerLength_.value_or(player_.duration()); }
+qint64 QtMediaBackend::lengthMs() const { return headerLength_.value_or(duration_); }
 
-qint64 QtMediaBackend::positionMs() const { return std::clamp<qint64>(player_.position(), 0, lengthMs()); }
+qint64 QtMediaBackend::positionMs() const
+{
+    const qint64 at = released_ || resuming_ ? stoppedAt_ : player_.position();
+    return std::clamp<qint64>(at, 0, lengthMs());
+}
 
 // A playback whose position has not moved for a while has stalled: it is
 // ended, as it would have been at the end of its media.
@@ -143,9 +220,7 @@ void QtMediaBackend::watch()
     stalledFor_ = position == lastPosition_ ? stalledFor_ + kWatchMs : 0;
     lastPosition_ = position;
     if (playing_ && stalledFor_ >= kStalledMs) {
-        playing_ = false;
-        watchdog_.stop();
-        player_.pause();
+        stop();
         notifyEnded();
     }
 }

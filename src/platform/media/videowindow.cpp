@@ -1,7 +1,10 @@
 #include "platform/media/videowindow.h"
 
+#include "platform/media/videopicture.h"
+
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QPainter>
 #include <QScreen>
 #include <QWindow>
 
@@ -13,6 +16,48 @@ VideoWindow::VideoWindow(const QString &title)
 {
     setWindowTitle(title);
     resize(kBeforeKnown);
+    // Every pixel is painted: the picture and black around it.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+    // The sink may hand over frames on the decoder's thread: they come here queued.
+    connect(&sink_, &QVideoSink::videoFrameChanged, this, &VideoWindow::frameArrived, Qt::QueuedConnection);
+}
+
+void VideoWindow::frameArrived(const QVideoFrame &frame)
+{
+    if (!frame.isValid() || held_)
+        return;  // a player letting go of its file, or loading it again: the last picture stays
+    frame_ = frame;
+    pictureStale_ = true;
+    update(pictureRect());
+}
+
+QRect VideoWindow::pictureRect() const
+{
+    if (!frame_.isValid() || frame_.size().isEmpty())
+        return {};
+    const QSize size = frame_.size().scaled(this->size(), Qt::KeepAspectRatio);
+    return QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size);
+}
+
+void VideoWindow::paintEvent(QPaintEvent *event)
+{
+    const QRect at = pictureRect();
+    // Converted only when painted: frames that come faster than the window
+    // paints are passed over, and a frame is converted at the size it shows.
+    if (!at.isEmpty() && (pictureStale_ || picture_.size() != at.size())) {
+        picture_ = videoPicture(frame_, at.size());
+        pictureStale_ = false;
+    }
+    QPainter painter(this);
+    if (picture_.isNull() || picture_.size() != at.size()) {
+        painter.fillRect(event->rect(), Qt::black);
+        return;
+    }
+    painter.drawImage(at.topLeft(), picture_);
+    const QRegion around = QRegion(event->rect()) - at;
+    for (const QRect &r : around)
+        painter.fillRect(r, Qt::black);
 }
 
 void VideoWindow::present()
@@ -46,7 +91,7 @@ void VideoWindow::withdraw()
 
 void VideoWindow::closeEvent(QCloseEvent *event)
 {
-    QVideoWidget::closeEvent(event);
+    QWidget::closeEvent(event);
     if (!withdrawing_)
         emit closedByUser();
 }

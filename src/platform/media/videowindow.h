@@ -1,16 +1,25 @@
 #pragma once
 
-#include <QVideoWidget>
+#include <QImage>
+#include <QVideoFrame>
+#include <QVideoSink>
+#include <QWidget>
 #include <functional>
 
 // A video's own window, titled with the file's name. It keeps above the
 // window that owns it, takes the video's size (within the screen) and tells
-// when the user closes it.
-class VideoWindow : public QVideoWidget {
+// when the user closes it. It paints the frames its sink receives itself,
+// in software, at the size it shows them: without OpenGL, Qt's video widget
+// converted each frame at its full size in plain C, and through OpenGL (a
+// software one on most machines without a GPU) it cost several times more.
+// When no frames come (a paused player) the last one stays.
+class VideoWindow : public QWidget {
     Q_OBJECT
 public:
     explicit VideoWindow(const QString &title);
 
+    // Where the player sends its frames.
+    QVideoSink *videoSink() { return &sink_; }
     void setOwner(std::function<QWindow *()> owner) { owner_ = std::move(owner); }
     // Shows the window, or brings it forward, above its owner.
     void present();
@@ -18,14 +27,26 @@ public:
     void fitTo(QSize videoSize);
     // Hides the window without telling anyone.
     void withdraw();
+    // While held, frames that come are not shown: the last picture stays.
+    void holdPicture(bool held) { held_ = held; }
 
 signals:
     void closedByUser();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
+    void frameArrived(const QVideoFrame &frame);
+    // Where the frame shows: as large as fits, in its own proportions, centred.
+    QRect pictureRect() const;
+
+    QVideoSink sink_{this};  // a child, so that others can find it
+    QVideoFrame frame_;  // the newest, drawn again at another size
+    QImage picture_;     // frame_ as last painted
+    bool pictureStale_ = false;
+    bool held_ = false;
     std::function<QWindow *()> owner_;
     bool withdrawing_ = false;
 };

@@ -1,0 +1,80 @@
+#include "platform/media/videopicture.h"
+
+#include <QVideoFrame>
+#include <QVideoFrameFormat>
+
+#include <libyuv/convert_argb.h>
+#include <libyuv/scale_argb.h>
+
+namespace {
+
+const libyuv::YuvConstants *matrixOf(const QVideoFrameFormat &format)
+{
+    const bool full = format.colorRange() == QVideoFrameFormat::ColorRange_Full;
+    switch (format.colorSpace()) {
+    case QVideoFrameFormat::ColorSpace_BT709: return full ? &libyuv::kYuvF709Constants : &libyuv::kYuvH709Constants;
+    case QVideoFrameFormat::ColorSpace_BT2020: return full ? &libyuv::kYuvV2020Constants : &libyuv::kYuv2020Constants;
+    case QVideoFrameFormat::ColorSpace_AdobeRgb: return &libyuv::kYuvJPEGConstants;
+    default: return full ? &libyuv::kYuvJPEGConstants : &libyuv::kYuvI601Constants;
+    }
+}
+
+// The mapped frame into `out` (its size, 32 bits a pixel); false for a
+// layout converted elsewhere.
+bool convert(const QVideoFrame &f, QImage &out)
+{
+    const int w = f.width();
+    const int h = f.height();
+    const libyuv::YuvConstants *matrix = matrixOf(f.surfaceFormat());
+    uchar *dst = out.bits();
+    const int dstStride = int(out.bytesPerLine());
+    switch (f.pixelFormat()) {
+    case QVideoFrameFormat::Format_YUV420P:
+        return libyuv::I420ToARGBMatrix(f.bits(0), f.bytesPerLine(0), f.bits(1), f.bytesPerLine(1), f.bits(2),
+                                        f.bytesPerLine(2), dst, dstStride, matrix, w, h) == 0;
+    case QVideoFrameFormat::Format_YV12:  // the same planes, V before U
+        return libyuv::I420ToARGBMatrix(f.bits(0), f.bytesPerLine(0), f.bits(2), f.bytesPerLine(2), f.bits(1),
+                                        f.bytesPerLine(1), dst, dstStride, matrix, w, h) == 0;
+    case QVideoFrameFormat::Format_YUV422P:
+        return libyuv::I422ToARGBMatrix(f.bits(0), f.bytesPerLine(0), f.bits(1), f.bytesPerLine(1), f.bits(2),
+                                        f.bytesPerLine(2), dst, dstStride, matrix, w, h) == 0;
+    case QVideoFrameFormat::Format_NV12:
+        return libyuv::NV12ToARGBMatrix(f.bits(0), f.bytesPerLine(0), f.bits(1), f.bytesPerLine(1), dst, dstStride,
+                                        matrix, w, h) == 0;
+    case QVideoFrameFormat::Format_NV21:
+        return libyuv::NV21ToARGBMatrix(f.bits(0), f.bytesPerLine(0), f.bits(1), f.bytesPerLine(1), dst, dstStride,
+                                        matrix, w, h) == 0;
+    case QVideoFrameFormat::Format_YUYV:
+        return libyuv::YUY2ToARGB(f.bits(0), f.bytesPerLine(0), dst, dstStride, w, h) == 0;
+    case QVideoFrameFormat::Format_UYVY:
+        return libyuv::UYVYToARGB(f.bits(0), f.bytesPerLine(0), dst, dstStride, w, h) == 0;
+    default: return false;
+    }
+}
+
+}  // namespace
+
+QImage videoPicture(const QVideoFrame &frame, QSize size)
+{
+    if (!frame.isValid() || frame.size().isEmpty() || size.isEmpty())
+        return {};
+    QImage full(frame.size(), QImage::Format_RGB32);
+    if (full.isNull())
+        return {};
+    QVideoFrame mapped(frame);
+    bool converted = false;
+    if (mapped.map(QVideoFrame::ReadOnly)) {
+        converted = convert(mapped, full);
+        mapped.unmap();
+    }
+    if (!converted)
+        full = frame.toImage().convertToFormat(QImage::Format_RGB32);
+    if (full.isNull() || full.size() == size)
+        return full;
+    QImage scaled(size, QImage::Format_RGB32);
+    if (scaled.isNull()
+        || libyuv::ARGBScale(full.constBits(), int(full.bytesPerLine()), full.width(), full.height(), scaled.bits(),
+                             int(scaled.bytesPerLine()), size.width(), size.height(), libyuv::kFilterBilinear) != 0)
+        return {};
+    return scaled;
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QImage>
+#include <QSize>
+
+class QVideoFrame;
+
+// A video frame as a picture of the given size, for painting. The YUV
+// layouts decoders give are converted (and scaled) by libyuv's vector code;
+// Qt's own conversion, plain C, cost more than the whole decoder. Anything
+// else goes through Qt. A null picture for a frame that cannot be read.
+QImage videoPicture(const QVideoFrame &frame, QSize size);

@@ -1,0 +1,123 @@
+#include "platform/media/videopicture.h"
+
+#include <QTest>
+#include <QVideoFrame>
+#include <QVideoFrameFormat>
+#include <functional>
+
+namespace {
+
+struct Yuv {
+    uchar y, u, v;
+};
+// Studio-range BT.601 values of pure colours.
+constexpr Yuv kRed{81, 90, 240};
+constexpr Yuv kBlue{41, 240, 110};
+
+// A frame whose left half is `left` and right half `right`, laid out as the
+// format lays out its planes.
+QVideoFrame twoColourFrame(QVideoFrameFormat::PixelFormat format, QSize size, Yuv left, Yuv right)
+{
+    QVideoFrame frame(QVideoFrameFormat(size, format));
+    if (!frame.map(QVideoFrame::WriteOnly))
+        return {};
+    const auto at = [&](int x) { return x < size.width() / 2 ? left : right; };
+    const auto plane = [&](int p, int rows, int cols, const std::function<uchar(int col)> &value) {
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < cols; ++c)
+                frame.bits(p)[r * frame.bytesPerLine(p) + c] = value(c);
+    };
+    const int w = size.width(), h = size.height();
+    const auto y = [&](int c) { return at(c).y; };
+    const auto u = [&](int c) { return at(c * 2).u; };
+    const auto v = [&](int c) { return at(c * 2).v; };
+    switch (format) {
+    case QVideoFrameFormat::Format_YUV420P: plane(0, h, w, y), plane(1, h / 2, w / 2, u), plane(2, h / 2, w / 2, v); break;
+    case QVideoFrameFormat::Format_YV12: plane(0, h, w, y), plane(1, h / 2, w / 2, v), plane(2, h / 2, w / 2, u); break;
+    case QVideoFrameFormat::Format_NV12:
+        plane(0, h, w, y), plane(1, h / 2, w, [&](int c) { return c % 2 ? at(c).v : at(c).u; });
+        break;
+    case QVideoFrameFormat::Format_NV21:
+        plane(0, h, w, y), plane(1, h / 2, w, [&](int c) { return c % 2 ? at(c).u : at(c).v; });
+        break;
+    case QVideoFrameFormat::Format_YUYV:
+        plane(0, h, w * 2, [&](int c) { const Yuv p = at(c / 2); return c % 2 == 0 ? p.y : c % 4 == 1 ? p.u : p.v; });
+        break;
+    case QVideoFrameFormat::Format_UYVY:
+        plane(0, h, w * 2, [&](int c) { const Yuv p = at(c / 2); return c % 2 == 1 ? p.y : c % 4 == 0 ? p.u : p.v; });
+        break;
+    case QVideoFrameFormat::Format_BGRA8888:  // not YUV: red and blue bytes straight
+        plane(0, h, w * 4, [&](int c) {
+            const bool red = at(c / 4).v == kRed.v;
+            switch (c % 4) {
+            case 0: return uchar(red ? 0 : 255);
+            case 2: return uchar(red ? 255 : 0);
+            case 3: return uchar(255);
+            default: return uchar(0);
+            }
+        });
+        break;
+    default: return {};
+    }
+    frame.unmap();
+    return frame;
+}
+
+bool near(QRgb pixel, QRgb expected)
+{
+    return qAbs(qRed(pixel) - qRed(expected)) <= 10 && qAbs(qGreen(pixel) - qGreen(expected)) <= 10
+           && qAbs(qBlue(pixel) - qBlue(expected)) <= 10;
+}
+
+}  // namespace
+
+class TestVideoPicture : public QObject {
+    Q_OBJECT
+private slots:
+    void convertsEveryLayout_data()
+    {
+        QTest::addColumn<QVideoFrameFormat::PixelFormat>("format");
+        QTest::addColumn<QSize>("shown");
+        // YUV422P is left out: Qt 6.4 lays out a frame it allocates itself
+        // with chroma planes a quarter wide; the decoders' frames are right.
+        for (auto [name, format] : {std::pair{"I420", QVideoFrameFormat::Format_YUV420P},
+                                    {"YV12", QVideoFrameFormat::Format_YV12},
+                                    {"NV12", QVideoFrameFormat::Format_NV12},
+                                    {"NV21", QVideoFrameFormat::Format_NV21},
+                                    {"YUYV", QVideoFrameFormat::Format_YUYV},
+                                    {"UYVY", QVideoFrameFormat::Format_UYVY},
+                                    {"BGRA", QVideoFrameFormat::Format_BGRA8888}}) {
+            QTest::addRow("%s as is", name) << format << QSize(64, 48);
+            QTest::addRow("%s smaller", name) << format << QSize(30, 22);
+            QTest::addRow("%s larger", name) << format << QSize(200, 150);
+        }
+    }
+    void convertsEveryLayout()
+    {
+        QFETCH(QVideoFrameFormat::PixelFormat, format);
+        QFETCH(QSize, shown);
+        const QVideoFrame frame = twoColourFrame(format, QSize(64, 48), kRed, kBlue);
+        QVERIFY(frame.isValid());
+        const QImage picture = videoPicture(frame, shown);
+        QCOMPARE(picture.size(), shown);
+        const int y = shown.height() / 2;
+        // Left a quarter in and right a quarter in: clear of the blended middle.
+        const QRgb left = picture.pixel(shown.width() / 4, y);
+        const QRgb right = picture.pixel(shown.width() * 3 / 4, y);
+        QVERIFY2(near(left, qRgb(255, 0, 0)), qPrintable(QStringLiteral("left %1").arg(left, 8, 16)));
+        QVERIFY2(near(right, qRgb(0, 0, 255)), qPrintable(QStringLiteral("right %1").arg(right, 8, 16)));
+        QVERIFY(near(picture.pixel(0, 0), qRgb(255, 0, 0)));
+        QVERIFY(near(picture.pixel(shown.width() - 1, shown.height() - 1), qRgb(0, 0, 255)));
+    }
+
+    void nothingToShow()
+    {
+        QVERIFY(videoPicture(QVideoFrame(), QSize(10, 10)).isNull());
+        const QVideoFrame frame = twoColourFrame(QVideoFrameFormat::Format_YUV420P, QSize(16, 16), kRed, kBlue);
+        QVERIFY(videoPicture(frame, QSize()).isNull());
+        QVERIFY(videoPicture(frame, QSize(0, 10)).isNull());
+    }
+};
+
+QTEST_MAIN(TestVideoPicture)
+#include "tst_videopicture.moc"
