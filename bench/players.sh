@@ -96,12 +96,10 @@ stopped_video() {
   # The toolbar's Close: its second button, 27 pixels below the menu bar.
   xdotool mousemove --window "$main" 83 $((height - 399 + 27)) click 1
   sleep 2
-  local t0 t1
-  t0=$(awk '{print $14 + $15}' "/proc/$pid/stat")
-  sleep "$seconds"
-  t1=$(awk '{print $14 + $15}' "/proc/$pid/stat")
+  local c
+  c=$(cpu_seconds_of "$pid")
   kill "$pid"; wait "$pid" 2>/dev/null || true
-  awk -v a="$t0" -v b="$t1" -v hz="$(getconf CLK_TCK)" -v s="$seconds" 'BEGIN { printf "%.2f\n", (b - a) / hz / s * 100 }'
+  awk -v c="$c" -v s="$seconds" 'BEGIN { printf "%.2f\n", c / s * 100 }'
 }
 if command -v xdotool > /dev/null; then
   stopped=() resting=()

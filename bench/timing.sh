@@ -38,10 +38,15 @@ cpu_seconds() {
   "$@" > /dev/null 2>&1 &
   local pid=$!
   sleep 2
-  local t0 t1
-  t0=$(awk '{print $14 + $15}' "/proc/$pid/stat")
-  sleep "$seconds"
-  t1=$(awk '{print $14 + $15}' "/proc/$pid/stat")
+  cpu_seconds_of "$pid"
   kill "$pid"; wait "$pid" 2>/dev/null || true
+}
+
+# Processor seconds a running process spends over the next $seconds wall seconds.
+cpu_seconds_of() {
+  local t0 t1
+  t0=$(awk '{print $14 + $15}' "/proc/$1/stat")
+  sleep "$seconds"
+  t1=$(awk '{print $14 + $15}' "/proc/$1/stat")
   awk -v a="$t0" -v b="$t1" -v hz="$(getconf CLK_TCK)" 'BEGIN { printf "%.3f\n", (b - a) / hz }'
 }
