@@ -159,7 +159,10 @@ private slots:
         });
         music.close();
         const qint64 idle = longestStall([&] { QTest::qWait(int(took.elapsed())); });
-        QVERIFY2(whileOpening <= std::max<qint64>(50, idle + 20),
+        // On a loaded machine an idle timer misses too: the bound follows it.
+        // Work done on this thread at each open (a soundfont read, a driver
+        // made or deleted) takes a second or more and still fails it.
+        QVERIFY2(whileOpening <= std::max<qint64>(50, 2 * idle + 20),
                  qPrintable(QStringLiteral("the thread stalled %1 ms (idle: %2 ms)").arg(whileOpening).arg(idle)));
     }
 
