@@ -1,6 +1,7 @@
 #include "core/session.h"
 #include "fakedrives.h"
 #include "fakeports.h"
+#include "windowfixtures.h"
 #include "ui/controls/twipsgeometry.h"
 #include "ui/mainwindow.h"
 #include "ui/splashwindow.h"
@@ -98,32 +99,22 @@ private slots:
     void mainWindowEveryTab()
     {
         QFETCH(int, tab);
-        FakePorts fakes;
-        FakeDrives drives;
-        Session session(fakes.ports(), QString());
-        session.preload();
-        MainWindow window(session, drives, fakes.pictures, TwipsGeometry(twipsPerPixel()));
-        session.loadMainWindow();
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        window.tabs->setCurrentIndex(tab);
-        const QStringList faults = clippedCaptions(&window);
+        MainWindowFixture f(twipsPerPixel());
+        f.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+        f.window.tabs->setCurrentIndex(tab);
+        const QStringList faults = clippedCaptions(&f.window);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 
     void logoChangerPanel()
     {
-        FakePorts fakes;
-        FakeDrives drives;
-        Session session(fakes.ports(), QString());
-        session.preload();
-        MainWindow window(session, drives, fakes.pictures, TwipsGeometry(twipsPerPixel()));
-        session.loadMainWindow();
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        window.tabs->setCurrentIndex(0);
-        window.imageTab->setLogoPanelTop(100);  // where the File menu's Logo Change Menu opens it
-        const QStringList faults = clippedCaptions(&window);
+        MainWindowFixture f(twipsPerPixel());
+        f.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+        f.window.tabs->setCurrentIndex(0);
+        f.window.imageTab->setLogoPanelTop(100);  // where the File menu's Logo Change Menu opens it
+        const QStringList faults = clippedCaptions(&f.window);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 

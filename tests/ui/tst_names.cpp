@@ -1,6 +1,7 @@
 #include "core/session.h"
 #include "fakedrives.h"
 #include "fakeports.h"
+#include "windowfixtures.h"
 #include "faketray.h"
 #include "ui/aboutwindow.h"
 #include "ui/controls/twipsgeometry.h"
@@ -33,16 +34,13 @@ private slots:
         }
         QVERIFY2(named.size() > 50, "the table of designed names was not found");
 
-        FakePorts fakes;
-        FakeDrives drives;
-        FakeTray tray;
-        Session session(fakes.ports(), QString());
-        Program program(session, fakes.screen, drives, fakes.pictures, tray);
+        ProgramFixture f;
+        Program &program = f.program;
         program.start();
         QTRY_VERIFY(program.mainWindow());
         const TwipsGeometry g(15);
         AboutWindow about(g);
-        SelectLocation dialog(g, drives, QSizeF(4530, 2805));
+        SelectLocation dialog(g, f.drives, QSizeF(4530, 2805));
         QSet<QString> present;
         const QList<QObject *> roots{program.mainWindow(), program.trayWindow(), program.splash(), &about, &dialog};
         for (QObject *root : roots) {

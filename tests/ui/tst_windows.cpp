@@ -1,6 +1,7 @@
 #include "core/pathjoin.h"
 #include "core/session.h"
 #include "fakeports.h"
+#include "windowfixtures.h"
 #include "fakedrives.h"
 #include "ui/mainwindow.h"
 #include "ui/splashwindow.h"
@@ -293,88 +294,75 @@ private slots:
     // removes the icon. The About window keeps the tray working.
     void trayAndAboutWindows()
     {
-        FakePorts fakes;
-        FakeDrives drives;
-        FakeTray tray;
-        Session session(fakes.ports(), QString());
-        Program program(session, fakes.screen, drives, fakes.pictures, tray);
-        program.start();
-        QTRY_VERIFY(program.mainWindow() && program.mainWindow()->isVisible());
-        QVERIFY(tray.added);
-        QCOMPARE(tray.tip, QStringLiteral("Tarnivox Remote"));
-        TrayIconWindow *trayWindow = program.trayWindow();
+        ProgramFixture f;
+        f.program.start();
+        QTRY_VERIFY(f.program.mainWindow() && f.program.mainWindow()->isVisible());
+        QVERIFY(f.tray.added);
+        QCOMPARE(f.tray.tip, QStringLiteral("Tarnivox Remote"));
+        TrayIconWindow *trayWindow = f.program.trayWindow();
         QVERIFY(!trayWindow->isVisible());
 
-        tray.notify(TrayEvent::RightUp, QPoint(10, 10));
+        f.tray.notify(TrayEvent::RightUp, QPoint(10, 10));
         QVERIFY(trayWindow->trayMenu->isVisible());
         trayWindow->trayMenu->hide();
         trayWindow->shrinkAction->trigger();
-        QVERIFY(!program.mainWindow()->isVisible());
-        tray.notify(TrayEvent::DoubleClick, QPoint(10, 10));
-        QVERIFY(!program.mainWindow()->isVisible());
+        QVERIFY(!f.program.mainWindow()->isVisible());
+        f.tray.notify(TrayEvent::DoubleClick, QPoint(10, 10));
+        QVERIFY(!f.program.mainWindow()->isVisible());
         trayWindow->restoreAction->trigger();
-        QVERIFY(program.mainWindow()->isVisible());
+        QVERIFY(f.program.mainWindow()->isVisible());
         // A window minimized by its own button comes back on the icon's
         // double click and on "Restore from Tray" alike.
         for (QAction *restore : {static_cast<QAction *>(nullptr), trayWindow->restoreAction}) {
-            program.mainWindow()->showMinimized();
-            QTRY_VERIFY(program.mainWindow()->isMinimized());
+            f.program.mainWindow()->showMinimized();
+            QTRY_VERIFY(f.program.mainWindow()->isMinimized());
             if (restore)
                 restore->trigger();
             else
-                tray.notify(TrayEvent::DoubleClick, QPoint(10, 10));
-            QTRY_VERIFY(!program.mainWindow()->isMinimized());
+                f.tray.notify(TrayEvent::DoubleClick, QPoint(10, 10));
+            QTRY_VERIFY(!f.program.mainWindow()->isMinimized());
         }
-        QVERIFY(program.mainWindow()->menus->shrinkToTray->isEnabled());
+        QVERIFY(f.program.mainWindow()->menus->shrinkToTray->isEnabled());
 
         for (int i = 0; i < 6; ++i)
-            QTest::mouseDClick(program.mainWindow()->aboutTab->logo, Qt::LeftButton);
-        QVERIFY(program.aboutWindow() && program.aboutWindow()->isVisible());
-        QVERIFY(!program.mainWindow()->isVisible());
+            QTest::mouseDClick(f.program.mainWindow()->aboutTab->logo, Qt::LeftButton);
+        QVERIFY(f.program.aboutWindow() && f.program.aboutWindow()->isVisible());
+        QVERIFY(!f.program.mainWindow()->isVisible());
         trayWindow->restoreAction->trigger();  // the About window stays open
-        QVERIFY(program.mainWindow()->isVisible());
-        QVERIFY(program.aboutWindow()->isVisible());
-        QTest::mouseDClick(program.aboutWindow(), Qt::LeftButton);
-        QTRY_VERIFY(!program.aboutWindow());
+        QVERIFY(f.program.mainWindow()->isVisible());
+        QVERIFY(f.program.aboutWindow()->isVisible());
+        QTest::mouseDClick(f.program.aboutWindow(), Qt::LeftButton);
+        QTRY_VERIFY(!f.program.aboutWindow());
 
         trayWindow->closeAction->trigger();
-        QVERIFY(!tray.added);
-        QTRY_VERIFY(!program.mainWindow());
+        QVERIFY(!f.tray.added);
+        QTRY_VERIFY(!f.program.mainWindow());
     }
 
     // Without a notification area, nothing can hide the only window.
     void noTrayNoShrinking()
     {
-        FakePorts fakes;
-        FakeDrives drives;
-        FakeTray tray;
-        tray.available = false;
-        Session session(fakes.ports(), QString());
-        Program program(session, fakes.screen, drives, fakes.pictures, tray);
-        program.start();
-        QTRY_VERIFY(program.mainWindow() && program.mainWindow()->isVisible());
-        QAction *shrink = program.mainWindow()->menus->shrinkToTray;
+        ProgramFixture f;
+        f.tray.available = false;
+        f.program.start();
+        QTRY_VERIFY(f.program.mainWindow() && f.program.mainWindow()->isVisible());
+        QAction *shrink = f.program.mainWindow()->menus->shrinkToTray;
         QVERIFY(!shrink->isEnabled());
-        QTest::keyClick(program.mainWindow(), Qt::Key_F2);
-        QVERIFY(program.mainWindow()->isVisible());
+        QTest::keyClick(f.program.mainWindow(), Qt::Key_F2);
+        QVERIFY(f.program.mainWindow()->isVisible());
     }
 
     // The logo changer's panel comes up on the Image tab and follows its options.
     void logoPanel()
     {
-        FakePorts fakes;
-        FakeDrives drives;
-        Session session(fakes.ports(), QString());
-        session.preload();
-        MainWindow window(session, drives, fakes.pictures, TwipsGeometry(15));
-        session.loadMainWindow();
-        LogoPanel *panel = window.imageTab->logoPanel;
+        MainWindowFixture f;
+        LogoPanel *panel = f.window.imageTab->logoPanel;
         QCOMPARE(panel->y(), 400);
-        session.logos().openPanel();
+        f.session.logos().openPanel();
         QCOMPARE(panel->y(), 7);
         QVERIFY(panel->shutdownOption->isChecked());
         panel->turnOffOption->click();
-        QCOMPARE(session.logos().state().screen, LogoChanger::Screen::TurnOff);
+        QCOMPARE(f.session.logos().state().screen, LogoChanger::Screen::TurnOff);
         panel->closePanelButton->click();
         QCOMPARE(panel->y(), 400);
         QVERIFY(panel->turnOffOption->isChecked());  // the choice stays while the program runs
