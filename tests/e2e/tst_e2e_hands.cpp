@@ -139,8 +139,10 @@ private slots:
         QVERIFY(box.writeBytes("a.jpg", fixtures::jpeg(400, 150)));
         Started s(box);
         QVERIFY(s.ok());
+        const qsizetype before = Desktop::windows(s.pid()).size();
         s.person.rightClick(fileRow(s.person, 0));
-        QTest::qWait(300);  // the menu maps
+        // Keys pressed before the menu maps go to the list; a loaded machine maps it late.
+        QTRY_VERIFY2_WITH_TIMEOUT(Desktop::windows(s.pid()).size() > before, "the popup did not open", 10000);
         s.person.keys({QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")});
         const QRect panel = sidePanelArea(s.person);
         // Stretched, the red half covers about half the panel, far more than the natural 200 x 150.
@@ -272,21 +274,21 @@ private slots:
         };
         openAbout();
         QTRY_VERIFY_WITH_TIMEOUT(!Person::hasWindow(s.pid(), kTitle), 10000);
-        const QStringList shown = Person::windows(s.pid());
+        const QStringList shown = Desktop::windows(s.pid());
         QCOMPARE(shown.size(), 1);  // the About window alone
         const QString about = shown.first();
         QCOMPARE(Desktop::geometry(about).size(), QSize(315, 237));
         Desktop::xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), about});
         s.person.keys({QStringLiteral("alt+F4")});
         QTRY_VERIFY_WITH_TIMEOUT(Person::hasWindow(s.pid(), kTitle), 10000);
-        QTRY_COMPARE_WITH_TIMEOUT(Person::windows(s.pid()).size(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(Desktop::windows(s.pid()).size(), 1, 10000);
         QCOMPARE(s.program.process.state(), QProcess::Running);
 
         s.person = Person(Desktop::waitForWindow(s.pid(), kTitle));
         s.person.click(s.person.tabHeader(5));
         openAbout();
         QTRY_VERIFY_WITH_TIMEOUT(!Person::hasWindow(s.pid(), kTitle), 10000);
-        QCOMPARE(Person::windows(s.pid()).size(), 1);
+        QCOMPARE(Desktop::windows(s.pid()).size(), 1);
     }
 
     // The command line is the file's whole name, whatever it looks like.

@@ -48,8 +48,11 @@ private slots:
         QCOMPARE(r.width(), 396);             // 5940 twips
         QCOMPARE(r.x(), (15360 - 5940) / 2 / 15);  // centred on the 1024-pixel screen
 
+        const qsizetype before = Desktop::windows(program.process.processId()).size();
         Desktop::click(window, 12, 8);  // the File menu
-        QTest::qWait(300);
+        // A key pressed before the menu maps goes to the window; a loaded machine maps it late.
+        QTRY_VERIFY2_WITH_TIMEOUT(Desktop::windows(program.process.processId()).size() > before, "the File menu did not open",
+                                  10000);
         Desktop::key(QStringLiteral("c"));  // "&Close"
         QVERIFY2(program.process.waitForFinished(10000), "the program did not end");
         QCOMPARE(program.process.exitStatus(), QProcess::NormalExit);

@@ -45,6 +45,15 @@ public:
         return {};
     }
 
+    // The ids of the process's mapped windows.
+    static QStringList windows(qint64 pid)
+    {
+        const QString ids =
+            xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--all"),
+                              QStringLiteral("--pid"), QString::number(pid), QStringLiteral("--name"), QStringLiteral("")});
+        return ids.isEmpty() ? QStringList{} : ids.split(QLatin1Char('\n'));
+    }
+
     static QRect geometry(const QString &window)
     {
         const QStringList lines =

@@ -150,15 +150,6 @@ public:
                     .isEmpty();
     }
 
-    // The ids of the process's mapped windows.
-    static QStringList windows(qint64 pid)
-    {
-        const QString ids =
-            Desktop::xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--all"),
-                              QStringLiteral("--pid"), QString::number(pid), QStringLiteral("--name"), QStringLiteral("")});
-        return ids.isEmpty() ? QStringList{} : ids.split(QLatin1Char('\n'));
-    }
-
     static int px(double twips) { return static_cast<int>(twips / kTwipsPerPixel + 0.5); }
 
 private:
