@@ -39,6 +39,7 @@ while [ -z "$window" ]; do
     [ "$HEIGHT" -ge 300 ] && window=$w && break
   done
   [ -z "$window" ] && sleep 0.02
+  kill -0 "$program" 2> /dev/null || { echo "the program ended before its window showed" >&2; exit 1; }
 done
 /usr/bin/python3 "$here/pingwatch.py" "$window" > "$work/opening" &
 pinger=$!

@@ -56,7 +56,10 @@ void BackgroundListing::read(const QString &folder, const PatternList &patterns,
     workers().start(QRunnable::create([shared = shared_, generation, folder, patterns, what] {
         if (shared->newest != generation)
             return;  // overtaken before it began
-        const DirectoryListing listing = listDirectory(folder, patterns, what);
+        // A large folder is given up as soon as a newer request comes: the
+        // folder list follows a search from folder to folder.
+        const DirectoryListing listing = listDirectory(folder, patterns, what, ListingCache::Shared,
+                                                       [&shared, generation] { return shared->newest != generation; });
         const std::lock_guard<std::mutex> hold(shared->lock);
         if (!shared->receiver || shared->newest != generation)
             return;

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // What a folder holds, read straight from the file system. Names are decoded
 // losslessly (see nativepath.h) and sorted as a person expects: without regard
@@ -24,8 +25,14 @@ enum class ListWhat { Files = 1, Folders = 2, Both = 3 };
 // once, so it leaves that alone.
 enum class ListingCache { Shared, Bypass };
 
+// Asked now and then while a large folder is read: true gives the reading up
+// (the listing then fails, and nothing of it is kept). A list whose folder
+// changed meanwhile has no use for the rest.
+using ListingAbandoned = std::function<bool()>;
+
 DirectoryListing listDirectory(const QString &folder, const PatternList &filePatterns,
-                               ListWhat what = ListWhat::Both, ListingCache cache = ListingCache::Shared);
+                               ListWhat what = ListWhat::Both, ListingCache cache = ListingCache::Shared,
+                               const ListingAbandoned &abandoned = {});
 
 // Whether a folder can be opened for listing, without reading it: the lists
 // ask this at once and read the folder itself on a worker. False, with the

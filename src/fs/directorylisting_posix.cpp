@@ -58,11 +58,11 @@ bool sameFolderState(const struct stat &a, const struct stat &b)
 }
 
 // Every visible entry that is a folder or a regular file, links followed.
-bool readEntries(int dirFd, std::vector<Entry> &out)
+bool readEntries(int dirFd, std::vector<Entry> &out, const ListingAbandoned &abandoned)
 {
-    const bool ok = readFolderEntries(dirFd, [&out](const char *name, std::size_t length, bool isFolder) {
-        out.push_back({std::string(name, length), isFolder});
-    });
+    const bool ok = readFolderEntries(
+        dirFd, [&out](const char *name, std::size_t length, bool isFolder) { out.push_back({std::string(name, length), isFolder}); },
+        abandoned);
     const int error = errno;
     ::close(dirFd);
     errno = error;
@@ -72,7 +72,7 @@ bool readEntries(int dirFd, std::vector<Entry> &out)
 }  // namespace
 
 DirectoryListing listDirectory(const QString &folder, const PatternList &filePatterns, ListWhat what,
-                               ListingCache cacheUse)
+                               ListingCache cacheUse, const ListingAbandoned &abandoned)
 {
     DirectoryListing result;
     const QByteArray native = nativepath::toNative(folder);
@@ -99,12 +99,10 @@ DirectoryListing listDirectory(const QString &folder, const PatternList &filePat
         }
     }
     if (dirFd >= 0) {
-        if (!readEntries(dirFd, fresh)) {  // closes dirFd either way
+        if (!readEntries(dirFd, fresh, abandoned)) {  // closes dirFd either way
             result.error = QString::fromLocal8Bit(std::strerror(errno));
             return result;
         }
-        // Sorted once, as read: every list then takes its part in order.
-        std::sort(fresh.begin(), fresh.end(), [](const Entry &a, const Entry &b) { return nativeNameLess(a.name, b.name); });
         if (cacheUse == ListingCache::Shared) {
             lock.lock();
             c.folder = native.toStdString();
@@ -127,6 +125,12 @@ DirectoryListing listDirectory(const QString &folder, const PatternList &filePat
     }
     if (lock.owns_lock())
         lock.unlock();
+    // Each list sorts only its own part: a folder list has no use for the
+    // order of a large folder's files, nor a file list for the names its
+    // patterns leave out. While a search runs both lists follow it from
+    // folder to folder, and sorting whole folders cost more than the walk.
+    std::sort(files.begin(), files.end(), nativeNameLess);
+    std::sort(folders.begin(), folders.end(), nativeNameLess);
     result.ok = true;
     result.identity = QStringLiteral("%1:%2").arg(identity.st_dev).arg(identity.st_ino);
     result.files = decoded(files);

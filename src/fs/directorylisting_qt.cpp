@@ -5,7 +5,8 @@
 #include <algorithm>
 
 // Used where names are Unicode already, so QDir loses nothing.
-DirectoryListing listDirectory(const QString &folder, const PatternList &filePatterns, ListWhat what, ListingCache)
+DirectoryListing listDirectory(const QString &folder, const PatternList &filePatterns, ListWhat what, ListingCache,
+                               const ListingAbandoned &)
 {
     DirectoryListing result;
     QDir dir(folder);

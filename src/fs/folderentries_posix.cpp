@@ -1,5 +1,6 @@
 #include "fs/folderentries_posix.h"
 
+#include <cerrno>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -15,10 +16,14 @@ constexpr std::size_t kBufferBytes = 256 * 1024;
 
 }  // namespace
 
-bool readFolderEntries(int folderFd, FolderEntryVisitor visit, void *context)
+bool readFolderEntries(int folderFd, FolderEntryVisitor visit, void *context, const std::function<bool()> &stop)
 {
     thread_local std::vector<char> buffer(kBufferBytes);
     for (;;) {
+        if (stop && stop()) {
+            errno = ECANCELED;
+            return false;
+        }
         const ssize_t got = ::getdents64(folderFd, buffer.data(), buffer.size());
         if (got < 0)
             return false;

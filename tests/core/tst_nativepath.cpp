@@ -112,6 +112,25 @@ private slots:
         QCOMPARE(listDirectory(box.path(), wav).files, QStringList{"b.wav"});
     }
 
+    // A listing given up part way fails and keeps nothing: the next listing of
+    // the folder reads all of it. The folder is large enough to take several
+    // reads from the kernel, and the reading stops after the first.
+    void anAbandonedListingKeepsNothing()
+    {
+        Sandbox box;
+        constexpr int kFiles = 20000;
+        for (int i = 0; i < kFiles; ++i)
+            QVERIFY(QFile(box.file(QStringLiteral("a-rather-long-file-name-%1.wav").arg(i))).open(QIODevice::WriteOnly));
+        const PatternList wav(QStringLiteral("*.WAV"));
+        int asked = 0;
+        const DirectoryListing abandoned =
+            listDirectory(box.path(), wav, ListWhat::Files, ListingCache::Shared, [&asked] { return ++asked > 1; });
+        QVERIFY(!abandoned.ok);
+        QVERIFY(abandoned.files.isEmpty());
+        QCOMPARE(asked, 2);
+        QCOMPARE(listDirectory(box.path(), wav).files.size(), kFiles);
+    }
+
     void unreadableFolderKeepsTheListAsItWas()
     {
         Sandbox box;
