@@ -12,7 +12,7 @@ packages=(
   libgl-dev
   # media backends
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
-  gstreamer1.0-libav gstreamer1.0-tools gstreamer1.0-pulseaudio
+  gstreamer1.0-libav gstreamer1.0-tools gstreamer1.0-pulseaudio libgstreamer1.0-dev
   libfluidsynth-dev timgm6mb-soundfont
   # video frames to pixels
   libyuv-dev

@@ -1,6 +1,7 @@
 #include "platform/systemmediadevice.h"
 
 #include "formats/midifile.h"
+#include "formats/wavfile.h"
 #include "fs/nativepath.h"
 #include "platform/media/backendloader.h"
 
@@ -30,7 +31,10 @@ void SystemMediaDevice::open(const QString &path, std::function<void(bool ok)> o
     const unsigned ticket = ++openTicket_;
     QString error;
     auto file = nativepath::open(path, QIODevice::ReadOnly, &error);
-    const bool midi = file && midiData(file->read(64)).has_value();
+    const QByteArray head = file ? file->read(64 * 1024) : QByteArray();
+    const MediaFileKind kind = midiData(head.first(std::min<qsizetype>(head.size(), 64))).has_value() ? MediaFileKind::Midi
+                               : wavLengthMs(head).has_value()                                        ? MediaFileKind::Wave
+                                                                                                      : MediaFileKind::Other;
     file.reset();
     if (!error.isEmpty()) {
         qInfo("%s: %s", qPrintable(nativepath::displayName(path)), qPrintable(error));
@@ -39,7 +43,7 @@ void SystemMediaDevice::open(const QString &path, std::function<void(bool ok)> o
         return;
     }
     QPointer<SystemMediaDevice> self(this);
-    loadMediaModule([self, ticket, midi, name = path, opened = std::move(opened)](CreateMediaBackend *create,
+    loadMediaModule([self, ticket, kind, name = path, opened = std::move(opened)](CreateMediaBackend *create,
                                                                                        const QString &error) {
         if (!self || ticket != self->openTicket_)
             return;  // closed, or given another file, meanwhile
@@ -49,7 +53,7 @@ void SystemMediaDevice::open(const QString &path, std::function<void(bool ok)> o
                 opened(false);
             return;
         }
-        self->start(std::unique_ptr<MediaBackend>(create(midi)), name, opened);
+        self->start(std::unique_ptr<MediaBackend>(create(kind)), name, opened);
     });
 }
 

@@ -37,6 +37,7 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("lengthMs");
         QTest::newRow("wave") << "tone.wav" << 1500;
+        QTest::newRow("ima adpcm wave") << "adpcm.wav" << 2000;  // its player reports half the length
         QTest::newRow("midi") << "song.mid" << 2000;
         QTest::newRow("rmi") << "song.rmi" << 1500;
         QTest::newRow("avi") << "clip.avi" << 2000;
@@ -48,7 +49,9 @@ private slots:
         QFETCH(int, lengthMs);
         Sandbox box;
         QByteArray bytes;
-        if (name.endsWith(QLatin1String(".wav")))
+        if (name.startsWith(QLatin1String("adpcm")))
+            bytes = fixtures::adpcmWav(box.path(), name, lengthMs / 1000);
+        else if (name.endsWith(QLatin1String(".wav")))
             bytes = fixtures::wav(lengthMs);
         else if (name.endsWith(QLatin1String(".mid")))
             bytes = fixtures::midi(lengthMs / 500);
@@ -114,26 +117,35 @@ private slots:
         QVERIFY(sound.position().value_or(0) > 500);
     }
 
-    // Stopped, a MIDI file keeps no sound stream playing (nor a thread
-    // feeding one); played again, it sounds again.
-    void stoppedMidiReleasesItsStream()
+    // Stopped, a player keeps no sound stream playing (nor a thread feeding
+    // one); played again, it sounds again from where it stopped.
+    void stoppedPlayerReleasesItsStream_data()
     {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("midi") << "song.mid";
+        QTest::newRow("wave") << "tone.wav";
+    }
+    void stoppedPlayerReleasesItsStream()
+    {
+        QFETCH(QString, name);
         const qint64 us = QCoreApplication::applicationPid();
         if (!soundStreamsOf(us))
             QSKIP("no sound server to ask");
         Sandbox box;
-        QVERIFY(box.writeBytes("song.mid", fixtures::midi(40)));
-        SystemMediaDevice music;
-        QVERIFY(openFile(music, box.file(QStringLiteral("song.mid"))));
-        QVERIFY(music.play());
+        QVERIFY(box.writeBytes(name.toUtf8(), name.endsWith(QLatin1String(".mid")) ? fixtures::midi(40) : fixtures::wav(20000)));
+        SystemMediaDevice player;
+        QVERIFY(openFile(player, box.file(name)));
+        QVERIFY(player.play());
         QTRY_VERIFY_WITH_TIMEOUT(soundsNow(us), 10000);
-        music.stop();
+        QTRY_VERIFY_WITH_TIMEOUT(player.position().value_or(0) > 1000, 5000);
+        player.stop();
         QTRY_VERIFY_WITH_TIMEOUT(!soundsNow(us), 5000);
-        const qint32 stoppedAt = *music.position();
-        QVERIFY(music.play());
+        const qint32 stoppedAt = *player.position();
+        QVERIFY(player.play());
         QTRY_VERIFY_WITH_TIMEOUT(soundsNow(us), 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(*music.position() > stoppedAt, 5000);
-        music.close();
+        QVERIFY2(*player.position() >= stoppedAt - 100, "it started again from the beginning");
+        QTRY_VERIFY_WITH_TIMEOUT(*player.position() > stoppedAt, 5000);
+        player.close();
         QTRY_VERIFY_WITH_TIMEOUT(soundStreamsOf(us).value_or(QList<bool>{true}).isEmpty(), 5000);
     }
 

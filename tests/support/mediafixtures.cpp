@@ -103,20 +103,39 @@ QByteArray rmi(int quarters)
     return out;
 }
 
-QByteArray video(const QString &folder, const QString &name, int seconds)
+namespace {
+
+// What ffmpeg writes into folder/name from these arguments; empty if it fails.
+QByteArray ffmpegOutput(const QString &folder, const QString &name, const QStringList &arguments)
 {
     const QString path = folder + QLatin1Char('/') + name;
     QProcess ffmpeg;
     ffmpeg.start(QStringLiteral("ffmpeg"),
-                 {QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"),
-                  QStringLiteral("lavfi"), QStringLiteral("-i"),
-                  QStringLiteral("testsrc=size=160x120:rate=25:duration=%1").arg(seconds), QStringLiteral("-f"),
-                  QStringLiteral("lavfi"), QStringLiteral("-i"),
-                  QStringLiteral("sine=frequency=440:duration=%1").arg(seconds), QStringLiteral("-shortest"), path});
+                 QStringList{QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-y")} + arguments
+                     + QStringList{path});
     if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0)
         return {};
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+}  // namespace
+
+QByteArray video(const QString &folder, const QString &name, int seconds)
+{
+    return ffmpegOutput(folder, name,
+                        {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                         QStringLiteral("testsrc=size=160x120:rate=25:duration=%1").arg(seconds), QStringLiteral("-f"),
+                         QStringLiteral("lavfi"), QStringLiteral("-i"),
+                         QStringLiteral("sine=frequency=440:duration=%1").arg(seconds), QStringLiteral("-shortest")});
+}
+
+QByteArray adpcmWav(const QString &folder, const QString &name, int seconds)
+{
+    return ffmpegOutput(folder, name,
+                        {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                         QStringLiteral("sine=frequency=440:sample_rate=22050:duration=%1").arg(seconds),
+                         QStringLiteral("-c:a"), QStringLiteral("adpcm_ima_wav")});
 }
 
 }  // namespace fixtures

@@ -19,5 +19,7 @@ QByteArray smpteMidi(int seconds, int framesPerSecond = 25, int ticksPerFrame = 
 QByteArray rmi(int quarters);
 // A short video (AVI or MPG) made by FFmpeg; empty if FFmpeg failed.
 QByteArray video(const QString &folder, const QString &name, int seconds);
+// An IMA ADPCM wave of a sine tone, made by ffmpeg in the folder; empty if it fails.
+QByteArray adpcmWav(const QString &folder, const QString &name, int seconds);
 
 }  // namespace fixtures

@@ -6,7 +6,8 @@
 class QWindow;
 
 // What plays one open file for a media device: MIDI through FluidSynth,
-// everything else through Qt Multimedia. The backends live in a module of
+// wave files through GStreamer's playbin, everything else through Qt
+// Multimedia. The backends live in a module of
 // their own, loaded the first time a file is opened, so that the program
 // starts without loading the sound and video libraries.
 class MediaBackend {
@@ -49,6 +50,8 @@ private:
     std::function<void()> windowClosed_;
 };
 
-// The module's one entry point: a backend for MIDI (midi true) or for
-// anything else. The caller owns it.
-extern "C" using CreateMediaBackend = MediaBackend *(bool midi);
+// The kinds of file that have backends of their own, told by their first bytes.
+enum class MediaFileKind { Midi, Wave, Other };
+
+// The module's one entry point: a backend for a kind of file. The caller owns it.
+extern "C" using CreateMediaBackend = MediaBackend *(MediaFileKind kind);

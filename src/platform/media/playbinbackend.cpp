@@ -1,0 +1,220 @@
+#include "platform/media/playbinbackend.h"
+
+#include "formats/wavfile.h"
+#include "fs/nativepath.h"
+
+#include <QFile>
+#include <algorithm>
+#include <gst/gst.h>
+
+namespace {
+
+constexpr int kWatchMs = 500;
+// playbin's "flags": audio only, so that no video or text stage is made.
+constexpr int kPlayAudioOnly = 0x2;
+
+GstBusSyncReply onBusMessage(GstBus *, GstMessage *message, gpointer backend)
+{
+    switch (GST_MESSAGE_TYPE(message)) {
+    case GST_MESSAGE_EOS:
+    case GST_MESSAGE_ERROR:
+    case GST_MESSAGE_ASYNC_DONE: static_cast<PlaybinBackend *>(backend)->post(message); break;
+    default: break;
+    }
+    return GST_BUS_DROP;  // nothing is kept on the bus
+}
+
+QString errorText(GstMessage *message)
+{
+    GError *error = nullptr;
+    gst_message_parse_error(message, &error, nullptr);
+    const QString text = error && error->message ? QString::fromUtf8(error->message) : QString();
+    if (error)
+        g_error_free(error);
+    return text;
+}
+
+}  // namespace
+
+PlaybinBackend::PlaybinBackend()
+{
+    gst_init(nullptr, nullptr);
+    openTimeout_.setSingleShot(true);
+    openTimeout_.setInterval(kOpenTimeoutMs);
+    connect(&openTimeout_, &QTimer::timeout, this, [this] { finishOpen(false, QStringLiteral("The file took too long to open.")); });
+    watchdog_.setInterval(kWatchMs);
+    connect(&watchdog_, &QTimer::timeout, this, &PlaybinBackend::watch);
+}
+
+PlaybinBackend::~PlaybinBackend()
+{
+    if (!playbin_)
+        return;
+    // Down to nothing first: that ends GStreamer's threads, so no message
+    // comes after the handler goes. Messages already on their way are
+    // dropped with this object.
+    gst_element_set_state(playbin_, GST_STATE_NULL);
+    GstBus *bus = gst_element_get_bus(playbin_);
+    gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
+    gst_object_unref(bus);
+    gst_object_unref(playbin_);
+}
+
+void PlaybinBackend::post(GstMessage *message)
+{
+    std::shared_ptr<GstMessage> held(gst_message_ref(message), gst_message_unref);
+    QMetaObject::invokeMethod(this, [this, held] { handle(held.get()); }, Qt::QueuedConnection);
+}
+
+void PlaybinBackend::open(const QString &path, OpenedHandler opened)
+{
+    QString error;
+    std::unique_ptr<QFile> file = nativepath::open(path, QIODevice::ReadOnly, &error);
+    if (file)
+        headerLength_ = wavLengthMs(file->peek(64 * 1024));
+    GError *uriError = nullptr;
+    gchar *uri = file ? gst_filename_to_uri(nativepath::toNative(path).constData(), &uriError) : nullptr;
+    playbin_ = uri ? gst_element_factory_make("playbin", nullptr) : nullptr;
+    if (!playbin_) {
+        if (error.isEmpty())
+            error = uriError ? QString::fromUtf8(uriError->message) : QStringLiteral("No device plays this file.");
+        if (uriError)
+            g_error_free(uriError);
+        g_free(uri);
+        // Reported as every open is: later, on this thread.
+        QMetaObject::invokeMethod(this, [opened, error] { opened(false, error); }, Qt::QueuedConnection);
+        return;
+    }
+    g_object_set(playbin_, "uri", uri, "flags", kPlayAudioOnly, nullptr);
+    g_free(uri);
+    GstBus *bus = gst_element_get_bus(playbin_);
+    gst_bus_set_sync_handler(bus, onBusMessage, this, nullptr);
+    gst_object_unref(bus);
+    opened_ = std::move(opened);
+    phase_ = Phase::Opening;
+    openTimeout_.start();
+    // Paused, the file is read up to its first sound: done when the player says so.
+    if (gst_element_set_state(playbin_, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE)
+        finishOpen(false, QStringLiteral("No device plays this file."));
+}
+
+void PlaybinBackend::handle(GstMessage *message)
+{
+    switch (GST_MESSAGE_TYPE(message)) {
+    case GST_MESSAGE_ASYNC_DONE:
+        if (phase_ == Phase::Opening) {
+            finishOpen(true, {});
+        } else if (phase_ == Phase::Resuming) {
+            // Loaded again: on from where it stopped.
+            gst_element_seek_simple(playbin_, GST_FORMAT_TIME, GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
+                                    stoppedAt_ * GST_MSECOND);
+            startPlaying();
+        }
+        break;
+    case GST_MESSAGE_ERROR:
+        if (phase_ == Phase::Opening) {
+            finishOpen(false, errorText(message));
+        } else if (phase_ == Phase::Playing || phase_ == Phase::Resuming) {
+            stop();  // the file has changed or gone: the playback ends
+            notifyEnded();
+        }
+        break;
+    case GST_MESSAGE_EOS:
+        if (phase_ == Phase::Playing) {
+            stop();
+            stoppedAt_ = lengthMs();  // at the end, which the position keeps showing
+            notifyEnded();
+        }
+        break;
+    default: break;
+    }
+}
+
+void PlaybinBackend::finishOpen(bool ok, const QString &error)
+{
+    if (!opened_)
+        return;  // reported already
+    openTimeout_.stop();
+    if (ok) {
+        phase_ = Phase::Paused;
+    } else {
+        gst_element_set_state(playbin_, GST_STATE_NULL);
+        phase_ = Phase::Closed;
+    }
+    OpenedHandler opened = std::move(opened_);
+    opened_ = nullptr;
+    opened(ok, ok || !error.isEmpty() ? error : QStringLiteral("No device plays this file."));
+}
+
+bool PlaybinBackend::play()
+{
+    switch (phase_) {
+    case Phase::Paused: startPlaying(); return true;
+    case Phase::Stopped:
+        phase_ = Phase::Resuming;  // plays once loaded
+        if (gst_element_set_state(playbin_, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE) {
+            phase_ = Phase::Stopped;
+            return false;
+        }
+        return true;
+    case Phase::Resuming:
+    case Phase::Playing: return true;
+    case Phase::Closed:
+    case Phase::Opening: return false;
+    }
+    return false;
+}
+
+void PlaybinBackend::startPlaying()
+{
+    phase_ = Phase::Playing;
+    lastPosition_ = -1;
+    stalledFor_ = 0;
+    gst_element_set_state(playbin_, GST_STATE_PLAYING);
+    watchdog_.start();
+}
+
+void PlaybinBackend::stop()
+{
+    if (phase_ == Phase::Closed || phase_ == Phase::Opening || phase_ == Phase::Stopped)
+        return;  // nothing plays before the open is done
+    if (phase_ != Phase::Resuming)
+        stoppedAt_ = positionMs();
+    phase_ = Phase::Stopped;
+    watchdog_.stop();
+    // Nothing kept: no stream, no clock, no open file.
+    gst_element_set_state(playbin_, GST_STATE_NULL);
+}
+
+qint64 PlaybinBackend::lengthMs() const
+{
+    if (headerLength_)
+        return *headerLength_;
+    gint64 ns = 0;
+    return playbin_ && gst_element_query_duration(playbin_, GST_FORMAT_TIME, &ns) ? ns / GST_MSECOND : 0;
+}
+
+qint64 PlaybinBackend::playerPositionMs() const
+{
+    gint64 ns = 0;
+    return playbin_ && gst_element_query_position(playbin_, GST_FORMAT_TIME, &ns) ? ns / GST_MSECOND : 0;
+}
+
+qint64 PlaybinBackend::positionMs() const
+{
+    const qint64 at = phase_ == Phase::Playing || phase_ == Phase::Paused ? playerPositionMs() : stoppedAt_;
+    return std::clamp<qint64>(at, 0, lengthMs());
+}
+
+// A playback whose position has not moved for a while has stalled: it is
+// ended, as it would have been at the end of its media.
+void PlaybinBackend::watch()
+{
+    const qint64 position = playerPositionMs();
+    stalledFor_ = position == lastPosition_ ? stalledFor_ + kWatchMs : 0;
+    lastPosition_ = position;
+    if (phase_ == Phase::Playing && stalledFor_ >= kStalledMs) {
+        stop();
+        notifyEnded();
+    }
+}

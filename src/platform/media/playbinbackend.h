@@ -1,0 +1,59 @@
+#pragma once
+
+#include "platform/media/mediabackend.h"
+
+#include <QObject>
+#include <QTimer>
+#include <memory>
+#include <optional>
+
+typedef struct _GstElement GstElement;
+typedef struct _GstMessage GstMessage;
+
+// Wave files through GStreamer's own playbin, as its command-line player
+// plays them. Qt Multimedia puts a volume stage before the sound server,
+// which turns an 8-bit wave into floating point and costs twice the
+// processor time of the sound itself; the sound server sets the volume
+// here. The length comes from the file's own header (GStreamer halves
+// that of an ADPCM wave); a position never passes it. Stopped, the player
+// lets go of the file and its sound stream, so it costs nothing; playing
+// again loads the file anew and goes on from where it stopped. A playback
+// whose position stops moving is ended by a watchdog.
+class PlaybinBackend : public QObject, public MediaBackend {
+    Q_OBJECT
+public:
+    PlaybinBackend();
+    ~PlaybinBackend() override;
+
+    void open(const QString &path, OpenedHandler opened) override;
+    bool play() override;
+    void stop() override;
+    qint64 lengthMs() const override;
+    qint64 positionMs() const override;
+
+    static constexpr int kOpenTimeoutMs = 10000;
+    static constexpr int kStalledMs = 5000;
+
+    // From GStreamer's threads: a message of the player's, acted on later on
+    // the backend's thread. Takes a reference of its own.
+    void post(GstMessage *message);
+
+private:
+    enum class Phase { Closed, Opening, Paused, Stopped, Resuming, Playing };
+
+    void handle(GstMessage *message);
+    void finishOpen(bool ok, const QString &error);
+    void startPlaying();
+    void watch();
+    qint64 playerPositionMs() const;
+
+    GstElement *playbin_ = nullptr;
+    Phase phase_ = Phase::Closed;
+    std::optional<qint64> headerLength_;
+    qint64 stoppedAt_ = 0;
+    OpenedHandler opened_;
+    QTimer openTimeout_;
+    QTimer watchdog_;
+    qint64 lastPosition_ = -1;
+    int stalledFor_ = 0;
+};
