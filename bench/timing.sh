@@ -42,11 +42,19 @@ cpu_seconds() {
   kill "$pid"; wait "$pid" 2>/dev/null || true
 }
 
-# Processor seconds a running process spends over the next $seconds wall seconds.
+# Nanoseconds on a processor so far of each live thread of a process, summed.
+# The process's own counters tick a hundred times a second: a player using 1 %
+# of a core earns ten ticks in ten seconds, and one tick more or less moved a
+# ratio by a tenth.
+thread_ns() { cat /proc/"$1"/task/*/schedstat 2> /dev/null | awk '{ s += $1 } END { printf "%.0f\n", s }'; }
+
+# Processor seconds a running process spends over the next $seconds wall
+# seconds. A thread that ends meanwhile is not counted; a player's threads
+# live as long as it plays.
 cpu_seconds_of() {
   local t0 t1
-  t0=$(awk '{print $14 + $15}' "/proc/$1/stat")
+  t0=$(thread_ns "$1")
   sleep "$seconds"
-  t1=$(awk '{print $14 + $15}' "/proc/$1/stat")
-  awk -v a="$t0" -v b="$t1" -v hz="$(getconf CLK_TCK)" 'BEGIN { printf "%.3f\n", (b - a) / hz }'
+  t1=$(thread_ns "$1")
+  awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.4f\n", (b - a) / 1e9 }'
 }
