@@ -5,26 +5,34 @@
 # shows changed. What a person sees, not what the program says it did.
 # Times are the server's, of the damage, turned into wall-clock time.
 # "ready" comes first.
-#   paintwatch.py WINDOW X Y WIDTH HEIGHT [--ink]
+#   paintwatch.py WINDOW X Y WIDTH HEIGHT [--ink] [--press]
 # With --ink, each line also gives how many of the part's pixels are dark
-# (text): 0 when a list shows nothing.
+# (text): 0 when a list shows nothing. With --press, a line "press TIME"
+# tells when the X server took each mouse button press, anywhere: the
+# moment a person's press begins, without the start-up of the tool that
+# made it.
+import struct
 import sys
 import time
 
 from Xlib import X, display
-from Xlib.ext import damage
+from Xlib.ext import damage, ge, xinput
 
 d = display.Display()
 d.damage_query_version()
 window = d.create_resource_object('window', int(sys.argv[1], 0))
 x, y, w, h = (int(v) for v in sys.argv[2:6])
 ink = '--ink' in sys.argv[6:]
+press = '--press' in sys.argv[6:]
 
 
 def dark_pixels(data):
     # ZPixmap at 24 bits: blue, green, red, pad.
     return sum(1 for i in range(0, len(data), 4) if data[i] + data[i + 1] + data[i + 2] < 300)
 window.damage_create(damage.DamageReportRawRectangles)
+if press:
+    d.xinput_query_version()
+    d.screen().root.xinput_select_events([(xinput.AllMasterDevices, xinput.RawButtonPressMask)])
 d.flush()
 # The server's clock against the wall clock: a property changed on a window
 # of our own comes back stamped with the server's time.
@@ -47,6 +55,11 @@ while True:
         events.append(d.next_event())
     latest = None
     for event in events:
+        if press and event.type == ge.GenericEventCode and event.evtype == xinput.RawButtonPress:
+            # A raw event's body: the device (2 bytes), then the server's time (4).
+            time = struct.unpack_from('=HI', event.data)[1]
+            print(f'press {time + offset:.1f}', flush=True)
+            continue
         if event.type != d.extension_event.DamageNotify:
             continue
         a = event.area

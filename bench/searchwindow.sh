@@ -57,7 +57,7 @@ xdotool mousemove --window "$window" $((page_x + (260 + 240 + 400) / 15)) $((pag
 sleep 0.5
 # The folder list (260,720) down to the found list's bottom (2040 + 1740).
 /usr/bin/python3 "$here/paintwatch.py" "$window" $((page_x + 260 / 15)) $((page_y + 720 / 15)) $((4455 / 15)) \
-  $(((2040 + 1740 - 720) / 15)) > "$work/paints" &
+  $(((2040 + 1740 - 720) / 15)) --press > "$work/paints" &
 watcher=$!
 # The found list's entries alone (its text, without the scroll bar).
 /usr/bin/python3 "$here/paintwatch.py" "$window" $((page_x + 260 / 15 + 2)) $((page_y + 2040 / 15 + 2)) \
@@ -78,11 +78,20 @@ if [ "$cold" = cold ]; then
   sync
   echo 3 > /proc/sys/vm/drop_caches
 fi
-pressed=$(now_ms)  # before xdotool starts: a search of one folder may be over before it returns
+started=$(now_ms)
 xdotool mousemove --window "$window" $((1680 / 15 + 290 / 15)) $((menu + (120 + 285) / 15)) click 1  # Find
+# From the press as the X server took it; failing that, from before xdotool
+# started (its start-up then counts against the program).
+pressed=
+for _ in $(seq 100); do
+  pressed=$(sed -n 's/^press \([0-9]*\).*/\1/p' "$work/paints" | head -1)
+  [ -n "$pressed" ] && break
+  sleep 0.01
+done
+[ -z "$pressed" ] && pressed=$started
 # Until nothing has changed for a while.
 while :; do
-  last=$( (grep -v ready "$work/paints" || true) | tail -1 | cut -d. -f1)
+  last=$( (grep -v -e ready -e press "$work/paints" || true) | tail -1 | cut -d. -f1)
   [ -z "$last" ] && last=$pressed
   [ $(( $(now_ms) - last )) -ge "$quiet_ms" ] && break
   [ $(( $(now_ms) - pressed )) -ge 300000 ] && break
