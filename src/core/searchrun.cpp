@@ -6,9 +6,11 @@
 
 namespace {
 
-// A batch closes after this much walking: the found list grows about thirty
-// times a second, and each append costs the window one layout.
-constexpr int kBatchMs = 30;
+// A batch closes after this much walking: the found list grows about sixteen
+// times a second, still a steady fill to the eye. Each batch costs the window
+// a layout and a repaint of its lists, and the display server a frame; at
+// thirty a second, on two cores, that took a third more time from the walk.
+constexpr int kBatchMs = 60;
 // Batches the walk may run ahead of the receiver: one being shown, one being walked.
 constexpr int kAhead = 2;
 
