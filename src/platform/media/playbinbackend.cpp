@@ -95,13 +95,23 @@ void PlaybinBackend::open(const QString &path, OpenedHandler opened)
     openTimeout_.start();
     // Paused, the file is read up to its first sound: done when the player says so.
     if (gst_element_set_state(playbin_, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE)
-        finishOpen(false, QStringLiteral("No device plays this file."));
+        QMetaObject::invokeMethod(this, [this] { finishOpen(false, {}); }, Qt::QueuedConnection);
+}
+
+bool PlaybinBackend::paused() const
+{
+    GstState state = GST_STATE_VOID_PENDING;
+    return gst_element_get_state(playbin_, &state, nullptr, 0) == GST_STATE_CHANGE_SUCCESS && state == GST_STATE_PAUSED;
 }
 
 void PlaybinBackend::handle(GstMessage *message)
 {
     switch (GST_MESSAGE_TYPE(message)) {
     case GST_MESSAGE_ASYNC_DONE:
+        // Only once the player is paused at last: a message of an earlier
+        // change may still be on its way after a quick Close and play.
+        if (!paused())
+            break;
         if (phase_ == Phase::Opening) {
             finishOpen(true, {});
         } else if (phase_ == Phase::Resuming) {

@@ -46,6 +46,8 @@ private:
     void startPlaying();
     void watch();
     qint64 playerPositionMs() const;
+    // Whether the player has come to rest paused, its file read up to the sound.
+    bool paused() const;
 
     GstElement *playbin_ = nullptr;
     Phase phase_ = Phase::Closed;
