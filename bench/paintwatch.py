@@ -57,8 +57,8 @@ while True:
     for event in events:
         if press and event.type == ge.GenericEventCode and event.evtype == xinput.RawButtonPress:
             # A raw event's body: the device (2 bytes), then the server's time (4).
-            time = struct.unpack_from('=HI', event.data)[1]
-            print(f'press {time + offset:.1f}', flush=True)
+            at = struct.unpack_from('=HI', event.data)[1]
+            print(f'press {at + offset:.1f}', flush=True)
             continue
         if event.type != d.extension_event.DamageNotify:
             continue
