@@ -24,6 +24,9 @@ for e in "${exts[@]}"; do
 done
 
 window=() stall=() bare=() bfs=() fd=()
+# Warm, as the figures say: a first round must not pay for reading the tree
+# into the caches (after a build, say) while the others find it there.
+"$build/bin/bench_getdents_walk" "$tree" > /dev/null
 for _ in $(seq "$runs"); do
   read -r ms _ _ _ < <(PING=0 bash "$here/searchwindow.sh" "$build" "$tree")
   window+=("$ms")
