@@ -51,7 +51,7 @@ int main(int argc, char **argv)
     FakeDrives drives;
     SystemMediaDevice music;
     Session session(Ports{fakes.screen, fakes.messages, fakes.driveC, fakes.pictures, music, fakes.sound, fakes.mci,
-                          fakes.editor},
+                          fakes.editor, fakes.trash},
                     QString());
     session.preload();
     MainWindow window(session, drives, fakes.pictures, TwipsGeometry(15));

@@ -14,6 +14,8 @@ packages=(
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
   gstreamer1.0-libav gstreamer1.0-tools gstreamer1.0-pulseaudio libgstreamer1.0-dev
   libfluidsynth-dev timgm6mb-soundfont
+  # the desktop's trash (GIO)
+  libglib2.0-dev
   # video frames to pixels
   libyuv-dev
   # the desktop: opening the help text in the user's editor

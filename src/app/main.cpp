@@ -10,6 +10,7 @@
 #include "platform/storagedrives.h"
 #include "platform/systemmediadevice.h"
 #include "platform/systemtexteditor.h"
+#include "platform/systemtrash.h"
 #include "platform/systemtray.h"
 #include "ui/mainwindow.h"
 #include "ui/program.h"
@@ -51,7 +52,8 @@ int main(int argc, char *argv[])
     ProcessStarter programs;
     SystemTextEditor editor(programs);
     SystemTray tray;
-    Session session(Ports{screen, messages, driveC, pictures, musicDevice, soundDevice, videoDevice, editor},
+    SystemTrash trash;
+    Session session(Ports{screen, messages, driveC, pictures, musicDevice, soundDevice, videoDevice, editor, trash},
                     argumentText(arguments));
     Program program(session, screen, drives, pictures, tray);
     // A video's window keeps above the main window.

@@ -4,7 +4,11 @@
 #include "core/pathjoin.h"
 #include "core/appstate.h"
 #include "core/featurecontext.h"
+#include "core/filedeletion.h"
 #include "core/ports/messages.h"
+
+#include <QThread>
+#include <memory>
 
 namespace {
 
@@ -38,12 +42,39 @@ void FileCommands::deleteFile(MediaKind kind, const QString &folder, const QStri
     QString &source = sourcePath(kind);
     source = joinPath(folder, name);
     // With nothing selected the path names the folder: nothing to delete.
-    if (!name.isEmpty()) {
-        if (const fileops::Result result = fileops::removeFile(source); !result.ok)
-            report(QStringLiteral("Could not delete %1 from %2: %3.")
-                       .arg(nativepath::displayName(name), nativepath::displayName(folder), result.error));
+    if (name.isEmpty()) {
+        emit listChanged(kind);
+        return;
     }
-    emit listChanged(kind);
+    auto deletion = std::make_shared<Deletion>();
+    QThread *thread = QThread::create([&trash = trash_, deletion, path = source] { *deletion = deleteToTrash(trash, path); });
+    thread->setObjectName(QStringLiteral("file deletion"));
+    deletions_.append(thread);
+    connect(thread, &QThread::finished, this, [this, kind, thread, deletion, folder, name] {
+        deletions_.removeAll(thread);
+        thread->deleteLater();
+        // The list first: a message waits for the person.
+        emit listChanged(kind);
+        const QString shownName = nativepath::displayName(name);
+        const QString shownFolder = nativepath::displayName(folder);
+        if (deletion->outcome == Deletion::Outcome::Failed)
+            report(QStringLiteral("Could not delete %1 from %2: %3.").arg(shownName, shownFolder, deletion->reason));
+        else if (deletion->outcome == Deletion::Outcome::Deleted)
+            context_.messages().show(QStringLiteral("%1 was deleted for good from %2, as the trash could not take it: %3.")
+                                         .arg(shownName, shownFolder, deletion->reason),
+                                     kAppTitle, MessageIcon::Information);
+    });
+    thread->start();
+}
+
+FileCommands::~FileCommands()
+{
+    for (const QPointer<QThread> &thread : std::as_const(deletions_)) {
+        if (thread) {
+            thread->wait();
+            delete thread;
+        }
+    }
 }
 
 void FileCommands::openTransfer(MediaKind kind, Mode mode, const QString &folder, const QString &name)

@@ -3,10 +3,14 @@
 #include "fs/filetransfer.h"
 #include "core/mediakind.h"
 
+#include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 class FeatureContext;
+class QThread;
+class Trash;
 
 // Delete File, Copy File and Move File of the four browser tabs' pop-up
 // menus, and the "Select Location" dialog that a copy or a move opens. The
@@ -19,9 +23,13 @@ class FileCommands : public QObject {
 public:
     using Mode = FileTransfer::Mode;
 
-    explicit FileCommands(FeatureContext &context) : context_(context) {}
+    FileCommands(FeatureContext &context, Trash &trash) : context_(context), trash_(trash) {}
+    // Waits for deletions still going on.
+    ~FileCommands() override;
 
-    // The kind's file list's folder and selected name (empty: none).
+    // The kind's file list's folder and selected name (empty: none). The
+    // file goes to the trash on a thread of its own; the list is read again
+    // when it is done.
     void deleteFile(MediaKind kind, const QString &folder, const QString &name);
     void openTransfer(MediaKind kind, Mode mode, const QString &folder, const QString &name);
     // "Done": the dialog's folder. The copy runs on; the dialog closes.
@@ -56,5 +64,7 @@ private:
     void report(const QString &text);
 
     FeatureContext &context_;
+    Trash &trash_;
     Dialog dialogs_[4];
+    QList<QPointer<QThread>> deletions_;
 };

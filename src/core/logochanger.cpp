@@ -3,6 +3,8 @@
 #include "core/appstate.h"
 #include "core/featurecontext.h"
 #include "core/imageviewer.h"
+#include "core/pathjoin.h"
+#include "core/windowsfolder.h"
 #include "fs/fileoperations.h"
 #include "fs/nativepath.h"
 #include "core/ports/messages.h"
@@ -27,23 +29,36 @@ QString appliedMessage(LogoChanger::Screen screen)
     return {};
 }
 
-QString nameOf(const QString &path) { return nativepath::displayName(QFileInfo(path).fileName()); }
+QString nameOf(const QString &path) { return nativepath::displayName(beneath::placeOfPath(path).relative); }
+
+// A path below drive C, "/"-separated.
+QString below(const QString &folder, const QString &name)
+{
+    return folder.isEmpty() ? name : folder + QLatin1Char('/') + name;
+}
 
 }  // namespace
 
-QString LogoChanger::logoFile(Screen screen) const
+beneath::Place LogoChanger::logoPlace(Screen screen) const
 {
+    const QString windows = windowsFolderInDriveC(context_.driveC(), context_.shared().windowsDir).value_or(QString());
     switch (screen) {
-    case Screen::Startup: return context_.settingsFile(QStringLiteral("logo.sys"));
-    case Screen::Shutdown: return context_.shared().windowsDir + QStringLiteral("logow.sys");
-    case Screen::TurnOff: return context_.shared().windowsDir + QStringLiteral("logos.sys");
+    case Screen::Startup: return {context_.driveC(), QStringLiteral("logo.sys")};
+    case Screen::Shutdown: return {context_.driveC(), below(windows, QStringLiteral("logow.sys"))};
+    case Screen::TurnOff: return {context_.driveC(), below(windows, QStringLiteral("logos.sys"))};
     }
     return {};
 }
 
-QString LogoChanger::backupFile(Screen screen) const
+beneath::Place LogoChanger::backupPlace(Screen screen) const
 {
-    return context_.settingsFile(QStringLiteral("backup%1.bmp").arg(static_cast<int>(screen) + 1));
+    return {context_.driveC(), QStringLiteral("backup%1.bmp").arg(static_cast<int>(screen) + 1)};
+}
+
+QString LogoChanger::logoFile(Screen screen) const
+{
+    const beneath::Place place = logoPlace(screen);
+    return place.folder.isEmpty() ? QString() : joinPath(place.folder, place.relative);
 }
 
 void LogoChanger::openPanel()
@@ -73,18 +88,16 @@ QString LogoChanger::unusableReason() const
     const QString windows = context_.shared().windowsDir;
     if (windows.trimmed().isEmpty())
         return QStringLiteral("windir.cfg names no Windows directory");
-    const QFileInfo info(windows);
     const QString shown = nativepath::displayName(windows);
-    if (!info.isAbsolute() || !info.isDir())
-        return QStringLiteral("the Windows directory in windir.cfg, \"%1\", is not a folder").arg(shown);
     // Only drive C's own Windows directory: never a folder elsewhere that a
     // line in windir.cfg happens to name.
-    const QString root = QFileInfo(driveC).canonicalFilePath();
-    const QString folder = info.canonicalFilePath();
-    const QString inside = root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/');
-    if (root.isEmpty() || !(folder == root || folder.startsWith(inside)))
+    const bool absolute = QFileInfo(windows).isAbsolute() || windows.startsWith(QLatin1String("C:"), Qt::CaseInsensitive);
+    const std::optional<QString> inside = windowsFolderInDriveC(driveC, windows);
+    if (absolute && !inside)
         return QStringLiteral("the Windows directory in windir.cfg, \"%1\", is not inside drive C (%2)")
             .arg(shown, nativepath::displayName(driveC));
+    if (!inside || !QFileInfo(joinPath(driveC, *inside)).isDir())
+        return QStringLiteral("the Windows directory in windir.cfg, \"%1\", is not a folder").arg(shown);
     return {};
 }
 
@@ -102,7 +115,7 @@ void LogoChanger::applyChange()
 {
     if (refuseWhenUnusable())
         return;
-    copyAll({{context_.shared().imagePath, logoFile(state_.screen)}}, appliedMessage(state_.screen), QStringLiteral("changed"));
+    copyAll({{context_.shared().imagePath, logoPlace(state_.screen)}}, appliedMessage(state_.screen), QStringLiteral("changed"));
 }
 
 void LogoChanger::backup()
@@ -111,7 +124,7 @@ void LogoChanger::backup()
         return;
     QList<Copy> copies;
     for (Screen screen : kScreens)
-        copies.append({logoFile(screen), backupFile(screen)});
+        copies.append({logoFile(screen), backupPlace(screen)});
     copyAll(copies, QStringLiteral("All logo files have been backed up in the root directory as backup(1,2,3).bmp"),
             QStringLiteral("backed up"));
 }
@@ -122,7 +135,7 @@ void LogoChanger::restore()
         return;
     QList<Copy> copies;
     for (Screen screen : kScreens)
-        copies.append({backupFile(screen), logoFile(screen)});
+        copies.append({joinPath(context_.driveC(), backupPlace(screen).relative), logoPlace(screen)});
     copyAll(copies, QStringLiteral("All logo files have been restored to last previous state"), QStringLiteral("restored"));
 }
 
@@ -159,7 +172,7 @@ void LogoChanger::copyAll(const QList<Copy> &copies, const QString &successText,
         for (qsizetype i = 0; i < copies.size(); ++i) {
             const Copy &copy = copies[i];
             const QString what = QStringLiteral("%1 (from %2)")
-                                     .arg(nameOf(copy.to), copy.from.isEmpty() ? QStringLiteral("no picture") : nameOf(copy.from));
+                                     .arg(nameOf(copy.to.relative), copy.from.isEmpty() ? QStringLiteral("no picture") : nameOf(copy.from));
             if (const fileops::Result &result = results->at(i); result.ok)
                 written.append(what);
             else

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "fs/beneath.h"
+
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -47,8 +49,12 @@ public:
     void restore();      // restoreButton
     void close();        // closePanelButton
 
+    // Where each file lies in drive C; every write goes there through no
+    // link and no "..". Valid when unusableReason() is empty.
+    beneath::Place logoPlace(Screen screen) const;
+    beneath::Place backupPlace(Screen screen) const;
+    // The logo file as a path, for its preview.
     QString logoFile(Screen screen) const;
-    QString backupFile(Screen screen) const;
     // Why the logo files may not be touched now (no usable drive C, or no
     // Windows directory inside it), or empty when they may.
     QString unusableReason() const;
@@ -59,7 +65,7 @@ signals:
 private:
     struct Copy {
         QString from;
-        QString to;
+        beneath::Place to;
     };
     // Makes the copies in order on a thread of their own; then says
     // "Success" with the text when all were made, otherwise names what was

@@ -20,7 +20,7 @@ Session::Session(Ports ports, QString argumentText, QObject *parent)
       image_(*this, ports.pictures),
       playback_(*this, {&ports.musicDevice, &ports.soundDevice, &ports.mciDevice}),
       search_(*this),
-      files_(*this),
+      files_(*this, ports.trash),
       logos_(*this, image_)
 {
 }

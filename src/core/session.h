@@ -21,6 +21,7 @@ class Messages;
 class PictureLoader;
 class Screen;
 class TextEditor;
+class Trash;
 
 // The ports the program's rules talk to, chosen once at start.
 struct Ports {
@@ -32,6 +33,7 @@ struct Ports {
     MediaDevice &soundDevice;  // soundDevice
     MediaDevice &mciDevice;    // videoDevice
     TextEditor &editor;
+    Trash &trash;
 };
 
 // What the features share, and the features. The session keeps the paths

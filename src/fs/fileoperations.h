@@ -1,5 +1,8 @@
 #pragma once
 
+#include "fs/beneath.h"
+
+#include <QByteArray>
 #include <QString>
 #include <QtGlobal>
 #include <functional>
@@ -11,11 +14,13 @@
 //   that folder clears away) and put in place only when whole, so a full
 //   disk, a cancel or a killed program leaves the destination as it was and
 //   nothing beside it;
+// - every file written is reached beneath the folder it goes into, through
+//   no link and no ".." (beneath.h): a link at the destination's name is
+//   replaced, never written through;
 // - a destination file the user may not write is refused, as cp refuses it,
 //   never renamed over; a replaced file keeps its own permissions;
 // - a move removes its source only once the file is whole and synced to
 //   the disk at the destination, with the source's permissions and times;
-// - a deleted file goes to the desktop's trash where there is one.
 namespace fileops {
 
 // Where a failure lies, so that a message blames the right side.
@@ -32,12 +37,17 @@ struct Result {
 // then leaves everything as it was.
 using Progress = std::function<bool(qint64 copied, qint64 total)>;
 
-// Moves the file to the trash, or deletes it where its file system has none.
+// Deletes the file for good (the desktop's trash is a port of the rules).
 Result removeFile(const QString &path);
 // Replaces a file already at the target. Fails, touching nothing, when the
 // target is the source itself.
+Result copyFile(const QString &source, const beneath::Place &target, const Progress &progress = {});
+Result moveFile(const QString &source, const beneath::Place &target, const Progress &progress = {});
+// A target given as a full path: its own folder is the one written beneath.
 Result copyFile(const QString &source, const QString &target, const Progress &progress = {});
 Result moveFile(const QString &source, const QString &target, const Progress &progress = {});
+// Replaces the file at target with these bytes, all at once, as a copy does.
+Result writeFile(const beneath::Place &target, const QByteArray &bytes);
 
 // How a temporary file left by a killed copy begins; see above.
 inline constexpr char kPartialPrefix[] = ".tarnivox-partial-";

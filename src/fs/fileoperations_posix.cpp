@@ -1,13 +1,12 @@
 #include "fs/fileoperations.h"
 
+#include "fs/beneath.h"
 #include "fs/nativepath.h"
 #include "fs/pendingfile_posix.h"
 
-#include <QFile>
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
-#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
@@ -173,39 +172,64 @@ Copied copyData(int in, int out, qint64 size, const Progress &progress)
     }
 }
 
+// Why nothing could be written at a place beneath a folder.
+QString placeReason(int error)
+{
+    switch (error) {
+    case ELOOP: return QStringLiteral("a folder on the way there is a link");
+    case EXDEV: return QStringLiteral("it lies outside the folder");
+    case EINVAL: return QStringLiteral("it names no file");
+    }
+    return folderReason(error);
+}
+
+// The file's folder, open, and its name there: everything written is
+// reached from that handle, through no link.
 struct Destination {
-    QByteArray path;
-    QByteArray folder;
+    Destination() = default;
+    Destination(const Destination &) = delete;
+    Destination &operator=(const Destination &) = delete;
+    ~Destination()
+    {
+        if (folder >= 0)
+            ::close(folder);
+    }
+    int folder = -1;
+    QByteArray name;
     bool exists = false;
     struct stat st {};
 };
 
-// Refuses the source itself, a folder, and a file the user may not write.
-// followLink: a copy writes the file a link names and keeps the link, as
-// cp does; a move replaces the link, as mv does.
-Result inspect(const struct stat &src, const QByteArray &target, bool followLink, Destination *d)
+// Opens the destination's folder and looks at what has its name there.
+// Refuses the source itself, a folder, and a file the user may not write; a
+// link of that name is replaced, never written through.
+Result inspect(const struct stat *src, const beneath::Place &place, Destination *d)
 {
-    d->path = target;
-    struct stat link {};
-    if (followLink && ::lstat(target.constData(), &link) == 0 && S_ISLNK(link.st_mode)) {
-        if (char *real = ::realpath(target.constData(), nullptr)) {
-            d->path = real;
-            std::free(real);
-        }
-    }
-    d->folder = folderOf(d->path);
-    d->exists = (followLink ? ::stat(d->path.constData(), &d->st) : ::lstat(d->path.constData(), &d->st)) == 0;
+    const int folder = beneath::openParent(place, &d->name);
+    if (folder < 0)
+        return failure(Side::Destination, placeReason(-folder));
+    d->folder = folder;
+    d->exists = ::fstatat(d->folder, d->name.constData(), &d->st, AT_SYMLINK_NOFOLLOW) == 0;
     if (!d->exists)
         return errno == ENOENT ? success() : failure(Side::Destination, folderReason(errno));
-    if (sameFile(src, d->st))
+    if (src && sameFile(*src, d->st))
         return failure(Side::Destination, QStringLiteral("the source and the destination are the same file"));
     if (S_ISDIR(d->st.st_mode))
         return failure(Side::Destination, QStringLiteral("a folder of that name is there"));
     if (!S_ISREG(d->st.st_mode) && !S_ISLNK(d->st.st_mode))
         return failure(Side::Destination, QStringLiteral("something that is not a file has that name there"));
-    if (!S_ISLNK(d->st.st_mode) && !mayWrite(d->path))
+    if (S_ISREG(d->st.st_mode) && ::faccessat(d->folder, d->name.constData(), W_OK, AT_EACCESS) != 0)
         return failure(Side::Destination, existingReason(errno));
     return success();
+}
+
+// Keeps what a replaced file had: its owner and permissions (a link has
+// none worth keeping).
+void keepOwnerAndMode(int fd, const struct stat &keep)
+{
+    if (keep.st_uid != ::geteuid() || keep.st_gid != ::getegid())
+        (void)::fchown(fd, keep.st_uid, keep.st_gid);  // only an owner's privilege allows it
+    (void)::fchmod(fd, keep.st_mode & 07777);
 }
 
 // The open source's bytes into a new file at the destination. A copy that
@@ -221,12 +245,10 @@ Result writeCopy(int in, const struct stat &src, const Destination &d, bool movi
         return cancelledResult();
     if (copied.error)
         return failure(copied.side, copied.side == Side::Source ? sourceReason(copied.error) : folderReason(copied.error));
-    if (moving || d.exists) {
-        const struct stat &keep = moving ? src : d.st;
-        if (keep.st_uid != ::geteuid() || keep.st_gid != ::getegid())
-            (void)::fchown(out.fd(), keep.st_uid, keep.st_gid);  // only an owner's privilege allows it
-        (void)::fchmod(out.fd(), keep.st_mode & 07777);
-    }
+    if (moving)
+        keepOwnerAndMode(out.fd(), src);
+    else if (d.exists && S_ISREG(d.st.st_mode))
+        keepOwnerAndMode(out.fd(), d.st);
     if (moving) {
         const struct timespec times[2] = {src.st_atim, src.st_mtim};
         (void)::futimens(out.fd(), times);
@@ -235,7 +257,7 @@ Result writeCopy(int in, const struct stat &src, const Destination &d, bool movi
     // disk first; a copy leaves the source, and is no slower than cp.
     if (moving && ::fsync(out.fd()) != 0)
         return failure(Side::Destination, folderReason(errno));
-    if (const int error = out.commit(d.path, d.exists, moving))
+    if (const int error = out.commit(d.name, d.exists, moving))
         return failure(Side::Destination, folderReason(error));
     return success();
 }
@@ -290,17 +312,12 @@ Result removeFile(const QString &path)
         return failure(Side::Source, sourceReason(errno));
     if (S_ISDIR(st.st_mode))
         return failure(Side::Source, QStringLiteral("it is a folder"));
-    // Qt's trash takes only names it can spell; any other is deleted, as it
-    // is where the file's file system has no trash.
-    const QString spelled = QFile::decodeName(native);
-    if (QFile::encodeName(spelled) == native && QFile::moveToTrash(spelled))
-        return success();
     if (::unlink(native.constData()) != 0)
         return failure(Side::Source, errno == ENOENT ? sourceReason(errno) : folderReason(errno));
     return success();
 }
 
-Result copyFile(const QString &source, const QString &target, const Progress &progress)
+Result copyFile(const QString &source, const beneath::Place &target, const Progress &progress)
 {
     ignoreSizeLimitSignal();
     const QByteArray from = nativepath::toNative(source);
@@ -310,14 +327,14 @@ Result copyFile(const QString &source, const QString &target, const Progress &pr
     if (in < 0)
         return result;
     Destination d;
-    result = inspect(src, nativepath::toNative(target), true, &d);
+    result = inspect(&src, target, &d);
     if (result.ok)
         result = writeCopy(in, src, d, false, progress);
     ::close(in);
     return result;
 }
 
-Result moveFile(const QString &source, const QString &target, const Progress &progress)
+Result moveFile(const QString &source, const beneath::Place &target, const Progress &progress)
 {
     ignoreSizeLimitSignal();
     const QByteArray from = nativepath::toNative(source);
@@ -327,14 +344,14 @@ Result moveFile(const QString &source, const QString &target, const Progress &pr
     if (S_ISDIR(src.st_mode))
         return failure(Side::Source, QStringLiteral("it is a folder"));
     Destination d;
-    if (Result checked = inspect(src, nativepath::toNative(target), false, &d); !checked.ok)
+    if (Result checked = inspect(&src, target, &d); !checked.ok)
         return checked;
     // The source must be removable before anything is written, or a move
     // across file systems would end with two files.
     if (!mayWrite(folderOf(from)))
         return failure(Side::Source, folderReason(errno));
     // On one file system a rename is the whole move, done at once.
-    if (::rename(from.constData(), d.path.constData()) == 0)
+    if (::renameat(AT_FDCWD, from.constData(), d.folder, d.name.constData()) == 0)
         return success();
     if (errno != EXDEV)
         return renameFailure(errno, from);
@@ -350,6 +367,36 @@ Result moveFile(const QString &source, const QString &target, const Progress &pr
         return failure(Side::Source,
                        QStringLiteral("it was copied, but the original could not be removed: %1").arg(folderReason(errno)));
     return success();
+}
+
+Result writeFile(const beneath::Place &target, const QByteArray &bytes)
+{
+    ignoreSizeLimitSignal();
+    Destination d;
+    if (Result checked = inspect(nullptr, target, &d); !checked.ok)
+        return checked;
+    PendingFile out;
+    if (const int error = out.create(d.folder, 0666))
+        return failure(Side::Destination, folderReason(error));
+    if (const int error = writeAll(out.fd(), bytes.constData(), bytes.size()))
+        return failure(Side::Destination, folderReason(error));
+    if (d.exists && S_ISREG(d.st.st_mode))
+        keepOwnerAndMode(out.fd(), d.st);
+    if (::fsync(out.fd()) != 0)
+        return failure(Side::Destination, folderReason(errno));
+    if (const int error = out.commit(d.name, d.exists, true))
+        return failure(Side::Destination, folderReason(error));
+    return success();
+}
+
+Result copyFile(const QString &source, const QString &target, const Progress &progress)
+{
+    return copyFile(source, beneath::placeOfPath(target), progress);
+}
+
+Result moveFile(const QString &source, const QString &target, const Progress &progress)
+{
+    return moveFile(source, beneath::placeOfPath(target), progress);
 }
 
 }  // namespace fileops

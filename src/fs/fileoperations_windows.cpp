@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStringList>
+#include <optional>
 
 // Names here are Unicode already, so Qt's file classes lose nothing.
 namespace fileops {
@@ -17,14 +19,31 @@ bool sameFile(const QString &a, const QString &b)
 
 Result fail(Side side, const QString &why) { return {false, false, side, why}; }
 
+// The place as a path, when no folder on the way below its folder is a
+// link and nothing climbs out; Windows has no handle-relative opening, so
+// the names are checked one by one before the write.
+std::optional<QString> pathOf(const beneath::Place &place)
+{
+    QString path = place.folder;
+    const QStringList names = QString(place.relative).replace(QLatin1Char('\\'), QLatin1Char('/')).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    if (names.isEmpty())
+        return std::nullopt;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        if (names[i] == QLatin1String("..") || names[i] == QLatin1String("."))
+            return std::nullopt;
+        path += QLatin1Char('/') + names[i];
+        if (i + 1 < names.size() && QFileInfo(path).isSymLink())
+            return std::nullopt;
+    }
+    return path;
+}
+
 }  // namespace
 
 Result removeFile(const QString &path)
 {
     if (QFileInfo(path).isDir())
         return fail(Side::Source, QStringLiteral("it is a folder"));
-    if (QFile::moveToTrash(path))
-        return {true};
     QFile file(path);
     return file.remove() ? Result{true} : fail(Side::Source, file.errorString());
 }
@@ -72,6 +91,29 @@ Result moveFile(const QString &source, const QString &target, const Progress &pr
     QFile original(source);
     if (!original.remove())
         return fail(Side::Source, QStringLiteral("it was copied, but the original could not be removed: %1").arg(original.errorString()));
+    return {true};
+}
+
+Result copyFile(const QString &source, const beneath::Place &target, const Progress &progress)
+{
+    const std::optional<QString> path = pathOf(target);
+    return path ? copyFile(source, *path, progress) : fail(Side::Destination, QStringLiteral("it lies outside the folder"));
+}
+
+Result moveFile(const QString &source, const beneath::Place &target, const Progress &progress)
+{
+    const std::optional<QString> path = pathOf(target);
+    return path ? moveFile(source, *path, progress) : fail(Side::Destination, QStringLiteral("it lies outside the folder"));
+}
+
+Result writeFile(const beneath::Place &target, const QByteArray &bytes)
+{
+    const std::optional<QString> path = pathOf(target);
+    if (!path)
+        return fail(Side::Destination, QStringLiteral("it lies outside the folder"));
+    QSaveFile out(*path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
+        return fail(Side::Destination, out.errorString());
     return {true};
 }
 

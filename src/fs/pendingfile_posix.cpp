@@ -18,14 +18,6 @@ QByteArray partialPrefix() { return QByteArray(fileops::kPartialPrefix) + QByteA
 
 QByteArray randomSuffix() { return QByteArray::number(QRandomGenerator::global()->generate(), 16); }
 
-void syncFolder(const QByteArray &folder)
-{
-    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
 
 #ifdef O_TMPFILE
 // An unnamed file is linked in through /proc, the one way that needs no
@@ -46,10 +38,10 @@ PendingFile::~PendingFile()
     if (fd_ >= 0)
         ::close(fd_);
     if (!committed_ && !name_.isEmpty())
-        ::unlink(name_.constData());
+        ::unlinkat(folder_, name_.constData(), 0);
 }
 
-int PendingFile::create(const QByteArray &folder, mode_t mode)
+int PendingFile::create(int folder, mode_t mode)
 {
     folder_ = folder;
     // A copy killed between its link and its rename leaves a whole file
@@ -57,7 +49,7 @@ int PendingFile::create(const QByteArray &folder, mode_t mode)
     sweep(folder);
 #ifdef O_TMPFILE
     if (canLinkUnnamed()) {
-        fd_ = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+        fd_ = ::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
         if (fd_ >= 0)
             return 0;
         // Only these say that the kernel or the file system has no unnamed
@@ -72,8 +64,8 @@ int PendingFile::create(const QByteArray &folder, mode_t mode)
 int PendingFile::createNamed(mode_t mode)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const QByteArray name = folder_ + '/' + partialPrefix() + randomSuffix();
-        fd_ = ::open(name.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, mode);
+        const QByteArray name = partialPrefix() + randomSuffix();
+        fd_ = ::openat(folder_, name.constData(), O_CREAT | O_EXCL | O_NOFOLLOW | O_WRONLY | O_CLOEXEC, mode);
         if (fd_ >= 0) {
             name_ = name;
             return 0;
@@ -87,7 +79,7 @@ int PendingFile::createNamed(mode_t mode)
 int PendingFile::linkUnder(const QByteArray &name) const
 {
 #ifdef O_TMPFILE
-    if (::linkat(AT_FDCWD, procPath(fd_).constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0)
+    if (::linkat(AT_FDCWD, procPath(fd_).constData(), folder_, name.constData(), AT_SYMLINK_FOLLOW) == 0)
         return 0;
     return errno;
 #else
@@ -106,13 +98,13 @@ int PendingFile::commit(const QByteArray &target, bool replace, bool durable)
             if (error != EEXIST) {
                 committed_ = error == 0;
                 if (committed_ && durable)
-                    syncFolder(folder_);
+                    ::fsync(folder_);
                 return error;
             }
         }
         // Replacing: a named link first, then a rename over the old file.
         for (int attempt = 0;; ++attempt) {
-            const QByteArray name = folder_ + '/' + partialPrefix() + randomSuffix();
+            const QByteArray name = partialPrefix() + randomSuffix();
             const int error = linkUnder(name);
             if (error == 0) {
                 name_ = name;
@@ -122,19 +114,24 @@ int PendingFile::commit(const QByteArray &target, bool replace, bool durable)
                 return error;
         }
     }
-    if (::rename(name_.constData(), target.constData()) != 0)
+    if (::renameat(folder_, name_.constData(), folder_, target.constData()) != 0)
         return errno;
     committed_ = true;
     if (durable)
-        syncFolder(folder_);
+        ::fsync(folder_);
     return 0;
 }
 
-void PendingFile::sweep(const QByteArray &folder)
+void PendingFile::sweep(int folder)
 {
-    DIR *dir = ::opendir(folder.constData());
-    if (!dir)
+    // A listing of its own: readdir moves the handle's position.
+    const int listed = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR *dir = listed >= 0 ? ::fdopendir(listed) : nullptr;
+    if (!dir) {
+        if (listed >= 0)
+            ::close(listed);
         return;
+    }
     const QByteArray prefix(fileops::kPartialPrefix);
     while (const dirent *entry = ::readdir(dir)) {
         const QByteArray name(entry->d_name);

@@ -16,24 +16,26 @@ public:
     PendingFile &operator=(const PendingFile &) = delete;
     ~PendingFile();  // discards the file unless committed
 
-    // 0, or the errno of the failure. mode: the new file's permissions before
-    // the umask.
-    int create(const QByteArray &folder, mode_t mode);
+    // In the folder open as folder, which must stay open until the file is
+    // committed or discarded. 0, or the errno of the failure. mode: the new
+    // file's permissions before the umask.
+    int create(int folder, mode_t mode);
     int fd() const { return fd_; }
-    // Puts the file in place under target, all at once: linked there when no
-    // file was there, otherwise renamed over it; durable: the folder's new
-    // entry is on the disk too before it returns. 0, or the errno.
-    int commit(const QByteArray &target, bool replace, bool durable);
+    // Puts the file in place under name in its folder, all at once: linked
+    // there when no file was there, otherwise renamed over it (over a link
+    // too, never through it); durable: the folder's new entry is on the disk
+    // too before it returns. 0, or the errno.
+    int commit(const QByteArray &name, bool replace, bool durable);
 
     // Removes partial files of copies whose process is gone.
-    static void sweep(const QByteArray &folder);
+    static void sweep(int folder);
 
 private:
     int createNamed(mode_t mode);
     int linkUnder(const QByteArray &name) const;
 
     int fd_ = -1;
-    QByteArray folder_;
+    int folder_ = -1;
     QByteArray name_;  // empty for an unnamed file
     bool committed_ = false;
 };

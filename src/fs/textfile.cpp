@@ -1,8 +1,8 @@
 #include "fs/textfile.h"
 
+#include "fs/beneath.h"
+#include "fs/fileoperations.h"
 #include "fs/nativepath.h"
-
-#include <QSaveFile>
 
 namespace textfile {
 
@@ -26,20 +26,11 @@ std::optional<QString> readFirstField(const QString &path, QString *error)
 
 bool writeLine(const QString &path, const QString &line, QString *error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    file.write(nativepath::toNative(line));
-    file.write("\r\n");
-    if (!file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
+    const fileops::Result result =
+        fileops::writeFile(beneath::placeOfPath(path), nativepath::toNative(line) + QByteArrayLiteral("\r\n"));
+    if (!result.ok && error)
+        *error = result.error;
+    return result.ok;
 }
 
 }  // namespace textfile

@@ -12,7 +12,8 @@ namespace textfile {
 // unreadable or holds no bytes at all.
 std::optional<QString> readFirstField(const QString &path, QString *error = nullptr);
 
-// Replaces the file, atomically, with one line ended by CR LF.
+// Replaces the file, atomically, with one line ended by CR LF; written in
+// the file's own folder, never through a link (fileoperations.h).
 bool writeLine(const QString &path, const QString &line, QString *error = nullptr);
 
 }  // namespace textfile

@@ -184,11 +184,13 @@ private slots:
                  QStringLiteral("Could not move b.mid into %1: the source and the destination are the same file.").arg(music));
         QCOMPARE(closed.size(), 2);
 
-        // Delete moves the file to the trash, from where it can come back.
+        // Delete moves the file to the trash, from where it can come back;
+        // the list is read again once it is there.
         files.deleteFile(MediaKind::Music, music, QStringLiteral("b.mid"));
+        QTRY_COMPARE(lists.size(), 4);
         QVERIFY(!QFile::exists(fileIn(box, "music/b.mid")));
-        QCOMPARE(Sandbox::contentOf(home_.file(QStringLiteral("share/Trash/files/b.mid"))), QByteArray("B"));
-        QCOMPARE(lists.size(), 4);
+        QCOMPARE(Sandbox::contentOf(fileIn(box, "trash/b.mid")), QByteArray("B"));
+        QCOMPARE(fakes.messages.shown.size(), 1);
         for (const QList<QVariant> &change : lists)
             QCOMPARE(change.at(0).value<MediaKind>(), MediaKind::Music);
 
@@ -196,6 +198,39 @@ private slots:
         files.cancel(MediaKind::Image);
         QCOMPARE(closed.size(), 3);
         QCOMPARE(lists.size(), 4);
+    }
+
+    // Where the trash cannot take the file it is deleted for good, and the
+    // person is told; where it cannot be deleted either, it stays and the
+    // person is told why. Either way the list is read again.
+    void deleteOutcomes_data()
+    {
+        QTest::addColumn<int>("answer");  // Trash::Outcome
+        QTest::addColumn<QByteArray>("left");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("trashed") << int(Trash::Outcome::Trashed) << QByteArray("<missing>") << QString();
+        QTest::newRow("no trash") << int(Trash::Outcome::NoTrash) << QByteArray("<missing>")
+                                  << QStringLiteral("b.mid was deleted for good from %1, as the trash could not take it: no trash here.");
+        QTest::newRow("the trash failed") << int(Trash::Outcome::Failed) << QByteArray("B")
+                                          << QStringLiteral("Could not delete b.mid from %1: no trash here.");
+    }
+    void deleteOutcomes()
+    {
+        QFETCH(int, answer);
+        QFETCH(QByteArray, left);
+        QFETCH(QString, message);
+        CommandsFixture f;
+        QVERIFY(f.box.makeFolder(QStringLiteral("music")));
+        QVERIFY(f.box.writeBytes("music/b.mid", "B"));
+        const QString music = fileIn(f.box, "music");
+        f.fakes.trash.answer = {static_cast<Trash::Outcome>(answer), QStringLiteral("no trash here")};
+        f.files.deleteFile(MediaKind::Music, music, QStringLiteral("b.mid"));
+        QTRY_COMPARE(f.lists.size(), 1);
+        QCOMPARE(Sandbox::contentOf(fileIn(f.box, "music/b.mid")), left);
+        QCOMPARE(f.fakes.trash.asked, QStringList{fileIn(f.box, "music/b.mid")});
+        QCOMPARE(f.fakes.messages.shown.size(), message.isEmpty() ? 0 : 1);
+        if (!message.isEmpty())
+            QCOMPARE(f.fakes.messages.shown.first().text, message.arg(music));
     }
 
     // The file and its name are taken when the command is chosen: another

@@ -148,6 +148,80 @@ private slots:
         }
     }
 
+    // Whatever windir.cfg says and whatever links lie in drive C, the three
+    // commands write only inside drive C, and "Success" means the intended
+    // file was written: a canary outside keeps its bytes in every row.
+    void writesStayInDriveC_data()
+    {
+        QTest::addColumn<QString>("windirLine");  // @ stands for drive C's path
+        QTest::addColumn<QStringList>("links");    // "name in drive C>target", @ for the sandbox
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("success");
+        QTest::addColumn<QString>("written");  // a file of drive C that must hold the picture, or ""
+        const QStringList none;
+        QTest::newRow("drive C's root with its separator") << "@/" << none << "apply" << true << "logow.sys";
+        QTest::newRow("drive C's root without it") << "@" << none << "apply" << true << "logow.sys";
+        QTest::newRow("C:\\") << "C:\\" << none << "apply" << true << "logow.sys";
+        QTest::newRow("C:\\windows\\") << "c:\\windows\\" << none << "apply" << true << "windows/logow.sys";
+        QTest::newRow("doubled separators") << "@//windows//" << none << "apply" << true << "windows/logow.sys";
+        QTest::newRow("climbing out") << "@/../outside/" << none << "apply" << false << "";
+        QTest::newRow("climbing out from C:") << "C:\\..\\..\\outside\\" << none << "apply" << false << "";
+        QTest::newRow("a linked Windows directory")
+            << "@/winlink/" << QStringList{QStringLiteral("winlink>@/outside")} << "apply" << false << "";
+        QTest::newRow("logow.sys a link out")
+            << "@/windows/" << QStringList{QStringLiteral("windows/logow.sys>@/outside/canary.sys")} << "apply" << true
+            << "windows/logow.sys";
+        QTest::newRow("a backup a link out")
+            << "@/windows/" << QStringList{QStringLiteral("backup2.bmp>@/outside/canary.sys")} << "backup" << true << "";
+        QTest::newRow("logo.sys a link out on restore")
+            << "@/windows/" << QStringList{QStringLiteral("logo.sys>@/outside/canary.sys")} << "restore" << true << "logo.sys";
+    }
+    void writesStayInDriveC()
+    {
+        QFETCH(QString, windirLine);
+        QFETCH(QStringList, links);
+        QFETCH(QString, command);
+        QFETCH(bool, success);
+        QFETCH(QString, written);
+        Setup s;
+        QVERIFY(s.fakes.box.makeFolder(QStringLiteral("outside")));
+        QVERIFY(s.fakes.box.writeBytes("outside/canary.sys", "canary"));
+        QVERIFY(s.fakes.box.writeBytes("outside/logow.sys", "canary"));
+        QVERIFY(s.fakes.box.writeBytes("clogow.sys", "canary"));
+        const QString driveC = s.fakes.driveCFile(QString()).chopped(1);
+        for (const char *backup : {"c/backup1.bmp", "c/backup2.bmp", "c/backup3.bmp"})
+            QVERIFY(s.fakes.box.writeBytes(backup, "picture"));
+        for (const QString &link : links) {
+            const QStringList parts = link.split(QLatin1Char('>'));
+            const QString target = QString(parts[1]).replace(QLatin1Char('@'), s.fakes.box.path());
+            const QString at = s.fakes.driveCFile(parts[0]);
+            QFile::remove(at);
+            QVERIFY(QFile::link(target, at));
+        }
+        sharedState(s.session).windowsDir = QString(windirLine).replace(QLatin1Char('@'), driveC);
+        const auto outside = [&s] {
+            QStringList files;
+            for (const char *name : {"outside/canary.sys", "outside/logow.sys", "clogow.sys", "A.BMP"})
+                files.append(QString::fromLatin1(Sandbox::contentOf(s.fakes.box.file(QString::fromLatin1(name)))));
+            return files;
+        };
+        const QStringList before = outside();
+        if (command == QLatin1String("apply"))
+            s.logos().applyChange();
+        else if (command == QLatin1String("backup"))
+            s.logos().backup();
+        else
+            s.logos().restore();
+        QTRY_COMPARE(s.fakes.messages.shown.size(), 1);
+        QCOMPARE(outside(), before);
+        const FakeMessages::Shown &message = s.fakes.messages.shown.first();
+        QVERIFY2((message.title == QLatin1String("Success")) == success, qPrintable(message.text));
+        if (!written.isEmpty())
+            QCOMPARE(Sandbox::contentOf(s.fakes.driveCFile(written)), QByteArray("picture"));
+        if (command == QLatin1String("backup"))
+            QCOMPARE(Sandbox::contentOf(s.fakes.driveCFile(QStringLiteral("backup2.bmp"))), QByteArray("shut"));
+    }
+
     // The panel opens on the Image tab, previewing the shut-down logo whatever
     // is chosen, and hides the in-tab viewer only while it is open.
     void thePanelOpensAndCloses()

@@ -66,6 +66,55 @@ private slots:
                                      .isEmpty(),
                                  10000);
     }
+
+    // A right click on a picture and Delete File: the picture goes to the
+    // desktop's trash with a record that leads back to it, the list shows it
+    // no more, and nothing else in the folder changes.
+    void deleteFileByTheMenu()
+    {
+        Sandbox box;
+        Sandbox driveC;
+        Sandbox home;
+        const QByteArray picture = fixtures::jpeg(300, 200);
+        QVERIFY(box.writeBytes("a.jpg", picture));
+        QVERIFY(box.writeBytes("b.jpg", "not a picture"));
+        QVERIFY(box.writeBytes("c.jpg", picture));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(home.path()));
+        RunningProgram program(driveC.path(), {}, box.path());
+        qunsetenv("XDG_DATA_HOME");
+        const QString window = Desktop::waitForWindow(program.process.processId(), kTitle);
+        QVERIFY2(!window.isEmpty(), "the main window did not appear");
+        const QRect r = Desktop::geometry(window);
+        const int menuBar = r.height() - 399;
+        const QPoint row(r.x() + (480 + 2680) / 15 + 30, r.y() + menuBar + (840 + 1680) / 15 + 37);
+        const QString x = QString::number(row.x());
+        const QString y = QString::number(row.y());
+        const qsizetype windows = Desktop::windows(program.process.processId()).size();
+        mouse({QStringLiteral("mousemove"), x, y, QStringLiteral("click"), QStringLiteral("1")});
+        mouse({QStringLiteral("mousemove"), x, y, QStringLiteral("click"), QStringLiteral("3")});
+        // Keys pressed before the menu maps would go to the list.
+        QTRY_VERIFY2_WITH_TIMEOUT(Desktop::windows(program.process.processId()).size() > windows, "the popup did not open", 10000);
+        // Delete File is the third item from the bottom.
+        for (int i = 0; i < 3; ++i)
+            Desktop::key(QStringLiteral("Up"));
+        Desktop::key(QStringLiteral("Return"));
+
+        QTRY_COMPARE_WITH_TIMEOUT(Sandbox::contentOf(home.file(QStringLiteral("Trash/files/a.jpg"))), picture, 15000);
+        QCOMPARE(Sandbox::contentOf(box.file(QStringLiteral("a.jpg"))), QByteArray("<missing>"));
+        QCOMPARE(Sandbox::contentOf(box.file(QStringLiteral("b.jpg"))), QByteArray("not a picture"));
+        QCOMPARE(QDir(box.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 (QStringList{QStringLiteral("b.jpg"), QStringLiteral("c.jpg")}));
+        const QByteArray info = Sandbox::contentOf(home.file(QStringLiteral("Trash/info/a.jpg.trashinfo")));
+        QVERIFY2(info.contains("\nPath=" + QFile::encodeName(box.file(QStringLiteral("a.jpg"))).toPercentEncoding("/") + '\n'),
+                 info.constData());
+        // The list was read again: its first row is b.jpg now, and the one
+        // below it c.jpg, whose red shows in the preview. Before, the row
+        // below the first was b.jpg, which shows nothing.
+        mouse({QStringLiteral("mousemove"), x, y, QStringLiteral("click"), QStringLiteral("1")});
+        Desktop::key(QStringLiteral("Down"));
+        const QRect preview(r.x() + (480 + 3385) / 15 + 2, r.y() + menuBar + (840 + 240) / 15 + 28, 1305 / 15, 1305 / 15);
+        QVERIFY2(Desktop::waitForRed(preview, 200), "the list still shows the deleted picture");
+    }
 };
 
 QTEST_GUILESS_MAIN(TestFiles)

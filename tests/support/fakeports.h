@@ -7,13 +7,14 @@
 #include "fakepictureloader.h"
 #include "fakescreen.h"
 #include "faketexteditor.h"
+#include "faketrash.h"
 #include "sandbox.h"
 
 // Every port a session needs, faked, with drive C in a sandbox.
 struct FakePorts {
     explicit FakePorts(int screenWidth = 1024, int screenHeight = 768) : screen(screenWidth, screenHeight) {}
 
-    Ports ports() { return Ports{screen, messages, driveC, pictures, music, sound, mci, editor}; }
+    Ports ports() { return Ports{screen, messages, driveC, pictures, music, sound, mci, editor, trash}; }
     QString driveCFile(const QString &name) const { return box.file(QStringLiteral("c/") + name); }
 
     Sandbox box;
@@ -25,4 +26,5 @@ struct FakePorts {
     FakeMediaDevice sound;
     FakeMediaDevice mci;
     FakeTextEditor editor;
+    FakeTrash trash{box.file(QStringLiteral("trash"))};
 };

@@ -1,0 +1,309 @@
+#include "sandbox.h"
+
+#include <QCryptographicHash>
+#include <QMap>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// Delete File through the desktop's trash, under the faults an ordinary user
+// meets, each run by the program's own routine in a process of its own as
+// that user (uid 65534 when the tests run as root, who ignores permissions).
+// Every case ends with the file in a trash whose record leads back to the
+// same bytes, or deleted for good and said so, or left where it was; and
+// nothing new anywhere but in a trash.
+namespace {
+
+constexpr uid_t kNobody = 65534;
+
+uid_t testUser() { return ::getuid() == 0 ? kNobody : ::getuid(); }
+
+using Snapshot = QMap<QByteArray, QByteArray>;
+
+QByteArray checksum(const QByteArray &path)
+{
+    QFile f;
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || !f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+        return "<unreadable>";
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(&f);
+    return hash.result().toHex();
+}
+
+// Every entry under root by its raw name (readdir: Qt drops names that are
+// not UTF-8), labelled.
+void snapshotInto(const QByteArray &root, const QByteArray &relative, const QByteArray &label, Snapshot *out)
+{
+    DIR *dir = ::opendir((root + relative).constData());
+    if (!dir)
+        return;
+    while (const dirent *entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        if (name == "." || name == "..")
+            continue;
+        const QByteArray path = relative + '/' + name;
+        struct stat st {};
+        if (::lstat((root + path).constData(), &st) != 0)
+            continue;
+        if (S_ISDIR(st.st_mode)) {
+            out->insert(label + path + '/', "folder");
+            snapshotInto(root, path, label, out);
+        } else {
+            out->insert(label + path, checksum(root + path));
+        }
+    }
+    ::closedir(dir);
+}
+
+void chownTree(const QByteArray &path)
+{
+    if (::getuid() != 0)
+        return;
+    (void)::lchown(path.constData(), kNobody, kNobody);
+    struct stat st {};
+    if (::lstat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return;
+    DIR *dir = ::opendir(path.constData());
+    while (const dirent *entry = dir ? ::readdir(dir) : nullptr) {
+        const QByteArray name(entry->d_name);
+        if (name != "." && name != "..")
+            chownTree(path + '/' + name);
+    }
+    if (dir)
+        ::closedir(dir);
+}
+
+bool writeFile(const QByteArray &path, const QByteArray &content)
+{
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    const bool ok = ::write(fd, content.constData(), content.size()) == content.size();
+    ::close(fd);
+    return ok;
+}
+
+void removeTree(const QByteArray &path)
+{
+    struct stat st {};
+    if (::lstat(path.constData(), &st) != 0)
+        return;
+    if (S_ISDIR(st.st_mode)) {
+        ::chmod(path.constData(), 0700);
+        if (DIR *dir = ::opendir(path.constData())) {
+            while (const dirent *entry = ::readdir(dir)) {
+                const QByteArray name(entry->d_name);
+                if (name != "." && name != "..")
+                    removeTree(path + '/' + name);
+            }
+            ::closedir(dir);
+        }
+        ::rmdir(path.constData());
+    } else {
+        ::unlink(path.constData());
+    }
+}
+
+// The path a trash record names, read as the freedesktop.org trash rules
+// write it: a "Path=" key in the "[Trash Info]" group, percent-encoded.
+QByteArray readFile(const QByteArray &path)
+{
+    QFile f;
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || !f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+        return "<unreadable>";
+    return f.readAll();
+}
+
+QByteArray recordedPath(const QByteArray &info)
+{
+    bool inGroup = false;
+    for (const QByteArray &line : info.split('\n')) {
+        if (line.startsWith('['))
+            inGroup = line == "[Trash Info]";
+        else if (inGroup && line.startsWith("Path="))
+            return QByteArray::fromPercentEncoding(line.mid(5));
+    }
+    return {};
+}
+
+enum class Fault { None, InfoUnwritable, FilesUnwritable, HomeUnwritable, ReadOnlyFolder, OtherDisk, OtherDiskNoTrash };
+
+struct Row {
+    const char *name;
+    QByteArray fileName;
+    Fault fault;
+    const char *outcome;  // trashed, deleted or failed, as the helper prints it
+};
+
+const Row kRows[] = {
+    {"plain", "plain.jpg", Fault::None, "trashed"},
+    {"blanks, percent and hash", " sp ace%25 #.jpg", Fault::None, "trashed"},
+    {"a newline", "new\nline.jpg", Fault::None, "trashed"},
+    {"not UTF-8", "caf\xe9.jpg", Fault::None, "trashed"},
+    {"trash info unwritable", "plain.jpg", Fault::InfoUnwritable, "deleted"},
+    {"trash files unwritable", "plain.jpg", Fault::FilesUnwritable, "deleted"},
+    {"HOME unwritable", "plain.jpg", Fault::HomeUnwritable, "deleted"},
+    {"a read-only folder", "plain.jpg", Fault::ReadOnlyFolder, "failed the folder is read-only"},
+    {"another disk with a trash at its top", "new\nline%.jpg", Fault::OtherDisk, "trashed"},
+    {"another disk without one", "plain.jpg", Fault::OtherDiskNoTrash, "deleted"},
+};
+
+}  // namespace
+
+// A disk of the test's own, mounted in its sandbox until the test ends.
+struct MountedDisk {
+    ~MountedDisk()
+    {
+        if (!path.isEmpty())
+            ::umount2(path.constData(), MNT_DETACH);
+    }
+    QByteArray path;
+};
+
+class TestSystemTrash : public QObject {
+    Q_OBJECT
+
+private slots:
+    void matrix_data()
+    {
+        QTest::addColumn<int>("row");
+        for (int i = 0; i < int(std::size(kRows)); ++i)
+            QTest::newRow(kRows[i].name) << i;
+    }
+    void matrix()
+    {
+        QFETCH(int, row);
+        const Row &r = kRows[row];
+        QStringList arguments;
+        QString program = QStringLiteral(TRASH_HELPER);
+        if (::getuid() == 0) {
+            const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+            if (setpriv.isEmpty())
+                QSKIP("running as root without setpriv: no ordinary user to delete as");
+            arguments << QStringLiteral("--reuid=65534") << QStringLiteral("--regid=65534") << QStringLiteral("--clear-groups") << program;
+            program = setpriv;
+        }
+        Sandbox box;
+        MountedDisk disk;
+        const QByteArray root = QFile::encodeName(box.path());
+        const bool otherDisk = r.fault == Fault::OtherDisk || r.fault == Fault::OtherDiskNoTrash;
+        QVERIFY(box.makeFolder(QStringLiteral("home")));
+        QVERIFY(box.makeFolder(QStringLiteral("browsed")));
+        QVERIFY(box.makeFolder(QStringLiteral("disk")));
+        QTemporaryDir images;
+        if (otherDisk) {
+            // A disk of its own, as a USB stick would be (GIO keeps no trash
+            // on memory file systems such as /dev/shm), whose top anyone
+            // may write in.
+            const QString image = images.filePath(QStringLiteral("disk.img"));
+            QFile file(image);
+            if (::getuid() != 0 || !file.open(QIODevice::WriteOnly) || !file.resize(8 << 20))
+                QSKIP("no second disk: mounting one needs root");
+            file.close();
+            QProcess make;
+            make.start(QStringLiteral("mkfs.ext2"), {QStringLiteral("-q"), QStringLiteral("-F"), image});
+            QProcess mount;
+            if (!make.waitForFinished(30000) || make.exitCode() != 0)
+                QSKIP("no mkfs.ext2 to make a second disk with");
+            mount.start(QStringLiteral("mount"), {QStringLiteral("-o"), QStringLiteral("loop"), image, QFile::decodeName(root + "/disk")});
+            if (!mount.waitForFinished(30000) || mount.exitCode() != 0)
+                QSKIP("no loop device to mount a second disk on");
+            disk.path = root + "/disk";
+            QVERIFY(::rmdir((root + "/disk/lost+found").constData()) == 0);
+        }
+        const QByteArray folder = otherDisk ? root + "/disk" : root + "/browsed";
+        const QByteArray topTrash = root + "/disk/.Trash-" + QByteArray::number(testUser());
+        const QByteArray path = folder + '/' + r.fileName;
+        QVERIFY(writeFile(path, "the bytes of " + r.fileName));
+        QVERIFY(writeFile(root + "/browsed/other.jpg", "other"));
+        const QByteArray trash = root + "/home/.local/share/Trash";
+        if (r.fault == Fault::InfoUnwritable || r.fault == Fault::FilesUnwritable) {
+            QVERIFY(box.makeFolder(QStringLiteral("home/.local/share/Trash/files")));
+            QVERIFY(box.makeFolder(QStringLiteral("home/.local/share/Trash/info")));
+        }
+        if (r.fault == Fault::OtherDiskNoTrash)
+            QVERIFY(writeFile(topTrash, "not a folder"));
+        chownTree(root);
+        if (otherDisk)
+            QCOMPARE(::chmod((root + "/disk").constData(), 01777), 0);
+        if (r.fault == Fault::InfoUnwritable)
+            QCOMPARE(::chmod((trash + "/info").constData(), 0555), 0);
+        if (r.fault == Fault::FilesUnwritable)
+            QCOMPARE(::chmod((trash + "/files").constData(), 0555), 0);
+        if (r.fault == Fault::HomeUnwritable)
+            QCOMPARE(::chmod((root + "/home").constData(), 0555), 0);
+        if (r.fault == Fault::ReadOnlyFolder)
+            QCOMPARE(::chmod((root + "/browsed").constData(), 0555), 0);
+
+        const auto snapshot = [&] {
+            Snapshot s;
+            snapshotInto(root, {}, {}, &s);
+            return s;
+        };
+        const Snapshot before = snapshot();
+        const QByteArray sourceKey = (otherDisk ? "/disk/" : "/browsed/") + r.fileName;
+        QVERIFY(before.contains(sourceKey));
+
+        QProcess helper;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), QFile::decodeName(root + "/home"));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), QFile::decodeName(root + "/home/.local/share"));
+        helper.setProcessEnvironment(env);
+        helper.start(program, arguments << QStringLiteral("hex:") + QString::fromLatin1(path.toHex()));
+        QVERIFY(helper.waitForFinished(60000));
+        const QByteArray output = helper.readAllStandardOutput().trimmed();
+        QVERIFY2(output.startsWith(r.outcome), output.constData());
+        ::chmod((root + "/home").constData(), 0755);
+        ::chmod((root + "/browsed").constData(), 0755);
+
+        const Snapshot after = snapshot();
+        const QByteArray trashKey = otherDisk ? topTrash.mid(root.size()) : QByteArray("/home/.local/share/Trash");
+        // Nothing new but in a trash; nothing gone but the file.
+        for (auto it = after.begin(); it != after.end(); ++it) {
+            if (!before.contains(it.key())) {
+                const bool inTrash = it.key().startsWith(trashKey);
+                const bool onTheWay = it.value() == "folder" && trashKey.startsWith(it.key());  // .local/, .local/share/
+                QVERIFY2(inTrash || onTheWay, it.key().constData());
+            }
+        }
+        for (auto it = before.begin(); it != before.end(); ++it) {
+            if (it.key() != sourceKey)
+                QVERIFY2(after.value(it.key()) == it.value(), it.key().constData());
+        }
+        if (QByteArray(r.outcome).startsWith("failed")) {
+            QCOMPARE(after.value(sourceKey), before.value(sourceKey));
+            return;
+        }
+        QVERIFY(!after.contains(sourceKey));
+        if (QByteArray(r.outcome) == "deleted") {
+            for (auto it = after.begin(); it != after.end(); ++it)
+                QVERIFY2(before.contains(it.key()) || it.value() == "folder", it.key().constData());
+            return;
+        }
+        // In the trash, whole, with a record that names it by its exact bytes:
+        // the absolute path in the home trash, the path below the disk's top
+        // in a trash there.
+        const QByteArray files = trashKey + "/files/";
+        QList<QByteArray> trashed;
+        for (auto it = after.begin(); it != after.end(); ++it) {
+            if (it.key().startsWith(files) && it.value() != "folder")
+                trashed.append(it.key());
+        }
+        QCOMPARE(trashed.size(), 1);
+        QCOMPARE(after.value(trashed.first()), before.value(sourceKey));
+        const QByteArray storedName = trashed.first().mid(files.size());
+        const QByteArray recorded = recordedPath(readFile(root + trashKey + "/info/" + storedName + ".trashinfo"));
+        const QByteArray expected = otherDisk ? QByteArray(r.fileName) : path;
+        QCOMPARE(recorded, expected);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSystemTrash)
+#include "tst_systemtrash.moc"
