@@ -7,6 +7,7 @@
 #include "core/filedeletion.h"
 #include "core/ports/messages.h"
 
+#include <QDeadlineTimer>
 #include <QThread>
 #include <memory>
 
@@ -69,11 +70,11 @@ void FileCommands::deleteFile(MediaKind kind, const QString &folder, const QStri
 
 FileCommands::~FileCommands()
 {
+    // A trash on a hung disk would hold the program's end for good: after
+    // two seconds the deletion is left to the end of the process.
     for (const QPointer<QThread> &thread : std::as_const(deletions_)) {
-        if (thread) {
-            thread->wait();
+        if (thread && thread->wait(QDeadlineTimer(2000)))
             delete thread;
-        }
     }
 }
 

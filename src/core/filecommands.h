@@ -24,7 +24,7 @@ public:
     using Mode = FileTransfer::Mode;
 
     FileCommands(FeatureContext &context, Trash &trash) : context_(context), trash_(trash) {}
-    // Waits for deletions still going on.
+    // Waits a moment for deletions still going on.
     ~FileCommands() override;
 
     // The kind's file list's folder and selected name (empty: none). The
