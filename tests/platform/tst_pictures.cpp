@@ -118,6 +118,19 @@ private slots:
         QVERIFY(probed.image.isNull());
     }
 
+    // Text is drawn with the system's fonts, which the helper may read
+    // however closely it is confined.
+    void metafileTextIsDrawn()
+    {
+        const Picture p = loadBytes(fixtures::textWmf(), "text.wmf", QSize(480, 240));
+        QVERIFY2(p.ok, qPrintable(p.error));
+        int dark = 0;
+        for (int y = 0; y < p.image.height(); ++y)
+            for (int x = 0; x < p.image.width(); ++x)
+                dark += qGray(p.image.pixel(x, y)) < 64 && qAlpha(p.image.pixel(x, y)) > 200;
+        QVERIFY2(dark > 40, qPrintable(QStringLiteral("%1 dark pixels").arg(dark)));
+    }
+
     // A tiny file may claim a frame of tens of thousands of pixels: it is
     // drawn within a bound, its shape kept, and reported at its own size.
     void aHugeMetafileFrameIsDrawnWithinABound()

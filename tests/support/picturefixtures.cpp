@@ -205,7 +205,7 @@ QByteArray wmfRecords(bool withWindow, Shape shape = Shape::Rectangle)
     return r;
 }
 
-QByteArray wmfHeader(int recordBytes)
+QByteArray wmfHeader(int recordBytes, int largestRecordWords = 8)
 {
     QByteArray h;
     le16(h, 1);       // in memory
@@ -213,7 +213,7 @@ QByteArray wmfHeader(int recordBytes)
     le16(h, 0x0300);  // version
     le32(h, (18 + recordBytes) / 2);
     le16(h, 2);  // objects
-    le32(h, 8);  // largest record, in words
+    le32(h, largestRecordWords);
     le16(h, 0);
     return h;
 }
@@ -229,6 +229,31 @@ QByteArray plainWmf(bool withWindow, Shape shape)
 QByteArray placeableWmf(int unitsPerInch, Shape shape)
 {
     return placeableHeader(unitsPerInch) + plainWmf(true, shape);  // 1000 units an inch: 1440 x 720 twips
+}
+
+QByteArray textWmf()
+{
+    QByteArray records;
+    const auto record = [&records](int function, const QList<int> &words) { wmfRecord(records, function, words); };
+    const auto bytesAsWords = [](const QByteArray &bytes) {
+        QList<int> words;
+        for (qsizetype i = 0; i < bytes.size(); i += 2)
+            words.append(quint8(bytes[i]) | (i + 1 < bytes.size() ? quint8(bytes[i + 1]) << 8 : 0));
+        return words;
+    };
+    record(0x020B, {0, 0});
+    record(0x020C, {500, 1000});
+    // A bold Helvetica 300 units high: height, width, escapement, orientation,
+    // weight, then italic .. pitch as bytes, then the face name.
+    QByteArray face("Helvetica");
+    face.resize(32, '\0');
+    record(0x02FB, QList<int>{0xFED4, 0, 0, 0, 700} + bytesAsWords(QByteArray(8, '\0')) + bytesAsWords(face));
+    record(0x012D, {0});
+    record(0x0209, {0, 0});  // black text
+    const QByteArray text("HHHH");
+    record(0x0521, QList<int>{int(text.size())} + bytesAsWords(text) + QList<int>{100, 50});
+    record(0x0000, {});
+    return placeableHeader(1000) + wmfHeader(int(records.size()), 28) + records;
 }
 
 QByteArray slowWmf(int ellipses)

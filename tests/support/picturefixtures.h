@@ -31,6 +31,8 @@ QByteArray emf(Shape shape = Shape::Rectangle);
 // A metafile that takes long to draw: full-frame ellipses at the largest
 // size a drawing is made.
 QByteArray slowWmf(int ellipses);
+// Black text, "HHHH", in a font the system maps Helvetica to.
+QByteArray textWmf();
 // A 1-bit bitmap whose two colours are red (top half) and blue (bottom).
 QByteArray oneBitColourBmp(int width = 64, int height = 32);
 // An OS/2 bitmap, red over blue: a 12-byte (core) or 64-byte header, with a

@@ -6,17 +6,20 @@
 // output as a frame (see metafilewire.h).
 #include "platform/pictures/emfrenderer.h"
 #include "platform/pictures/helperprocess.h"
+#include "platform/pictures/helpersandbox.h"
 #include "platform/pictures/metafilewire.h"
 #include "platform/pictures/wmfrenderer.h"
 
 #include <QBuffer>
 #include <QFile>
+#include <QFontDatabase>
 #include <QGuiApplication>
-#include <memory>
+#include <cstdio>
 #include <optional>
 
 int main(int argc, char **argv)
 {
+    const bool ownNetwork = leaveNetwork();
     // A drawing is at most 16 megapixels; this leaves room for the libraries'
     // own work, and their leaks over many drawings, and none for a runaway.
     // AddressSanitizer's shadow memory alone is larger, so a sanitized build
@@ -27,10 +30,21 @@ int main(int argc, char **argv)
     prepareHelperProcess(1024LL * 1024 * 1024);
 #endif
 
+    // Text in an enhanced metafile is drawn with Qt's fonts, which need an
+    // application object; nothing is ever shown. Made, and the fonts listed,
+    // before the sandbox closes: it allows no new thread, socket or plugin.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    (void)QFontDatabase::families();
+    QString unconfined = confineHelper();
+    if (!ownNetwork)
+        unconfined = unconfined.isEmpty() ? QStringLiteral("no network namespace") : QStringLiteral("no network namespace, ") + unconfined;
+    if (!unconfined.isEmpty())
+        std::fprintf(stderr, "tarnivox-metafiles: drawing less confined than it should be: %s\n", qPrintable(unconfined));
+
     QFile input, output;
     if (!input.open(stdin, QIODevice::ReadOnly) || !output.open(stdout, QIODevice::WriteOnly))
         return 2;
-    std::unique_ptr<QGuiApplication> app;
     for (;;) {
         const std::optional<QByteArray> packed = readFrame(&input);
         if (!packed)
@@ -41,12 +55,6 @@ int main(int argc, char **argv)
         limitNextJob(10);
         Picture picture;
         if (job->emf) {
-            // Text in an enhanced metafile is drawn with Qt's fonts, which
-            // need an application object; nothing is ever shown.
-            if (!app) {
-                qputenv("QT_QPA_PLATFORM", "offscreen");
-                app = std::make_unique<QGuiApplication>(argc, argv);
-            }
             picture = renderEmf(job->bytes, job->request);
         } else {
             picture = renderWmf(job->bytes, job->request);
