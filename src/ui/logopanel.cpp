@@ -16,8 +16,8 @@
 LogoPanel::LogoPanel(const TwipsGeometry &g, const PictureLoader &loader, QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("SSPanel10"));
-    auto *Image14 = new Backdrop(Backdrop::Style::Panel, this);
-    Image14->setGeometry(g.rect(0, 0, 4695, 4455));
+    background_ = new Backdrop(Backdrop::Style::Panel, this);  // Image14
+    background_->setGeometry(g.rect(0, 0, 4695, 4455));
 
     const auto option = [&](const char *caption, double top, double width, double height) {
         auto *button = new QRadioButton(QString::fromLatin1(caption), this);
@@ -63,6 +63,11 @@ LogoPanel::LogoPanel(const TwipsGeometry &g, const PictureLoader &loader, QWidge
 void LogoPanel::fitHeight(int height)
 {
     logoNote->move(logoNote->x(), std::max(0, std::min(noteTop_, height - logoNote->height() - 2)));
+}
+
+QRect LogoPanel::opaqueGeometry() const
+{
+    return background_->geometry().translated(pos());
 }
 
 QRadioButton *LogoPanel::option(LogoChanger::Screen screen) const

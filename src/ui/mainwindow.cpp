@@ -310,8 +310,7 @@ void MainWindow::showViewer()
     imageTab->browser->file->setToolTip(v.list.tip);
     if (!v.previewPath.isEmpty())
         imageTab->preview->showPicture(v.previewPath, imageTab->preview->size());
-    imageTab->setInTabPanelTop(v.inTabPanelTop);
-    imageTab->inTabPanel->setVisible(v.inTabPanelVisible);
+    imageTab->setInTabPanel(v.inTabPanelTop, v.inTabPanelVisible);
     imageTab->inTabPanel->show(v.inTab, v.inTabStretch);
     menus->logoChangeMenu->setEnabled(v.logoMenuEnabled);
     showSidePanel();
