@@ -1,9 +1,11 @@
+#include "mediafixtures.h"
 #include "person.h"
 #include "picturefixtures.h"
 #include "sandbox.h"
 
 #include <QDirIterator>
 #include <QMap>
+#include <QProcess>
 #include <QTest>
 
 // The program by keyboard alone, as a person who uses no mouse: Tab and
@@ -19,6 +21,9 @@ const QRect kFileList(2680, 1680, 2055, 2820);
 const QRect kSidePanel(5880, 900, 4815, 4665);
 // The logo changer's "Apply Change" button when the panel is open (on the page).
 const QRect kApplyButton(120 + 840, 100 + 2280, 2895, 375);
+
+const QRect kSoundFileList(2605, 1080, 2175, 3450);
+const QRect kFoundList(260, 2040, 4455, 1740);
 
 QRect pixels(const QRect &twips)
 {
@@ -109,6 +114,50 @@ bool keysHandled(qint64 pid, const Person &p)
         Desktop::screenshot().save(qEnvironmentVariable("TARNIVOX_TEST_SHOTS") + QStringLiteral("/unanswered.png"));
     p.keys({QStringLiteral("Escape")});
     return opened;
+}
+
+// Whether the process has a running (uncorked) stream on the sound server.
+bool streams(qint64 pid)
+{
+    QProcess p;
+    p.start(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("sink-inputs")});
+    if (!p.waitForFinished(5000))
+        return false;
+    const QByteArray needle = "application.process.id = \"" + QByteArray::number(pid) + "\"";
+    for (const QByteArray &block : p.readAllStandardOutput().split('#'))
+        if (block.contains(needle) && block.contains("Corked: no"))
+            return true;
+    return false;
+}
+
+bool waitForSound(qint64 pid, bool wanted, int timeoutMs = 15000)
+{
+    for (int waited = 0; waited < timeoutMs; waited += 200) {
+        if (streams(pid) == wanted)
+            return true;
+        QThread::msleep(200);
+    }
+    return false;
+}
+
+// Whether a red count in an area of the window comes to hold `holds`.
+bool waitForRedCount(const Person &p, const QRect &inWindow, const std::function<bool(int)> &holds)
+{
+    const QRect area = p.onScreen(inWindow);
+    return Person::waitUntil([&](const QImage &shot) { return holds(Desktop::redPixels(shot, area)); });
+}
+
+// Opens a pop-up menu by its key and waits until it shows.
+bool openMenuByKey(qint64 pid, const Person &p, const QString &key)
+{
+    const qsizetype before = Desktop::windows(pid).size();
+    p.keys({key});
+    for (int waited = 0; waited < 10000; waited += 100) {
+        if (Desktop::windows(pid).size() > before)
+            return true;
+        QThread::msleep(100);
+    }
+    return false;
 }
 
 // The window as it looks now.
@@ -277,6 +326,119 @@ private slots:
                 s.person.keys({step, QStringLiteral("space")});
         QVERIFY2(keysHandled(s.pid(), s.person), "the window did not answer");
         QCOMPARE(filesBelow(c.root), expected);
+    }
+
+    // The toolbar's commands on a picture by their keys: Ctrl+O views it,
+    // Ctrl++ and Ctrl+- zoom it, F11 shows it full screen and Escape leaves
+    // that, Ctrl+W closes it.
+    void pictureCommandsByKeys()
+    {
+        Sandbox box;
+        QVERIFY(box.writeBytes("a.jpg", fixtures::jpeg(200, 100)));  // red 100 x 100, then blue
+        Started s(box);
+        QVERIFY2(startShowing(s, false), "the window or its list did not show");
+        s.person.click(fileRow(s.person, 0));  // chosen, not viewed
+        const QRect panel = sidePanelArea(s.person);
+        s.person.keys({QStringLiteral("ctrl+o")});
+        QVERIFY2(waitForRedCount(s.person, panel, [](int red) { return red >= 95 * 95; }), "Ctrl+O showed no picture");
+        s.person.settledFrame();
+        s.person.keys({QStringLiteral("ctrl+plus")});
+        QVERIFY2(waitForRedCount(s.person, panel, [](int red) { return red >= 108 * 108; }), "Ctrl++ did not zoom in");
+        s.person.keys({QStringLiteral("ctrl+minus")});
+        QVERIFY2(waitForRedCount(s.person, panel, [](int red) { return red < 105 * 105; }), "Ctrl+- did not zoom out");
+        s.person.keys({QStringLiteral("F11")});
+        QVERIFY2(Person::waitUntil([&](const QImage &) { return Person::hasWindow(s.pid(), QStringLiteral("Full Screen")); }),
+                 "F11 did not show the picture full screen");
+        s.person.keys({QStringLiteral("Escape")});
+        QVERIFY2(Person::waitUntil([&](const QImage &) { return !Person::hasWindow(s.pid(), QStringLiteral("Full Screen")); }),
+                 "Escape did not leave full screen");
+        giveKeyboard(s.person);
+        s.person.keys({QStringLiteral("ctrl+w")});
+        QVERIFY2(waitForRedCount(s.person, panel, [](int red) { return red < 50; }), "Ctrl+W did not close the picture");
+    }
+
+    // A sound by keys: Ctrl+O plays the chosen one, Escape stops it.
+    void soundByKeys()
+    {
+        Sandbox box;
+        QVERIFY(box.writeBytes("a.wav", fixtures::wav(60000)));
+        Started s(box);
+        QVERIFY(s.ok());
+        if (!Desktop::playsSound(0).has_value())
+            QSKIP("no sound server to listen on");
+        s.person.click(s.person.tabHeader(2));
+        s.person.click(s.person.onPage(kSoundFileList.x() + 600, kSoundFileList.bottom() - 200));
+        s.person.keys({QStringLiteral("Home")});
+        s.person.keys({QStringLiteral("ctrl+o")});
+        QVERIFY2(waitForSound(s.pid(), true), "Ctrl+O played nothing");
+        s.person.keys({QStringLiteral("Escape")});
+        QVERIFY2(waitForSound(s.pid(), false), "Escape did not stop the sound");
+    }
+
+    // The search by keys: Ctrl+F finds the pictures below the folder; Ctrl+Q
+    // closes the program.
+    void searchAndQuitByKeys()
+    {
+        Sandbox box;
+        QVERIFY(box.makeFolder(QStringLiteral("trip")));
+        QVERIFY(box.writeBytes("trip/a.jpg", fixtures::jpeg(400, 150)));
+        Started s(box);
+        QVERIFY(s.ok());
+        s.person.click(s.person.tabHeader(4));
+        giveKeyboard(s.person);
+        s.person.keys({QStringLiteral("ctrl+f")});
+        const QRect found(s.person.onPage(kFoundList.x(), kFoundList.y()), pixels(kFoundList).size());
+        QVERIFY2(Person::waitUntil([&](const QImage &shot) {
+                     return darkPixels(s.person, shot, QRect(found.x() + 4, found.y() + 2, found.width() - 8, 14)) > 30;
+                 }),
+                 "Ctrl+F found nothing");
+        s.person.keys({QStringLiteral("ctrl+q")});
+        QVERIFY2(s.program.process.waitForFinished(10000), "Ctrl+Q did not close the program");
+        QCOMPARE(s.program.process.exitCode(), 0);
+    }
+
+    // The Menu key opens the chosen file's pop-up: Copy File, then the
+    // "Select Location" dialog by keys (a folder, Tab to Done, Space) copies it.
+    void copyByTheMenuKey()
+    {
+        Sandbox box;
+        const QByteArray picture = fixtures::jpeg(300, 200);
+        QVERIFY(box.writeBytes("a.jpg", picture));
+        QVERIFY(box.makeFolder(QStringLiteral("out")));
+        Started s(box);
+        QVERIFY2(startShowing(s, false), "the window or its list did not show");
+        s.person.click(fileRow(s.person, 0));
+        QVERIFY2(openMenuByKey(s.pid(), s.person, QStringLiteral("Menu")), "the Menu key opened no pop-up");
+        // From the foot of the pop-up: Move File, Copy File.
+        s.person.keys({QStringLiteral("Up"), QStringLiteral("Up"), QStringLiteral("Return")});
+        const QString dialog = Desktop::waitForWindow(s.pid(), QStringLiteral("^Select Location$"));
+        QVERIFY2(!dialog.isEmpty(), "Select Location did not appear");
+        // The pointer over the dialog gives it the keys; its folder list has
+        // them. The working folder's last subfolder is "out".
+        Desktop::xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), dialog, QStringLiteral("2"),
+                          QStringLiteral("2")});
+        s.person.keys({QStringLiteral("End"), QStringLiteral("Return"), QStringLiteral("Tab"), QStringLiteral("space")});
+        QTRY_COMPARE_WITH_TIMEOUT(Sandbox::contentOf(box.file(QStringLiteral("out/a.jpg"))), picture, 15000);
+        QCOMPARE(Sandbox::contentOf(box.file(QStringLiteral("a.jpg"))), picture);
+    }
+
+    // Shift+F10 on a viewer opens its pop-up: Stretch Image fills the viewer.
+    void stretchByTheViewerMenu()
+    {
+        Sandbox box;
+        QVERIFY(box.writeBytes("a.jpg", fixtures::jpeg(400, 150)));
+        Started s(box);
+        QVERIFY2(startShowing(s, true), "the window, its list or the picture did not show");
+        giveKeyboard(s.person);
+        // The file list has the keyboard since the double click; the next
+        // stop is the viewer's "Stretch to Window", beside it.
+        s.person.keys({QStringLiteral("Tab")});
+        QVERIFY2(openMenuByKey(s.pid(), s.person, QStringLiteral("shift+F10")), "Shift+F10 opened no pop-up");
+        // Close File, Stretch Image, De-Stretch Image.
+        s.person.keys({QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")});
+        const QRect panel = sidePanelArea(s.person);
+        QVERIFY2(waitForRedCount(s.person, panel, [&](int red) { return red >= panel.width() * panel.height() / 4; }),
+                 "Stretch Image did not stretch the picture");
     }
 };
 
