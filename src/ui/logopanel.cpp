@@ -39,6 +39,8 @@ LogoPanel::LogoPanel(const TwipsGeometry &g, const PictureLoader &loader, QWidge
     const auto command = [&](const char *caption, double top) {
         auto *button = new QPushButton(QString::fromLatin1(caption), this);
         button->setGeometry(g.rect(840, top, 2895, 375));
+        // Enter presses the focused button, as Space does.
+        button->setAutoDefault(true);
         return button;
     };
     applyButton = command("Apply Change", 2280);

@@ -22,6 +22,7 @@ const QRect kSidePanel(5880, 900, 4815, 4665);
 // The logo changer's "Apply Change" button when the panel is open (on the page).
 const QRect kApplyButton(120 + 840, 100 + 2280, 2895, 375);
 
+const QRect kMusicFileList(2665, 1080, 2115, 3450);
 const QRect kSoundFileList(2605, 1080, 2175, 3450);
 const QRect kFoundList(260, 2040, 4455, 1740);
 
@@ -173,7 +174,7 @@ bool startShowing(Started &s, bool view)
         return false;
     if (view) {
         s.person.doubleClick(fileRow(s.person, 0));
-        if (!s.person.waitForRed(sidePanelArea(s.person), 100 * 100))
+        if (!s.person.waitForRed(sidePanelArea(s.person), 50 * 50))
             return false;
         s.person.settledFrame();
     }
@@ -284,7 +285,8 @@ private slots:
 
     // Opened from the File menu by its keys, the logo changer's panel is in
     // the Tab order; Space on "Apply Change" replaces the shut-down logo with
-    // the viewed picture. Closed again, its buttons are out of reach.
+    // the viewed picture, Enter on "Backup Logo Files" backs the three up.
+    // Closed again, its buttons are out of reach.
     void logoPanelByKeys()
     {
         Sandbox box;
@@ -314,11 +316,22 @@ private slots:
         QMap<QString, QByteArray> expected = before;
         expected[QStringLiteral("/windows/logow.sys")] = picture;
         QCOMPARE(filesBelow(c.root), expected);
-        // "Success": Enter closes it. Then the panel's last button, Close.
-        QVERIFY(Person::waitUntil([&](const QImage &) { return Desktop::windows(s.pid()).size() > 1; }));
-        s.person.keys({QStringLiteral("Return")});
-        QTRY_COMPARE_WITH_TIMEOUT(Desktop::windows(s.pid()).size(), 1, 10000);
-        s.person.keys({QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("space")});
+        // "Success": Enter closes it. Enter on the next button, Backup, backs
+        // the logos up; then the panel's last button, Close.
+        const auto closeSuccess = [&] {
+            QVERIFY(Person::waitUntil([&](const QImage &) { return Desktop::windows(s.pid()).size() > 1; }));
+            s.person.keys({QStringLiteral("Return")});
+            QTRY_COMPARE_WITH_TIMEOUT(Desktop::windows(s.pid()).size(), 1, 10000);
+        };
+        closeSuccess();
+        s.person.keys({QStringLiteral("Tab"), QStringLiteral("Return")});
+        QTRY_COMPARE_WITH_TIMEOUT(Sandbox::contentOf(c.root + QStringLiteral("/backup2.bmp")), picture, 10000);
+        expected[QStringLiteral("/backup1.bmp")] = "start-up logo";
+        expected[QStringLiteral("/backup2.bmp")] = picture;
+        expected[QStringLiteral("/backup3.bmp")] = "turn-off logo";
+        QCOMPARE(filesBelow(c.root), expected);
+        closeSuccess();
+        s.person.keys({QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("space")});
         QVERIFY2(Person::waitUntil([&](const QImage &) { return windowShot(s.person).copy(apply) == closed.copy(apply); }),
                  "Close Logo Change Menu did not close the panel");
         for (const QString &step : {QStringLiteral("Tab"), QStringLiteral("shift+Tab")})
@@ -422,11 +435,108 @@ private slots:
         QCOMPARE(Sandbox::contentOf(box.file(QStringLiteral("a.jpg"))), picture);
     }
 
-    // Shift+F10 on a viewer opens its pop-up: Stretch Image fills the viewer.
+    // Every item of the file lists' pop-ups, chosen by keys from the pop-up
+    // that the Menu key or Shift+F10 opens on the chosen file.
+    void listPopupItemsByKeys_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QString>("menuKey");
+        QTest::addColumn<int>("downs");  // to the item, from the pop-up's top
+        QTest::addColumn<QString>("effect");
+        QTest::newRow("View Image") << 0 << "Menu" << 1 << "viewed";
+        QTest::newRow("View Image Stretched") << 0 << "shift+F10" << 2 << "stretched";
+        QTest::newRow("Delete File") << 0 << "Menu" << 3 << "deleted";
+        QTest::newRow("Move File") << 0 << "shift+F10" << 5 << "moved";
+        QTest::newRow("Play Music") << 1 << "Menu" << 1 << "sound";
+        QTest::newRow("Play Sound") << 2 << "shift+F10" << 1 << "sound";
+    }
+    void listPopupItemsByKeys()
+    {
+        QFETCH(int, tab);
+        QFETCH(QString, menuKey);
+        QFETCH(int, downs);
+        QFETCH(QString, effect);
+        Sandbox box;
+        const QByteArray picture = fixtures::jpeg(400, 150);
+        QVERIFY(box.writeBytes("a.jpg", picture));
+        QVERIFY(box.writeBytes("a.mid", fixtures::midi(400)));
+        QVERIFY(box.writeBytes("a.wav", fixtures::wav(60000)));
+        QVERIFY(box.makeFolder(QStringLiteral("out")));
+        // A trash of the test's own.
+        QVERIFY(box.makeFolder(QStringLiteral("share")));
+        const QByteArray home = qgetenv("HOME"), dataHome = qgetenv("XDG_DATA_HOME");
+        qputenv("HOME", QFile::encodeName(box.path()));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(box.file(QStringLiteral("share"))));
+        Started s(box);
+        qputenv("HOME", home);
+        dataHome.isNull() ? qunsetenv("XDG_DATA_HOME") : qputenv("XDG_DATA_HOME", dataHome);
+        QVERIFY2(startShowing(s, false), "the window or its list did not show");
+        if (effect == QLatin1String("sound") && !Desktop::playsSound(0).has_value())
+            QSKIP("no sound server to listen on");
+        if (tab == 0) {
+            s.person.click(fileRow(s.person, 0));
+        } else {
+            s.person.click(s.person.tabHeader(tab));
+            const QRect list = tab == 1 ? kMusicFileList : kSoundFileList;
+            s.person.click(s.person.onPage(list.x() + 600, list.bottom() - 200));
+            s.person.keys({QStringLiteral("Home")});
+        }
+        QVERIFY2(openMenuByKey(s.pid(), s.person, menuKey), "no pop-up opened");
+        QStringList keys;
+        for (int i = 0; i < downs; ++i)
+            keys << QStringLiteral("Down");
+        s.person.keys(keys << QStringLiteral("Return"));
+        const QRect panel = sidePanelArea(s.person);
+        if (effect == QLatin1String("viewed")) {
+            QVERIFY(waitForRedCount(s.person, panel, [](int red) { return red >= 150 * 150; }));
+        } else if (effect == QLatin1String("stretched")) {
+            QVERIFY(waitForRedCount(s.person, panel, [&](int red) { return red >= panel.width() * panel.height() / 4; }));
+        } else if (effect == QLatin1String("deleted")) {
+            QTRY_COMPARE_WITH_TIMEOUT(Sandbox::contentOf(box.file(QStringLiteral("a.jpg"))), QByteArray("<missing>"), 10000);
+        } else if (effect == QLatin1String("moved")) {
+            const QString dialog = Desktop::waitForWindow(s.pid(), QStringLiteral("^Select Location$"));
+            QVERIFY2(!dialog.isEmpty(), "Select Location did not appear");
+            Desktop::xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), dialog, QStringLiteral("2"),
+                              QStringLiteral("2")});
+            s.person.keys({QStringLiteral("End"), QStringLiteral("Return"), QStringLiteral("Tab"), QStringLiteral("space")});
+            QTRY_COMPARE_WITH_TIMEOUT(Sandbox::contentOf(box.file(QStringLiteral("out/a.jpg"))), picture, 15000);
+            QTRY_COMPARE_WITH_TIMEOUT(Sandbox::contentOf(box.file(QStringLiteral("a.jpg"))), QByteArray("<missing>"), 10000);
+        } else {
+            QVERIFY2(waitForSound(s.pid(), true), "the pop-up's Play played nothing");
+        }
+    }
+
+    // Escape in "Select Location" cancels it: nothing is copied, and the
+    // command can be chosen again.
+    void selectLocationEscape()
+    {
+        Sandbox box;
+        const QByteArray picture = fixtures::jpeg(300, 200);
+        QVERIFY(box.writeBytes("a.jpg", picture));
+        QVERIFY(box.makeFolder(QStringLiteral("out")));
+        Started s(box);
+        QVERIFY2(startShowing(s, false), "the window or its list did not show");
+        s.person.click(fileRow(s.person, 0));
+        for (int round = 0; round < 2; ++round) {
+            QVERIFY2(openMenuByKey(s.pid(), s.person, QStringLiteral("Menu")), "the Menu key opened no pop-up");
+            s.person.keys({QStringLiteral("Up"), QStringLiteral("Up"), QStringLiteral("Return")});
+            const QString dialog = Desktop::waitForWindow(s.pid(), QStringLiteral("^Select Location$"));
+            QVERIFY2(!dialog.isEmpty(), "Select Location did not appear");
+            Desktop::xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), dialog, QStringLiteral("2"),
+                              QStringLiteral("2")});
+            s.person.keys({QStringLiteral("Escape")});
+            QTRY_VERIFY_WITH_TIMEOUT(!Person::hasWindow(s.pid(), QStringLiteral("^Select Location$")), 10000);
+            s.person.click(fileRow(s.person, 0));
+        }
+        QCOMPARE(Sandbox::contentOf(box.file(QStringLiteral("out/a.jpg"))), QByteArray("<missing>"));
+    }
+
+    // Shift+F10 or the Menu key on a viewer opens its pop-up: Stretch Image
+    // fills the viewer, De-Stretch Image undoes it, Close File closes it.
     void stretchByTheViewerMenu()
     {
         Sandbox box;
-        QVERIFY(box.writeBytes("a.jpg", fixtures::jpeg(400, 150)));
+        QVERIFY(box.writeBytes("a.jpg", fixtures::jpeg(160, 60)));
         Started s(box);
         QVERIFY2(startShowing(s, true), "the window, its list or the picture did not show");
         giveKeyboard(s.person);
@@ -439,6 +549,13 @@ private slots:
         const QRect panel = sidePanelArea(s.person);
         QVERIFY2(waitForRedCount(s.person, panel, [&](int red) { return red >= panel.width() * panel.height() / 4; }),
                  "Stretch Image did not stretch the picture");
+        QVERIFY(openMenuByKey(s.pid(), s.person, QStringLiteral("Menu")));
+        s.person.keys({QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")});
+        QVERIFY2(waitForRedCount(s.person, panel, [](int red) { return red < 80 * 60 + 100; }),
+                 "De-Stretch Image did not bring the picture back to its size");
+        QVERIFY(openMenuByKey(s.pid(), s.person, QStringLiteral("shift+F10")));
+        s.person.keys({QStringLiteral("Down"), QStringLiteral("Return")});
+        QVERIFY2(waitForRedCount(s.person, panel, [](int red) { return red < 50; }), "Close File left the picture");
     }
 };
 
