@@ -3,35 +3,67 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QStringList>
 #include <algorithm>
+#include <climits>
 
 namespace {
 
-// What a message box shows of a text so that it never outgrows the screen:
-// at most as many lines as half the screen holds, each at most 60 % of its
-// width (a long path is cut in the middle, where its two ends stay readable).
+// What a message box shows of a text so that it reads whole and never
+// outgrows the screen. Sentences are left for the box to wrap between words;
+// only a word too wide for a line, which is a file's path or name, is
+// shortened in its middle, where its two ends (and any quote around it) stay
+// readable. A list too long for half the screen shows its first lines.
 // Returns whether anything was left out; the whole text then goes into the
 // box's details, which scroll.
 bool fitToScreen(const QString &text, const QFontMetrics &metrics, const QSize &screen, QString *shown)
 {
-    const int maxWidth = std::max(200, screen.width() * 6 / 10);
-    // Half the screen: a line the box wraps once more still fits.
-    const int maxLines = std::max(3, screen.height() / 2 / std::max(1, metrics.lineSpacing()) - 2);
-    QStringList lines = text.split(QLatin1Char('\n'));
+    const int maxWordWidth = std::max(160, screen.width() * 6 / 10);
+    // The narrowest a box wraps its text at: half the screen, at most 500
+    // pixels, less its icon and margins.
+    const int wrapWidth = std::max(120, std::min(screen.width() / 2, 500) - 100);
+    const int maxHeight = std::max(3 * metrics.lineSpacing(), screen.height() / 2 - 2 * metrics.lineSpacing());
     bool cut = false;
-    if (lines.size() > maxLines) {
-        const int kept = maxLines - 1;
-        const qsizetype more = lines.size() - kept;
-        lines = lines.mid(0, kept);
-        lines << QStringLiteral("\u2026 and %1 more lines (Show Details\u2026)").arg(more);
-        cut = true;
-    }
+    QStringList lines = text.split(QLatin1Char('\n'));
+    static const QRegularExpression blanks(QStringLiteral("(\\s+)"));
     for (QString &line : lines) {
-        if (metrics.horizontalAdvance(line) > maxWidth) {
-            line = metrics.elidedText(line, Qt::ElideMiddle, maxWidth);
+        if (metrics.horizontalAdvance(line) <= wrapWidth)
+            continue;
+        QString rebuilt;
+        qsizetype from = 0;
+        // Words and the blanks between them, each kept as it was.
+        for (auto it = blanks.globalMatch(line); from <= line.size();) {
+            const QRegularExpressionMatch blank = it.hasNext() ? it.next() : QRegularExpressionMatch();
+            const qsizetype end = blank.hasMatch() ? blank.capturedStart() : line.size();
+            QString word = line.mid(from, end - from);
+            if (metrics.horizontalAdvance(word) > maxWordWidth) {
+                word = metrics.elidedText(word, Qt::ElideMiddle, maxWordWidth);
+                cut = true;
+            }
+            rebuilt += word;
+            if (!blank.hasMatch())
+                break;
+            rebuilt += blank.captured(1);
+            from = blank.capturedEnd();
+        }
+        line = rebuilt;
+    }
+    const auto heightOf = [&](const QString &line) {
+        return std::max(metrics.lineSpacing(),
+                        metrics.boundingRect(QRect(0, 0, wrapWidth, INT_MAX), Qt::TextWordWrap, line).height());
+    };
+    int height = 0;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        height += heightOf(lines[i]);
+        if (height > maxHeight - metrics.lineSpacing() && i + 1 < lines.size()) {
+            const qsizetype kept = std::max<qsizetype>(1, i);
+            const qsizetype more = lines.size() - kept;
+            lines = lines.mid(0, kept);
+            lines << QStringLiteral("\u2026 and %1 more lines (Show Details\u2026)").arg(more);
             cut = true;
+            break;
         }
     }
     *shown = lines.join(QLatin1Char('\n'));

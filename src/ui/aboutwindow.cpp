@@ -4,6 +4,7 @@
 #include "ui/controls/twipsgeometry.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
@@ -47,6 +48,20 @@ void AboutWindow::mouseDoubleClickEvent(QMouseEvent *event)
 {
     emit dblClicked();
     event->accept();
+}
+
+void AboutWindow::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Escape:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        emit dblClicked();
+        event->accept();
+        break;
+    default: QWidget::keyPressEvent(event);
+    }
 }
 
 void AboutWindow::closeEvent(QCloseEvent *event)

@@ -15,12 +15,13 @@ public:
     explicit AboutWindow(const TwipsGeometry &geometry, QWidget *parent = nullptr);
 
 signals:
-    // A double click on the window, or the window manager closing it (Alt+F4):
-    // either way the main window comes back.
+    // A double click on the window, Escape, Enter or Space on it, or the
+    // window manager closing it (Alt+F4): either way the main window comes back.
     void dblClicked();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 };

@@ -11,6 +11,7 @@
 #include "ui/viewerpanel.h"
 
 #include <QFrame>
+#include <QRegion>
 
 ImageTab::ImageTab(const TwipsGeometry &g, Drives &drives, const PictureLoader &loader, QWidget *parent)
     : QWidget(parent), g_(g)
@@ -42,8 +43,8 @@ ImageTab::ImageTab(const TwipsGeometry &g, Drives &drives, const PictureLoader &
     auto *background = new Backdrop(Backdrop::Style::Panel, inTabPanel);  // Image15
     background->setGeometry(g.rect(0, 0, 4815, 4575));
     background->lower();
-    setInTabPanelTop(6000);
     logoPanel = new LogoPanel(g, loader, this);
+    setInTabPanel(6000, true);
     setLogoPanelTop(6000);
 }
 
@@ -52,16 +53,45 @@ void ImageTab::setLogoPanelTop(int top)
     logoPanel->setGeometry(g_.rect(120, top, 4695, 4695));
     logoPanel->fitHeight(height() - logoPanel->y());
     logoPanel->raise();
+    keepInSight();
 }
 
 void ImageTab::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     logoPanel->fitHeight(height() - logoPanel->y());
+    keepInSight();
 }
 
-void ImageTab::setInTabPanelTop(int top)
+void ImageTab::setInTabPanel(int top, bool shown)
 {
     inTabPanel->setGeometry(g_.rect(160, top, 4815, 4815));
     inTabPanel->raise();
+    inTabPanelShown_ = shown;
+    keepInSight();
+}
+
+void ImageTab::keepInSight()
+{
+    // From the top of the stack down: a panel is seen while it is wanted and
+    // on the page; anything else while some of it is neither off the page nor
+    // under a panel seen above it. Hidden controls leave Qt's focus chain, so
+    // Tab, Space, Enter and mnemonics cannot reach them.
+    QRegion covered = QRegion(QRect(-100000, -100000, 200000, 200000)).subtracted(rect());  // off the page
+    const QObjectList &stack = children();
+    for (auto it = stack.crbegin(); it != stack.crend(); ++it) {
+        auto *widget = qobject_cast<QWidget *>(*it);
+        if (!widget || widget->isWindow())
+            continue;
+        if (widget == inTabPanel || widget == logoPanel) {
+            const bool wanted = widget == logoPanel || inTabPanelShown_;
+            const QRect opaque = widget == logoPanel ? logoPanel->opaqueGeometry() : widget->geometry();
+            const bool seen = wanted && !QRegion(widget->geometry()).subtracted(covered).isEmpty();
+            widget->setVisible(seen);
+            if (seen)
+                covered += opaque;
+        } else {
+            widget->setVisible(!QRegion(widget->geometry()).subtracted(covered).isEmpty());
+        }
+    }
 }

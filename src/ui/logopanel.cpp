@@ -16,8 +16,8 @@
 LogoPanel::LogoPanel(const TwipsGeometry &g, const PictureLoader &loader, QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("SSPanel10"));
-    auto *Image14 = new Backdrop(Backdrop::Style::Panel, this);
-    Image14->setGeometry(g.rect(0, 0, 4695, 4455));
+    background_ = new Backdrop(Backdrop::Style::Panel, this);  // Image14
+    background_->setGeometry(g.rect(0, 0, 4695, 4455));
 
     const auto option = [&](const char *caption, double top, double width, double height) {
         auto *button = new QRadioButton(QString::fromLatin1(caption), this);
@@ -39,6 +39,8 @@ LogoPanel::LogoPanel(const TwipsGeometry &g, const PictureLoader &loader, QWidge
     const auto command = [&](const char *caption, double top) {
         auto *button = new QPushButton(QString::fromLatin1(caption), this);
         button->setGeometry(g.rect(840, top, 2895, 375));
+        // Enter presses the focused button, as Space does.
+        button->setAutoDefault(true);
         return button;
     };
     applyButton = command("Apply Change", 2280);
@@ -63,6 +65,11 @@ LogoPanel::LogoPanel(const TwipsGeometry &g, const PictureLoader &loader, QWidge
 void LogoPanel::fitHeight(int height)
 {
     logoNote->move(logoNote->x(), std::max(0, std::min(noteTop_, height - logoNote->height() - 2)));
+}
+
+QRect LogoPanel::opaqueGeometry() const
+{
+    return background_->geometry().translated(pos());
 }
 
 QRadioButton *LogoPanel::option(LogoChanger::Screen screen) const

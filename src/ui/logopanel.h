@@ -22,6 +22,8 @@ public:
     // The page shows only the top `height` pixels of the panel: the note at
     // its foot moves up to stay in sight.
     void fitHeight(int height);
+    // The part of its parent the panel paints over, hiding what lies below.
+    QRect opaqueGeometry() const;
 
     QRadioButton *startupOption;  // start-up
     QRadioButton *shutdownOption;  // shut-down
@@ -34,5 +36,6 @@ public:
     QLabel *logoNote;           // what a logo file must be
 
 private:
+    QWidget *background_;
     int noteTop_;
 };

@@ -4,6 +4,7 @@
 #include "ui/controls/svgicon.h"
 #include "ui/controls/twipsgeometry.h"
 
+#include <QAction>
 #include <QPainter>
 
 MainToolbar::MainToolbar(const TwipsGeometry &geometry, QWidget *parent) : QWidget(parent)
@@ -30,6 +31,42 @@ MainToolbar::MainToolbar(const TwipsGeometry &geometry, QWidget *parent) : QWidg
     zoomOutButton->setObjectName(QStringLiteral("VexlorOff97Button3"));
     quitButton->setObjectName(QStringLiteral("VexlorOff97Button9"));
     separatorsPx_ = {geometry.px(2400 + 120), geometry.px(4080 + 120)};
+    // The usual keys of a desktop program; Alt and a letter stay the menus'.
+    addKeys(openButton, {QKeySequence(Qt::CTRL | Qt::Key_O)});
+    addKeys(closeButton, {QKeySequence(Qt::CTRL | Qt::Key_W), QKeySequence(Qt::Key_Escape)});
+    addKeys(findButton, {QKeySequence(Qt::CTRL | Qt::Key_F)});
+    addKeys(zoomInButton, {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+    addKeys(zoomOutButton, {QKeySequence(Qt::CTRL | Qt::Key_Minus)});
+    addKeys(quitButton, {QKeySequence(Qt::CTRL | Qt::Key_Q)});
+}
+
+void MainToolbar::addKeys(FlatButton *button, const QList<QKeySequence> &keys)
+{
+    auto *action = new QAction(button->toolTip(), this);
+    action->setShortcuts(keys);
+    action->setShortcutContext(Qt::WindowShortcut);
+    addAction(action);
+    connect(action, &QAction::triggered, button, [button] {
+        if (button->isEnabled())
+            button->click();
+    });
+    keys_.append({button, action});
+    setTip(button, button->toolTip());
+}
+
+QList<QKeySequence> MainToolbar::keysOf(const FlatButton *button) const
+{
+    for (const auto &[owner, action] : keys_)
+        if (owner == button)
+            return action->shortcuts();
+    return {};
+}
+
+void MainToolbar::setTip(FlatButton *button, const QString &tip)
+{
+    const QList<QKeySequence> keys = keysOf(button);
+    button->setToolTip(keys.isEmpty() ? tip
+                                      : QStringLiteral("%1 (%2)").arg(tip, keys.first().toString(QKeySequence::NativeText)));
 }
 
 void MainToolbar::setState(const ToolbarState &state)
@@ -39,9 +76,11 @@ void MainToolbar::setState(const ToolbarState &state)
     findButton->setEnabled(state.findEnabled);
     zoomInButton->setEnabled(state.zoomInEnabled);
     zoomOutButton->setEnabled(state.zoomOutEnabled);
-    openButton->setToolTip(state.openTip);
-    closeButton->setToolTip(state.closeTip);
-    findButton->setToolTip(state.findTip);
+    setTip(openButton, state.openTip);
+    setTip(closeButton, state.closeTip);
+    setTip(findButton, state.findTip);
+    for (const auto &[button, action] : keys_)
+        action->setEnabled(button->isEnabled());
 }
 
 void MainToolbar::paintEvent(QPaintEvent *)

@@ -24,6 +24,7 @@
 #include "ui/searchtab.h"
 #include "ui/transferdialogs.h"
 #include "ui/viewerpanel.h"
+#include "ui/controls/flatbutton.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -61,10 +62,12 @@ MainWindow::MainWindow(Session &session, Drives &drives, const PictureLoader &pi
     tabs = new QTabWidget(central);
     tabs->setObjectName(QStringLiteral("SSTab1"));
     tabs->setGeometry(g_.rect(480, 840, 5295, 5055));
+    buildTabs(drives);
+    // Made after the tabs' pages, the side viewer follows them in the Tab
+    // order, as it follows them in reading order.
     sidePanel = new ViewerPanel(ViewerPanel::sidePanel(), g_, pictures_, central);
     sidePanel->setObjectName(QStringLiteral("Picture1"));
     sidePanel->setGeometry(g_.rect(5880, 900, 4815, 4665));
-    buildTabs(drives);
     connectCommands();
     connectImageViewing();
     connectSearch();
@@ -152,6 +155,7 @@ void MainWindow::connectImageViewing()
         if (button == Qt::RightButton)
             menus->imagePopup->popup(at);
     });
+    connect(file1, &FileList::menuRequested, this, [this](const QPoint &at) { menus->imagePopup->popup(at); });
     connect(menus->viewImage, &QAction::triggered, this, [&image] { image.viewImage(); });
     connect(menus->viewImageStretched, &QAction::triggered, this, [&image] { image.viewImageStretched(); });
     connect(menus->closeFile, &QAction::triggered, this, [&image] { image.closeFile(); });
@@ -159,6 +163,14 @@ void MainWindow::connectImageViewing()
     connect(menus->unstretchImage, &QAction::triggered, this, [&image] { image.unstretchImage(); });
     connect(toolbar, &MainToolbar::zoomInClicked, this, [&image] { image.zoomIn(); });
     connect(toolbar, &MainToolbar::zoomOutClicked, this, [&image] { image.zoomOut(); });
+    // The viewer panels' "Full Screen" buttons by key, while one of them is in sight.
+    auto *fullScreen = new QAction(QStringLiteral("Full Screen"), this);
+    fullScreen->setShortcut(Qt::Key_F11);
+    addAction(fullScreen);
+    connect(fullScreen, &QAction::triggered, this, [this, &image] {
+        if (sidePanel->fullScreenButton->isVisible() || imageTab->inTabPanel->fullScreenButton->isVisible())
+            image.openFullScreen();
+    });
     for (ViewerPanel *panel : {sidePanel, imageTab->inTabPanel}) {
         const bool side = panel == sidePanel;
         connect(panel, &ViewerPanel::fullScreenRequested, this, [&image] { image.openFullScreen(); });
@@ -229,6 +241,7 @@ void MainWindow::connectPlayers()
             if (button == Qt::RightButton)
                 popup->popup(at);
         });
+        connect(list, &FileList::menuRequested, this, [popup](const QPoint &at) { popup->popup(at); });
         auto *timer = new QTimer(this);
         timer->setTimerType(Qt::PreciseTimer);
         timer->setInterval(kPositionTimerMs);
@@ -310,8 +323,7 @@ void MainWindow::showViewer()
     imageTab->browser->file->setToolTip(v.list.tip);
     if (!v.previewPath.isEmpty())
         imageTab->preview->showPicture(v.previewPath, imageTab->preview->size());
-    imageTab->setInTabPanelTop(v.inTabPanelTop);
-    imageTab->inTabPanel->setVisible(v.inTabPanelVisible);
+    imageTab->setInTabPanel(v.inTabPanelTop, v.inTabPanelVisible);
     imageTab->inTabPanel->show(v.inTab, v.inTabStretch);
     menus->logoChangeMenu->setEnabled(v.logoMenuEnabled);
     showSidePanel();

@@ -78,3 +78,12 @@ void SelectLocation::closeEvent(QCloseEvent *event)
     answered_ = true;
     QDialog::closeEvent(event);
 }
+
+void SelectLocation::reject()
+{
+    if (!answered_) {
+        answered_ = true;
+        emit cancelled();
+    }
+    QDialog::reject();
+}

@@ -31,6 +31,10 @@ signals:
     void done(const QString &folder);
     void cancelled();
 
+public:
+    // Escape, like the close box, counts as "Cancel".
+    void reject() override;
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 

@@ -42,3 +42,9 @@ void TransferProgress::closeEvent(QCloseEvent *event)
     emit cancelRequested();
     event->ignore();
 }
+
+void TransferProgress::reject()
+{
+    // The copy's end closes the window, once the cancel has reached it.
+    emit cancelRequested();
+}

@@ -24,6 +24,10 @@ signals:
     // Cancel, or the close box.
     void cancelRequested();
 
+public:
+    // Escape cancels the copy, as the close box and Cancel do.
+    void reject() override;
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 };

@@ -7,6 +7,8 @@
 #include "ui/controls/svgicon.h"
 
 #include <QCheckBox>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 ViewerPanel::Layout ViewerPanel::sidePanel()
@@ -42,7 +44,9 @@ ViewerPanel::ViewerPanel(const Layout &layout, const TwipsGeometry &g, const Pic
     stretchBox->setToolTip(stretchBox->text());
     place(stretchBox, layout.check);
     growToFitText(stretchBox);
-    fullScreenButton = new FlatButton(svgIcon(QStringLiteral(":/icons/fullscreen.svg"), 28), QStringLiteral("Full Screen"), this);
+    fullScreenButton = new FlatButton(svgIcon(QStringLiteral(":/icons/fullscreen.svg"), 28),
+                                      QStringLiteral("Full Screen (%1)").arg(QKeySequence(Qt::Key_F11).toString(QKeySequence::NativeText)),
+                                      this);
     place(fullScreenButton, layout.button);
 
     connect(image, &PictureView::clicked, this, &ViewerPanel::fullScreenRequested);
@@ -81,4 +85,25 @@ bool ViewerPanel::eventFilter(QObject *watched, QEvent *event)
             emit contextMenuRequested(mouse->globalPosition().toPoint());
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void ViewerPanel::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
+        event->accept();
+        emit contextMenuRequested(clip->mapToGlobal(clip->rect().center()));
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void ViewerPanel::contextMenuEvent(QContextMenuEvent *event)
+{
+    // The right button on the picture is handled where it is pressed.
+    if (event->reason() == QContextMenuEvent::Mouse) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    emit contextMenuRequested(clip->mapToGlobal(clip->rect().center()));
 }

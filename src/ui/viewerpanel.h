@@ -44,6 +44,9 @@ signals:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // The Menu key and Shift+F10 on any of the panel's controls open its pop-up.
+    void keyPressEvent(QKeyEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     TwipsGeometry g_;

@@ -106,7 +106,7 @@ private slots:
         QCOMPARE(window.tabs->count(), 6);
         QCOMPARE(window.tabs->tabText(4), QStringLiteral("MediaAgent"));
         QCOMPARE(window.tabs->currentIndex(), 2);
-        QCOMPARE(window.toolbar->openButton->toolTip(), QStringLiteral("Open Sound"));
+        QCOMPARE(window.toolbar->openButton->toolTip(), QStringLiteral("Open Sound (Ctrl+O)"));
         QVERIFY(!window.toolbar->zoomInButton->isEnabled());
         QVERIFY(window.menus->wideLayout->isChecked());
         QVERIFY(!window.menus->logoChangeMenu->isEnabled());
@@ -350,6 +350,86 @@ private slots:
         QVERIFY(!shrink->isEnabled());
         QTest::keyClick(f.program.mainWindow(), Qt::Key_F2);
         QVERIFY(f.program.mainWindow()->isVisible());
+    }
+
+    // Tab goes from the tab row down the page in reading order, then to the
+    // side viewer, and stops only at what is in sight: on the page, not under
+    // a panel, not on a hidden panel or tab.
+    void tabStopsAreInSight_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<bool>("logoPanelOpen");
+        QTest::addColumn<bool>("viewing");
+        QTest::addColumn<QStringList>("stops");
+        // A group of options is one stop, its first option.
+        const QStringList lists{QStringLiteral("qt_tabwidget_tabbar"), QStringLiteral("DriveList"), QStringLiteral("DirList")};
+        QTest::newRow("Image") << 0 << false << false << lists + QStringList{QStringLiteral("File1")};
+        QTest::newRow("Image, logo panel open")
+            << 0 << true << false
+            << QStringList{QStringLiteral("qt_tabwidget_tabbar"), QStringLiteral("Option5"), QStringLiteral("SSCommand12"),
+                           QStringLiteral("SSCommand10"), QStringLiteral("SSCommand5"), QStringLiteral("SSCommand11")};
+        QTest::newRow("Image, a picture viewed beside the tabs")
+            << 0 << false << true
+            << lists + QStringList{QStringLiteral("File1"), QStringLiteral("QCheckBox")};
+        QTest::newRow("Music") << 1 << false << false << lists + QStringList{QStringLiteral("File2")};
+        QTest::newRow("Sound") << 2 << false << false << lists + QStringList{QStringLiteral("File3")};
+        QTest::newRow("MCI") << 3 << false << false << lists + QStringList{QStringLiteral("File4")};
+        QTest::newRow("MediaAgent") << 4 << false << false
+                                    << lists + QStringList{QStringLiteral("lstFoundFiles"), QStringLiteral("Option6")};
+        QTest::newRow("About") << 5 << false << false << QStringList{QStringLiteral("qt_tabwidget_tabbar")};
+    }
+    void tabStopsAreInSight()
+    {
+        QFETCH(int, tab);
+        QFETCH(bool, logoPanelOpen);
+        QFETCH(bool, viewing);
+        QFETCH(QStringList, stops);
+        MainWindowFixture f;
+        f.window.show();
+        f.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f.window));
+        if (viewing) {
+            f.session.image().fileSelected(QDir::currentPath(), QStringLiteral("a.jpg"));
+            f.session.image().openSelected();
+            QVERIFY(f.window.sidePanel->isVisible());
+        }
+        f.session.setCurrentTab(tab);
+        if (logoPanelOpen)
+            f.session.logos().openPanel();
+        QWidget *start = f.window.tabs->tabBar();
+        start->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), start);
+        QStringList seen;
+        int lastTop = -1;
+        for (int i = 0; i < 20; ++i) {
+            QWidget *focused = QApplication::focusWidget();
+            QVERIFY(focused);
+            if (i > 0 && focused == start)
+                break;
+            const QString name = focused->objectName().isEmpty() ? QString::fromLatin1(focused->metaObject()->className())
+                                                                  : focused->objectName();
+            seen << name;
+            QVERIFY2(focused->isVisible() && !focused->visibleRegion().isEmpty(), qPrintable(name));
+            const QRect inWindow(focused->mapTo(&f.window, QPoint()), focused->size());
+            QVERIFY2(f.window.rect().contains(inWindow), qPrintable(name));
+            // Reading order: each stop's top no higher than the one before.
+            QVERIFY2(inWindow.top() >= lastTop, qPrintable(seen.join(QLatin1String(", "))));
+            lastTop = inWindow.top();
+            const QWidget *page = f.window.tabs->currentWidget();
+            if (page->isAncestorOf(focused))
+                QVERIFY2(page->rect().contains(QRect(focused->mapTo(page, QPoint()), focused->size())), qPrintable(name));
+            QTest::keyClick(focused, Qt::Key_Tab);
+        }
+        QCOMPARE(seen.join(QLatin1String(", ")), stops.join(QLatin1String(", ")));
+        // Shift+Tab goes the same way back.
+        QStringList back;
+        for (int i = 0; i < stops.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+            QWidget *focused = QApplication::focusWidget();
+            back.prepend(focused->objectName().isEmpty() ? QString::fromLatin1(focused->metaObject()->className())
+                                                         : focused->objectName());
+        }
+        QCOMPARE(back.join(QLatin1String(", ")), stops.join(QLatin1String(", ")));
     }
 
     // The logo changer's panel comes up on the Image tab and follows its options.

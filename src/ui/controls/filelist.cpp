@@ -1,5 +1,6 @@
 #include "ui/controls/filelist.h"
 
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -34,8 +35,33 @@ void FileList::setListIndex(int row)
     setCurrentIndex(model_.index(row));
 }
 
+QPoint FileList::menuPlace() const
+{
+    // Below the selected entry's name, as if the pointer had clicked it.
+    const QRect row = visualRect(currentIndex()).intersected(viewport()->rect());
+    const QPoint at = row.isValid() ? QPoint(row.left() + row.height(), row.bottom())
+                                    : QPoint(viewport()->width() / 4, viewport()->height() / 4);
+    return viewport()->mapToGlobal(at);
+}
+
+void FileList::contextMenuEvent(QContextMenuEvent *event)
+{
+    // The pointer's right button raises mouseDown; the Menu key comes here.
+    if (event->reason() == QContextMenuEvent::Mouse) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    emit menuRequested(menuPlace());
+}
+
 void FileList::keyPressEvent(QKeyEvent *event)
 {
+    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
+        event->accept();
+        emit menuRequested(menuPlace());
+        return;
+    }
     QListView::keyPressEvent(event);
     int code = 0;
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)

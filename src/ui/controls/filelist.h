@@ -27,12 +27,16 @@ signals:
     void dblClick();
     void keyPress(int characterCode);
     void mouseDown(Qt::MouseButton button, const QPoint &globalPos);
+    void menuRequested(const QPoint &globalPos);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
+    QPoint menuPlace() const;
+
     FileListModel model_;
 };

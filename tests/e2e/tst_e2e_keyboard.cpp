@@ -1,0 +1,563 @@
+#include "mediafixtures.h"
+#include "person.h"
+#include "picturefixtures.h"
+#include "sandbox.h"
+
+#include <QDirIterator>
+#include <QMap>
+#include <QProcess>
+#include <QTest>
+
+// The program by keyboard alone, as a person who uses no mouse: Tab and
+// Shift+Tab reach only what is on the screen, Space and Enter there change
+// drive C's files only where the focused control says so, and every toolbar
+// and pop-up command has its keys. Checked by pixels and by bytes on disk.
+namespace {
+
+const QString kTitle = QStringLiteral("^Tarnivox 98 1.0 Beta 1$");
+
+// The places a person looks at, in twips: on the Image page, and in the window.
+const QRect kFileList(2680, 1680, 2055, 2820);
+const QRect kSidePanel(5880, 900, 4815, 4665);
+// The logo changer's "Apply Change" button when the panel is open (on the page).
+const QRect kApplyButton(120 + 840, 100 + 2280, 2895, 375);
+
+const QRect kMusicFileList(2665, 1080, 2115, 3450);
+const QRect kSoundFileList(2605, 1080, 2175, 3450);
+const QRect kFoundList(260, 2040, 4455, 1740);
+
+QRect pixels(const QRect &twips)
+{
+    return {Person::px(twips.x()), Person::px(twips.y()), Person::px(twips.width()), Person::px(twips.height())};
+}
+
+// Every file below a folder, by its path there, with its bytes.
+QMap<QString, QByteArray> filesBelow(const QString &folder)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        files.insert(path.mid(folder.size()), Sandbox::contentOf(path));
+    }
+    return files;
+}
+
+// A drive C with the three logo files and three backups, each of its own bytes.
+struct DriveC {
+    explicit DriveC(const Sandbox &box) : root(box.file(QStringLiteral("drive_c")))
+    {
+        ok = box.makeFolder(QStringLiteral("drive_c/windows"))
+             && box.writeBytes("drive_c/windir.cfg", QFile::encodeName(root) + "/windows/\r\n")
+             && box.writeBytes("drive_c/logo.sys", "start-up logo") && box.writeBytes("drive_c/windows/logow.sys", "shut-down logo")
+             && box.writeBytes("drive_c/windows/logos.sys", "turn-off logo") && box.writeBytes("drive_c/backup1.bmp", "backup 1")
+             && box.writeBytes("drive_c/backup2.bmp", "backup 2") && box.writeBytes("drive_c/backup3.bmp", "backup 3");
+    }
+    QString root;
+    bool ok = false;
+};
+
+struct Started {
+    explicit Started(const Sandbox &box, const QStringList &arguments = {})
+        : program(box.file(QStringLiteral("drive_c")), arguments, box.path()),
+          person(Desktop::waitForWindow(program.process.processId(), kTitle, 40000))
+    {
+    }
+    bool ok() const { return !person.window().isEmpty(); }
+    qint64 pid() const { return program.process.processId(); }
+
+    RunningProgram program;
+    Person person;
+};
+
+QRect fileListArea(const Person &p) { return {p.onPage(kFileList.x(), kFileList.y()), pixels(kFileList).size()}; }
+QRect sidePanelArea(const Person &p) { return {p.inWindow(kSidePanel.x(), kSidePanel.y()), pixels(kSidePanel).size()}; }
+QPoint fileRow(const Person &p, int row) { return p.onPage(kFileList.x() + 600, kFileList.y()) + QPoint(0, 9 + row * 16); }
+
+// How many pixels of an area of the window are dark (text).
+int darkPixels(const Person &p, const QImage &shot, const QRect &inWindow)
+{
+    const QRect r = p.onScreen(inWindow).intersected(shot.rect());
+    int dark = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            dark += qGray(shot.pixel(x, y)) < 100;
+    return dark;
+}
+
+// Gives the window the keyboard with no control chosen: a click on the strip
+// at its left, which takes no focus; the pointer stays there, out of the way.
+void giveKeyboard(const Person &p) { p.click(p.inWindow(200, 5000)); }
+
+// Waits until the window has handled every key pressed so far: the File menu,
+// opened by its keys after them, shows only once they have been handled.
+// Escape first closes a list's drop-down that Space may have opened; without
+// a window manager, nothing gives the window back its activation after that
+// but a click.
+bool keysHandled(qint64 pid, const Person &p)
+{
+    p.keys({QStringLiteral("Escape")});
+    const auto mapped = [pid] { return Desktop::windows(pid).size(); };
+    qsizetype before = mapped();
+    for (int waited = 0; waited < 5000 && before > 1; waited += 100) {
+        QThread::msleep(100);
+        before = mapped();
+    }
+    giveKeyboard(p);
+    p.keys({QStringLiteral("alt+f")});
+    bool opened = false;
+    for (int waited = 0; waited < 15000 && !opened; waited += 100) {
+        opened = Desktop::windows(pid).size() > before;
+        if (!opened)
+            QThread::msleep(100);
+    }
+    if (!opened && qEnvironmentVariableIsSet("TARNIVOX_TEST_SHOTS"))
+        Desktop::screenshot().save(qEnvironmentVariable("TARNIVOX_TEST_SHOTS") + QStringLiteral("/unanswered.png"));
+    p.keys({QStringLiteral("Escape")});
+    return opened;
+}
+
+// Whether the process has a running (uncorked) stream on the sound server.
+bool streams(qint64 pid)
+{
+    QProcess p;
+    p.start(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("sink-inputs")});
+    if (!p.waitForFinished(5000))
+        return false;
+    const QByteArray needle = "application.process.id = \"" + QByteArray::number(pid) + "\"";
+    for (const QByteArray &block : p.readAllStandardOutput().split('#'))
+        if (block.contains(needle) && block.contains("Corked: no"))
+            return true;
+    return false;
+}
+
+bool waitForSound(qint64 pid, bool wanted, int timeoutMs = 15000)
+{
+    for (int waited = 0; waited < timeoutMs; waited += 200) {
+        if (streams(pid) == wanted)
+            return true;
+        QThread::msleep(200);
+    }
+    return false;
+}
+
+// Whether a red count in an area of the window comes to hold `holds`.
+bool waitForRedCount(const Person &p, const QRect &inWindow, const std::function<bool(int)> &holds)
+{
+    const QRect area = p.onScreen(inWindow);
+    return Person::waitUntil([&](const QImage &shot) { return holds(Desktop::redPixels(shot, area)); });
+}
+
+// Opens a pop-up menu by its key and waits until it shows.
+bool openMenuByKey(qint64 pid, const Person &p, const QString &key)
+{
+    const qsizetype before = Desktop::windows(pid).size();
+    p.keys({key});
+    for (int waited = 0; waited < 10000; waited += 100) {
+        if (Desktop::windows(pid).size() > before)
+            return true;
+        QThread::msleep(100);
+    }
+    return false;
+}
+
+// The window as it looks now.
+QImage windowShot(const Person &p) { return Desktop::screenshot().copy(p.frame()); }
+
+// Starts the program in the folder, waits until the Image tab lists its files,
+// and, when `view`, opens the first picture beside the tabs.
+bool startShowing(Started &s, bool view)
+{
+    if (!s.ok())
+        return false;
+    if (!Person::waitUntil([&](const QImage &shot) { return darkPixels(s.person, shot, fileListArea(s.person)) > 20; }))
+        return false;
+    if (view) {
+        s.person.doubleClick(fileRow(s.person, 0));
+        if (!s.person.waitForRed(sidePanelArea(s.person), 50 * 50))
+            return false;
+        s.person.settledFrame();
+    }
+    return true;
+}
+
+}  // namespace
+
+class TestKeyboard : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        if (Desktop::display().isEmpty())
+            QSKIP("no test display: run the tests through scripts/test.sh");
+    }
+
+    // Each Tab stop of each tab shows itself: a stop that changes no pixel is
+    // a control the person cannot see. The stops go round in a cycle of the
+    // tab's own length.
+    void everyTabStopIsSeen_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<bool>("view");
+        QTest::addColumn<int>("stops");
+        // The tab row, then the page's controls in reading order.
+        QTest::newRow("Image") << 0 << false << 4;  // tabs, drive, folder, file
+        QTest::newRow("Image, a picture viewed") << 0 << true << 5;  // and the side viewer's "Stretch to Window"
+        QTest::newRow("Music") << 1 << false << 4;
+        QTest::newRow("Sound") << 2 << false << 4;
+        QTest::newRow("MCI") << 3 << false << 4;
+        QTest::newRow("MediaAgent") << 4 << false << 5;  // tabs, drive, folder, found, kind
+        QTest::newRow("About") << 5 << false << 1;
+    }
+    void everyTabStopIsSeen()
+    {
+        QFETCH(int, tab);
+        QFETCH(bool, view);
+        QFETCH(int, stops);
+        Sandbox box;
+        DriveC c(box);
+        QVERIFY(c.ok);
+        QVERIFY(box.writeBytes("a.jpg", fixtures::jpeg(400, 150)));
+        Started s(box);
+        QVERIFY2(startShowing(s, view), "the window, its list or the picture did not show");
+        if (tab != 0)
+            s.person.click(s.person.tabHeader(tab));
+        giveKeyboard(s.person);
+        QList<QImage> seen{windowShot(s.person)};
+        // A tab whose only stop is the tab row has no cycle to go round.
+        const int presses = stops == 1 ? 1 : 2 * stops + 2;
+        for (int i = 0; i < presses; ++i) {
+            s.person.keys({QStringLiteral("Tab")});
+            // The focus moves on the window's thread: the shot waits until it shows.
+            QImage shot;
+            QVERIFY2(Person::waitUntil([&](const QImage &) { return (shot = windowShot(s.person)) != seen.last(); }, 3000),
+                     qPrintable(QStringLiteral("Tab %1 of %2 changed nothing on the screen").arg(i + 1).arg(presses)));
+            seen << shot;
+        }
+        if (stops == 1)
+            return;
+        // seen[1] is the first stop, still marked by what the mouse did; from
+        // seen[2] on, the cycle is as long as the tab has stops.
+        int cycle = 0;
+        for (int length = 1; 2 + length < seen.size() && !cycle; ++length)
+            if (seen[2] == seen[2 + length])
+                cycle = length;
+        QCOMPARE(cycle, stops);
+        for (int i = 2; i + stops < seen.size(); ++i)
+            QVERIFY(seen[i] == seen[i + stops]);
+        for (int back = 0; back < stops; ++back)
+            s.person.keys({QStringLiteral("shift+Tab")});
+        QTRY_VERIFY_WITH_TIMEOUT(windowShot(s.person) == seen[seen.size() - 1 - stops], 5000);
+    }
+
+    // Tab, Space and Enter at every stop, forwards and backwards, change none
+    // of drive C's files while the logo changer's panel is closed.
+    void keysLeaveDriveCAlone_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<bool>("view");
+        for (int tab = 0; tab < 6; ++tab)
+            QTest::addRow("tab %d", tab) << tab << false;
+        QTest::newRow("Image, a picture viewed") << 0 << true;
+    }
+    void keysLeaveDriveCAlone()
+    {
+        QFETCH(int, tab);
+        QFETCH(bool, view);
+        Sandbox box;
+        DriveC c(box);
+        QVERIFY(c.ok);
+        QVERIFY(box.writeBytes("a.jpg", fixtures::jpeg(400, 150)));
+        Started s(box);
+        QVERIFY2(startShowing(s, view), "the window, its list or the picture did not show");
+        if (tab != 0)
+            s.person.click(s.person.tabHeader(tab));
+        giveKeyboard(s.person);
+        const QMap<QString, QByteArray> before = filesBelow(c.root);
+        QVERIFY(before.contains(QStringLiteral("/windows/logow.sys")));
+        for (const QString &step : {QStringLiteral("Tab"), QStringLiteral("shift+Tab")}) {
+            for (int i = 0; i < 12; ++i)
+                s.person.keys({step, QStringLiteral("space"), QStringLiteral("Return")});
+        }
+        QVERIFY2(keysHandled(s.pid(), s.person), "the window did not answer");
+        QCOMPARE(filesBelow(c.root), before);
+    }
+
+    // Opened from the File menu by its keys, the logo changer's panel is in
+    // the Tab order; Space on "Apply Change" replaces the shut-down logo with
+    // the viewed picture, Enter on "Backup Logo Files" backs the three up.
+    // Closed again, its buttons are out of reach.
+    void logoPanelByKeys()
+    {
+        Sandbox box;
+        DriveC c(box);
+        QVERIFY(c.ok);
+        const QByteArray picture = fixtures::jpeg(400, 150);
+        QVERIFY(box.writeBytes("a.jpg", picture));
+        Started s(box);
+        QVERIFY2(startShowing(s, true), "the window, its list or the picture did not show");
+        s.person.click(fileRow(s.person, 0));  // the picture is the chosen one, and the list has the keyboard
+        const QImage closed = windowShot(s.person);
+        s.person.keys({QStringLiteral("alt+f"), QStringLiteral("l")});
+        const QRect apply(s.person.onPage(kApplyButton.x(), kApplyButton.y()), pixels(kApplyButton).size());
+        QVERIFY2(Person::waitUntil([&](const QImage &) { return windowShot(s.person).copy(apply) != closed.copy(apply); }),
+                 "the panel did not open");
+        const QImage unfocused = windowShot(s.person).copy(apply);
+        // Tab until the focus frame shows on the button, then Space.
+        bool reached = false;
+        for (int i = 0; i < 10 && !reached; ++i) {
+            s.person.keys({QStringLiteral("Tab")});
+            reached = Person::waitUntil([&](const QImage &) { return windowShot(s.person).copy(apply) != unfocused; }, 1500);
+        }
+        QVERIFY2(reached, "Tab never reached Apply Change");
+        const QMap<QString, QByteArray> before = filesBelow(c.root);
+        s.person.keys({QStringLiteral("space")});
+        QTRY_COMPARE_WITH_TIMEOUT(Sandbox::contentOf(c.root + QStringLiteral("/windows/logow.sys")), picture, 10000);
+        QMap<QString, QByteArray> expected = before;
+        expected[QStringLiteral("/windows/logow.sys")] = picture;
+        QCOMPARE(filesBelow(c.root), expected);
+        // "Success": Enter closes it. Enter on the next button, Backup, backs
+        // the logos up; then the panel's last button, Close.
+        const auto closeSuccess = [&] {
+            QVERIFY(Person::waitUntil([&](const QImage &) { return Desktop::windows(s.pid()).size() > 1; }));
+            s.person.keys({QStringLiteral("Return")});
+            QTRY_COMPARE_WITH_TIMEOUT(Desktop::windows(s.pid()).size(), 1, 10000);
+        };
+        closeSuccess();
+        s.person.keys({QStringLiteral("Tab"), QStringLiteral("Return")});
+        QTRY_COMPARE_WITH_TIMEOUT(Sandbox::contentOf(c.root + QStringLiteral("/backup2.bmp")), picture, 10000);
+        expected[QStringLiteral("/backup1.bmp")] = "start-up logo";
+        expected[QStringLiteral("/backup2.bmp")] = picture;
+        expected[QStringLiteral("/backup3.bmp")] = "turn-off logo";
+        QCOMPARE(filesBelow(c.root), expected);
+        closeSuccess();
+        s.person.keys({QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("space")});
+        QVERIFY2(Person::waitUntil([&](const QImage &) { return windowShot(s.person).copy(apply) == closed.copy(apply); }),
+                 "Close Logo Change Menu did not close the panel");
+        for (const QString &step : {QStringLiteral("Tab"), QStringLiteral("shift+Tab")})
+            for (int i = 0; i < 12; ++i)
+                s.person.keys({step, QStringLiteral("space")});
+        QVERIFY2(keysHandled(s.pid(), s.person), "the window did not answer");
+        QCOMPARE(filesBelow(c.root), expected);
+    }
+
+    // The toolbar's commands on a picture by their keys: Ctrl+O views it,
+    // Ctrl++ and Ctrl+- zoom it, F11 shows it full screen and Escape leaves
+    // that, Ctrl+W closes it.
+    void pictureCommandsByKeys()
+    {
+        Sandbox box;
+        QVERIFY(box.writeBytes("a.jpg", fixtures::jpeg(200, 100)));  // red 100 x 100, then blue
+        Started s(box);
+        QVERIFY2(startShowing(s, false), "the window or its list did not show");
+        s.person.click(fileRow(s.person, 0));  // chosen, not viewed
+        const QRect panel = sidePanelArea(s.person);
+        s.person.keys({QStringLiteral("ctrl+o")});
+        QVERIFY2(waitForRedCount(s.person, panel, [](int red) { return red >= 95 * 95; }), "Ctrl+O showed no picture");
+        s.person.settledFrame();
+        s.person.keys({QStringLiteral("ctrl+plus")});
+        QVERIFY2(waitForRedCount(s.person, panel, [](int red) { return red >= 108 * 108; }), "Ctrl++ did not zoom in");
+        s.person.keys({QStringLiteral("ctrl+minus")});
+        QVERIFY2(waitForRedCount(s.person, panel, [](int red) { return red < 105 * 105; }), "Ctrl+- did not zoom out");
+        s.person.keys({QStringLiteral("F11")});
+        QVERIFY2(Person::waitUntil([&](const QImage &) { return Person::hasWindow(s.pid(), QStringLiteral("Full Screen")); }),
+                 "F11 did not show the picture full screen");
+        s.person.keys({QStringLiteral("Escape")});
+        QVERIFY2(Person::waitUntil([&](const QImage &) { return !Person::hasWindow(s.pid(), QStringLiteral("Full Screen")); }),
+                 "Escape did not leave full screen");
+        giveKeyboard(s.person);
+        s.person.keys({QStringLiteral("ctrl+w")});
+        QVERIFY2(waitForRedCount(s.person, panel, [](int red) { return red < 50; }), "Ctrl+W did not close the picture");
+    }
+
+    // A sound by keys: Ctrl+O plays the chosen one, Escape stops it.
+    void soundByKeys()
+    {
+        Sandbox box;
+        QVERIFY(box.writeBytes("a.wav", fixtures::wav(60000)));
+        Started s(box);
+        QVERIFY(s.ok());
+        if (!Desktop::playsSound(0).has_value())
+            QSKIP("no sound server to listen on");
+        s.person.click(s.person.tabHeader(2));
+        s.person.click(s.person.onPage(kSoundFileList.x() + 600, kSoundFileList.bottom() - 200));
+        s.person.keys({QStringLiteral("Home")});
+        s.person.keys({QStringLiteral("ctrl+o")});
+        QVERIFY2(waitForSound(s.pid(), true), "Ctrl+O played nothing");
+        s.person.keys({QStringLiteral("Escape")});
+        QVERIFY2(waitForSound(s.pid(), false), "Escape did not stop the sound");
+    }
+
+    // The search by keys: Ctrl+F finds the pictures below the folder; Ctrl+Q
+    // closes the program.
+    void searchAndQuitByKeys()
+    {
+        Sandbox box;
+        QVERIFY(box.makeFolder(QStringLiteral("trip")));
+        QVERIFY(box.writeBytes("trip/a.jpg", fixtures::jpeg(400, 150)));
+        Started s(box);
+        QVERIFY(s.ok());
+        s.person.click(s.person.tabHeader(4));
+        giveKeyboard(s.person);
+        s.person.keys({QStringLiteral("ctrl+f")});
+        const QRect found(s.person.onPage(kFoundList.x(), kFoundList.y()), pixels(kFoundList).size());
+        QVERIFY2(Person::waitUntil([&](const QImage &shot) {
+                     return darkPixels(s.person, shot, QRect(found.x() + 4, found.y() + 2, found.width() - 8, 14)) > 30;
+                 }),
+                 "Ctrl+F found nothing");
+        s.person.keys({QStringLiteral("ctrl+q")});
+        QVERIFY2(s.program.process.waitForFinished(10000), "Ctrl+Q did not close the program");
+        QCOMPARE(s.program.process.exitCode(), 0);
+    }
+
+    // The Menu key opens the chosen file's pop-up: Copy File, then the
+    // "Select Location" dialog by keys (a folder, Tab to Done, Space) copies it.
+    void copyByTheMenuKey()
+    {
+        Sandbox box;
+        const QByteArray picture = fixtures::jpeg(300, 200);
+        QVERIFY(box.writeBytes("a.jpg", picture));
+        QVERIFY(box.makeFolder(QStringLiteral("out")));
+        Started s(box);
+        QVERIFY2(startShowing(s, false), "the window or its list did not show");
+        s.person.click(fileRow(s.person, 0));
+        QVERIFY2(openMenuByKey(s.pid(), s.person, QStringLiteral("Menu")), "the Menu key opened no pop-up");
+        // From the foot of the pop-up: Move File, Copy File.
+        s.person.keys({QStringLiteral("Up"), QStringLiteral("Up"), QStringLiteral("Return")});
+        const QString dialog = Desktop::waitForWindow(s.pid(), QStringLiteral("^Select Location$"));
+        QVERIFY2(!dialog.isEmpty(), "Select Location did not appear");
+        // The pointer over the dialog gives it the keys; its folder list has
+        // them. The working folder's last subfolder is "out".
+        Desktop::xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), dialog, QStringLiteral("2"),
+                          QStringLiteral("2")});
+        s.person.keys({QStringLiteral("End"), QStringLiteral("Return"), QStringLiteral("Tab"), QStringLiteral("space")});
+        QTRY_COMPARE_WITH_TIMEOUT(Sandbox::contentOf(box.file(QStringLiteral("out/a.jpg"))), picture, 15000);
+        QCOMPARE(Sandbox::contentOf(box.file(QStringLiteral("a.jpg"))), picture);
+    }
+
+    // Every item of the file lists' pop-ups, chosen by keys from the pop-up
+    // that the Menu key or Shift+F10 opens on the chosen file.
+    void listPopupItemsByKeys_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QString>("menuKey");
+        QTest::addColumn<int>("downs");  // to the item, from the pop-up's top
+        QTest::addColumn<QString>("effect");
+        QTest::newRow("View Image") << 0 << "Menu" << 1 << "viewed";
+        QTest::newRow("View Image Stretched") << 0 << "shift+F10" << 2 << "stretched";
+        QTest::newRow("Delete File") << 0 << "Menu" << 3 << "deleted";
+        QTest::newRow("Move File") << 0 << "shift+F10" << 5 << "moved";
+        QTest::newRow("Play Music") << 1 << "Menu" << 1 << "sound";
+        QTest::newRow("Play Sound") << 2 << "shift+F10" << 1 << "sound";
+    }
+    void listPopupItemsByKeys()
+    {
+        QFETCH(int, tab);
+        QFETCH(QString, menuKey);
+        QFETCH(int, downs);
+        QFETCH(QString, effect);
+        Sandbox box;
+        const QByteArray picture = fixtures::jpeg(400, 150);
+        QVERIFY(box.writeBytes("a.jpg", picture));
+        QVERIFY(box.writeBytes("a.mid", fixtures::midi(400)));
+        QVERIFY(box.writeBytes("a.wav", fixtures::wav(60000)));
+        QVERIFY(box.makeFolder(QStringLiteral("out")));
+        // A trash of the test's own.
+        QVERIFY(box.makeFolder(QStringLiteral("share")));
+        const QByteArray home = qgetenv("HOME"), dataHome = qgetenv("XDG_DATA_HOME");
+        qputenv("HOME", QFile::encodeName(box.path()));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(box.file(QStringLiteral("share"))));
+        Started s(box);
+        qputenv("HOME", home);
+        dataHome.isNull() ? qunsetenv("XDG_DATA_HOME") : qputenv("XDG_DATA_HOME", dataHome);
+        QVERIFY2(startShowing(s, false), "the window or its list did not show");
+        if (effect == QLatin1String("sound") && !Desktop::playsSound(0).has_value())
+            QSKIP("no sound server to listen on");
+        if (tab == 0) {
+            s.person.click(fileRow(s.person, 0));
+        } else {
+            s.person.click(s.person.tabHeader(tab));
+            const QRect list = tab == 1 ? kMusicFileList : kSoundFileList;
+            s.person.click(s.person.onPage(list.x() + 600, list.bottom() - 200));
+            s.person.keys({QStringLiteral("Home")});
+        }
+        QVERIFY2(openMenuByKey(s.pid(), s.person, menuKey), "no pop-up opened");
+        QStringList keys;
+        for (int i = 0; i < downs; ++i)
+            keys << QStringLiteral("Down");
+        s.person.keys(keys << QStringLiteral("Return"));
+        const QRect panel = sidePanelArea(s.person);
+        if (effect == QLatin1String("viewed")) {
+            QVERIFY(waitForRedCount(s.person, panel, [](int red) { return red >= 150 * 150; }));
+        } else if (effect == QLatin1String("stretched")) {
+            QVERIFY(waitForRedCount(s.person, panel, [&](int red) { return red >= panel.width() * panel.height() / 4; }));
+        } else if (effect == QLatin1String("deleted")) {
+            QTRY_COMPARE_WITH_TIMEOUT(Sandbox::contentOf(box.file(QStringLiteral("a.jpg"))), QByteArray("<missing>"), 10000);
+        } else if (effect == QLatin1String("moved")) {
+            const QString dialog = Desktop::waitForWindow(s.pid(), QStringLiteral("^Select Location$"));
+            QVERIFY2(!dialog.isEmpty(), "Select Location did not appear");
+            Desktop::xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), dialog, QStringLiteral("2"),
+                              QStringLiteral("2")});
+            s.person.keys({QStringLiteral("End"), QStringLiteral("Return"), QStringLiteral("Tab"), QStringLiteral("space")});
+            QTRY_COMPARE_WITH_TIMEOUT(Sandbox::contentOf(box.file(QStringLiteral("out/a.jpg"))), picture, 15000);
+            QTRY_COMPARE_WITH_TIMEOUT(Sandbox::contentOf(box.file(QStringLiteral("a.jpg"))), QByteArray("<missing>"), 10000);
+        } else {
+            QVERIFY2(waitForSound(s.pid(), true), "the pop-up's Play played nothing");
+        }
+    }
+
+    // Escape in "Select Location" cancels it: nothing is copied, and the
+    // command can be chosen again.
+    void selectLocationEscape()
+    {
+        Sandbox box;
+        const QByteArray picture = fixtures::jpeg(300, 200);
+        QVERIFY(box.writeBytes("a.jpg", picture));
+        QVERIFY(box.makeFolder(QStringLiteral("out")));
+        Started s(box);
+        QVERIFY2(startShowing(s, false), "the window or its list did not show");
+        s.person.click(fileRow(s.person, 0));
+        for (int round = 0; round < 2; ++round) {
+            QVERIFY2(openMenuByKey(s.pid(), s.person, QStringLiteral("Menu")), "the Menu key opened no pop-up");
+            s.person.keys({QStringLiteral("Up"), QStringLiteral("Up"), QStringLiteral("Return")});
+            const QString dialog = Desktop::waitForWindow(s.pid(), QStringLiteral("^Select Location$"));
+            QVERIFY2(!dialog.isEmpty(), "Select Location did not appear");
+            Desktop::xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), dialog, QStringLiteral("2"),
+                              QStringLiteral("2")});
+            s.person.keys({QStringLiteral("Escape")});
+            QTRY_VERIFY_WITH_TIMEOUT(!Person::hasWindow(s.pid(), QStringLiteral("^Select Location$")), 10000);
+            s.person.click(fileRow(s.person, 0));
+        }
+        QCOMPARE(Sandbox::contentOf(box.file(QStringLiteral("out/a.jpg"))), QByteArray("<missing>"));
+    }
+
+    // Shift+F10 or the Menu key on a viewer opens its pop-up: Stretch Image
+    // fills the viewer, De-Stretch Image undoes it, Close File closes it.
+    void stretchByTheViewerMenu()
+    {
+        Sandbox box;
+        QVERIFY(box.writeBytes("a.jpg", fixtures::jpeg(160, 60)));
+        Started s(box);
+        QVERIFY2(startShowing(s, true), "the window, its list or the picture did not show");
+        giveKeyboard(s.person);
+        // The file list has the keyboard since the double click; the next
+        // stop is the viewer's "Stretch to Window", beside it.
+        s.person.keys({QStringLiteral("Tab")});
+        QVERIFY2(openMenuByKey(s.pid(), s.person, QStringLiteral("shift+F10")), "Shift+F10 opened no pop-up");
+        // Close File, Stretch Image, De-Stretch Image.
+        s.person.keys({QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")});
+        const QRect panel = sidePanelArea(s.person);
+        QVERIFY2(waitForRedCount(s.person, panel, [&](int red) { return red >= panel.width() * panel.height() / 4; }),
+                 "Stretch Image did not stretch the picture");
+        QVERIFY(openMenuByKey(s.pid(), s.person, QStringLiteral("Menu")));
+        s.person.keys({QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")});
+        QVERIFY2(waitForRedCount(s.person, panel, [](int red) { return red < 80 * 60 + 100; }),
+                 "De-Stretch Image did not bring the picture back to its size");
+        QVERIFY(openMenuByKey(s.pid(), s.person, QStringLiteral("shift+F10")));
+        s.person.keys({QStringLiteral("Down"), QStringLiteral("Return")});
+        QVERIFY2(waitForRedCount(s.person, panel, [](int red) { return red < 50; }), "Close File left the picture");
+    }
+};
+
+QTEST_GUILESS_MAIN(TestKeyboard)
+#include "tst_e2e_keyboard.moc"
