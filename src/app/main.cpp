@@ -3,6 +3,7 @@
 #include "fs/nativepath.h"
 #include "core/session.h"
 #include "platform/envdrivec.h"
+#include "platform/exitsignals.h"
 #include "platform/filepictureloader.h"
 #include "platform/processstarter.h"
 #include "platform/qtmessages.h"
@@ -19,13 +20,12 @@
 #include <QWindow>
 #include <cstdio>
 
-int main(int argc, char *argv[])
+namespace {
+
+// The program from its first window to the end of its exit sequence; every
+// window, player and helper is gone when it returns.
+int run(int argc, char *argv[])
 {
-    // Answered before the window system is touched: no display is needed.
-    if (const std::optional<QByteArray> text = helpOrVersionText(argc, argv)) {
-        std::fwrite(text->constData(), 1, static_cast<std::size_t>(text->size()), stdout);
-        return 0;
-    }
     // GStreamer plays where there is no sound card; the FFmpeg backend does not.
     if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
         qputenv("QT_MEDIA_BACKEND", "gstreamer");
@@ -36,6 +36,9 @@ int main(int argc, char *argv[])
     QApplication app(qtArgc, argv);
     QApplication::setApplicationName(QStringLiteral("Tarnivox"));
     QApplication::setQuitOnLastWindowClosed(false);
+    // Asked to end by a signal (a logout, kill, Ctrl+C in a terminal), the
+    // program ends as File > Close ends it.
+    ExitSignals endSignals;
 
     // The arguments as the file system spells them, so that a file name that
     // is not valid UTF-8 still names its file.
@@ -56,6 +59,7 @@ int main(int argc, char *argv[])
     Session session(Ports{screen, messages, driveC, pictures, musicDevice, soundDevice, videoDevice, editor, trash},
                     argumentText(arguments));
     Program program(session, screen, drives, pictures, tray);
+    QObject::connect(&endSignals, &ExitSignals::endRequested, &program, &Program::exit);
     // A video's window keeps above the main window.
     for (SystemMediaDevice *device : {&musicDevice, &soundDevice, &videoDevice})
         device->setWindowOwner([&program]() -> QWindow * {
@@ -66,5 +70,20 @@ int main(int argc, char *argv[])
             return main->windowHandle();
         });
     program.start();
-    return QApplication::exec();
+    const int status = program.exiting() ? 0 : QApplication::exec();  // exiting: asked to end while it started
+    return status;
+}
+
+}  // namespace
+
+int main(int argc, char *argv[])
+{
+    // Answered before the window system is touched: no display is needed.
+    if (const std::optional<QByteArray> text = helpOrVersionText(argc, argv)) {
+        std::fwrite(text->constData(), 1, static_cast<std::size_t>(text->size()), stdout);
+        return 0;
+    }
+    const int status = run(argc, argv);
+    ExitSignals::endAsSignalled();
+    return status;
 }

@@ -27,6 +27,7 @@ public:
 
     void start();
     void exit() { exitSequence_.run(); }
+    bool exiting() const { return exitSequence_.hasRun(); }
 
     MainWindow *mainWindow() const;
     SplashWindow *splash() const;

@@ -1,11 +1,16 @@
 #include "desktop.h"
+#include "person.h"
 #include "mediafixtures.h"
+#include "picturefixtures.h"
 #include "sandbox.h"
 #include "soundstreams.h"
 #include "windowmanager.h"
 
+#include <QDir>
+#include <QFile>
 #include <QPoint>
 #include <QTest>
+#include <csignal>
 
 namespace {
 const QString kTitle = QStringLiteral("^Tarnivox 98 1.0 Beta 1$");
@@ -36,6 +41,7 @@ constexpr QPoint kToolbarClose{(960 + 585 / 2) / 15, (120 + 570 / 2) / 15};
 constexpr QPoint kFirstTabHeader{(480 + 400) / 15, 840 / 15 + 12};
 constexpr QPoint kDirectoryList{35 + 265 / 15 + 40, 85 + 1080 / 15 + 8};
 constexpr QPoint kFileListFirstRow{35 + 2665 / 15 + 30, 85 + 1080 / 15 + 8};
+constexpr QPoint kImageListFirstRow{35 + 2680 / 15 + 40, 85 + 1680 / 15 + 9};
 
 void clickOn(const QString &mainWindow, QPoint at)
 {
@@ -59,6 +65,26 @@ void enterLastFolder(const QString &mainWindow)
     Desktop::key(QStringLiteral("End"));
     Desktop::key(QStringLiteral("Return"));
 }
+
+// The processes whose parent is `pid`, by /proc.
+QList<qint64> childrenOf(qint64 pid)
+{
+    QList<qint64> children;
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
+    for (const QString &entry : entries) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // pid (name) state ppid ...: the name may hold blanks and brackets.
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> after = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (after.size() > 1 && after[1].toLongLong() == pid)
+            children << entry.toLongLong();
+    }
+    return children;
+}
+
+bool processExists(qint64 pid) { return QFile::exists(QStringLiteral("/proc/%1").arg(pid)); }
 
 }  // namespace
 
@@ -199,6 +225,60 @@ private slots:
         QVERIFY2(Desktop::waitForWindow(pid, QStringLiteral("^Tarnivox$"), 100).isEmpty(), "the message showed twice");
         if (soundStreamsOf(pid))
             QVERIFY(!soundsNow(pid));
+    }
+
+    // Asked to end by SIGTERM while music, sound and video play and a
+    // metafile is shown: the program ends as File > Close ends it, with no
+    // stream left on the sound server, no helper process and no temporary
+    // file, and dies of the signal, as its parent expects.
+    void terminationEndsAsCloseDoes()
+    {
+        if (!soundStreamsOf(0))
+            QSKIP("no sound server to listen with");
+        Sandbox box;
+        QVERIFY(box.makeFolder(QStringLiteral("tmp")));
+        QVERIFY(!fixtures::video(box.path(), QStringLiteral("clip.avi"), 60).isEmpty());
+        QVERIFY(box.writeBytes("song.mid", fixtures::midi(120)));
+        QVERIFY(box.writeBytes("tone.wav", fixtures::wav(60000)));
+        QVERIFY(box.writeBytes("picture.wmf", fixtures::placeableWmf()));
+        qputenv("TMPDIR", box.file(QStringLiteral("tmp")).toUtf8());
+        RunningProgram program(box.file(QStringLiteral("drive_c")), {}, box.path());
+        qunsetenv("TMPDIR");
+        const qint64 pid = program.process.processId();
+        const QString main = Desktop::waitForWindow(pid, kTitle);
+        QVERIFY(!main.isEmpty());
+        const auto doubleClickFirstFile = [&] {
+            Desktop::xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), main,
+                              QString::number(kFileListFirstRow.x()),
+                              QString::number(Desktop::geometry(main).height() - 399 + kFileListFirstRow.y()),
+                              QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
+                              QStringLiteral("--delay"), QStringLiteral("60"), QStringLiteral("1")});
+        };
+        // The Image tab previews the metafile through the helper process.
+        clickOn(main, kImageListFirstRow);
+        QTRY_VERIFY2_WITH_TIMEOUT(!childrenOf(pid).isEmpty(), "no helper process for the metafile", 20000);
+        // Music, Sound and MCI (video, which opens over the lists): a double
+        // click on each tab's first file.
+        const Person person(main);
+        for (int tab : {1, 2, 3}) {
+            person.click(person.tabHeader(tab));
+            QTest::qWait(300);
+            doubleClickFirstFile();
+            QTRY_VERIFY2_WITH_TIMEOUT(soundStreamsOf(pid).value_or(QList<bool>{}).count(true) == tab,
+                                      qPrintable(QStringLiteral("tab %1 plays nothing").arg(tab)), 20000);
+        }
+        QVERIFY2(!Desktop::waitForWindow(pid, kVideoTitle, 15000).isEmpty(), "no video window");
+        const QList<qint64> helpers = childrenOf(pid);
+
+        QCOMPARE(::kill(pid_t(pid), SIGTERM), 0);
+        QVERIFY2(program.process.waitForFinished(30000), "the program did not end");
+        QCOMPARE(program.process.exitStatus(), QProcess::CrashExit);
+        QCOMPARE(program.process.exitCode(), int(SIGTERM));
+        QCOMPARE(soundStreamsOf(pid).value_or(QList<bool>{}).size(), 0);
+        for (qint64 helper : helpers)
+            QTRY_VERIFY2_WITH_TIMEOUT(!processExists(helper), "a helper process outlived the program", 5000);
+        QCOMPARE(QDir(box.file(QStringLiteral("tmp"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList{});
     }
 
     void garbageVideoSaysSo()

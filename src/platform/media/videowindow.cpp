@@ -7,14 +7,22 @@
 #include <QPainter>
 #include <QScreen>
 #include <QWindow>
+#include <algorithm>
 
 namespace {
 constexpr QSize kBeforeKnown{320, 240};
 }
 
 VideoWindow::VideoWindow(const QString &title)
+    // A dialog's type, so that the window system records its owner
+    // (WM_TRANSIENT_FOR) and keeps it above the owner, with a title bar,
+    // a minimize and a close button.
+    : QWidget(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                           | Qt::WindowCloseButtonHint)
 {
     setWindowTitle(title);
+    // Shown without the keyboard: keys stay with the list the video was played from.
+    setAttribute(Qt::WA_ShowWithoutActivating);
     resize(kBeforeKnown);
     // Every pixel is painted: the picture and black around it.
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -62,12 +70,42 @@ void VideoWindow::paintEvent(QPaintEvent *event)
 
 void VideoWindow::present()
 {
-    if (QWindow *owner = owner_ ? owner_() : nullptr) {
+    QWindow *owner = owner_ ? owner_() : nullptr;
+    if (owner) {
         create();
         windowHandle()->setTransientParent(owner);  // window managers stack it above its owner
     }
+    if (!isVisible())
+        placeOver(owner);
     show();
     raise();  // not activated: the keyboard stays where the user works
+}
+
+QMargins VideoWindow::frameMargins(const QWindow *owner) const
+{
+    if (isVisible() && windowHandle())
+        return windowHandle()->frameMargins();
+    // Not shown yet, its frame is unknown: the owner's is the same window
+    // manager's frame.
+    return owner && owner->isVisible() ? owner->frameMargins() : QMargins(8, 32, 8, 8);
+}
+
+void VideoWindow::placeOver(const QWindow *owner)
+{
+    QScreen *screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
+    const QRect room = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    const QRect over = owner && owner->isVisible() ? owner->frameGeometry() : room;
+    const QMargins margins = frameMargins(owner);
+    const QSize frame = size().grownBy(margins);
+    QRect place(QPoint(over.center().x() - frame.width() / 2, over.center().y() - frame.height() / 2), frame);
+    // Within the screen, its top left corner first: the title bar stays in reach.
+    place.moveRight(std::min(place.right(), room.right()));
+    place.moveBottom(std::min(place.bottom(), room.bottom()));
+    place.moveLeft(std::max(place.left(), room.left()));
+    place.moveTop(std::max(place.top(), room.top()));
+    // Placed by its inner area: before the window first shows, a place
+    // given for its frame would be taken as its inner area's.
+    setGeometry(QRect(place.topLeft() + QPoint(margins.left(), margins.top()), size()));
 }
 
 void VideoWindow::fitTo(QSize videoSize)
@@ -79,7 +117,13 @@ void VideoWindow::fitTo(QSize videoSize)
     // The frame takes some room too; before the window is shown its size is unknown.
     const QSize frame = isVisible() ? frameGeometry().size() - size() : QSize(16, 40);
     const QSize fits = videoSize.scaled(room.size() - frame, Qt::KeepAspectRatio);
-    resize(videoSize.width() <= fits.width() && videoSize.height() <= fits.height() ? videoSize : fits);
+    const QSize size = videoSize.width() <= fits.width() && videoSize.height() <= fits.height() ? videoSize : fits;
+    if (size == this->size())
+        return;
+    resize(size);
+    // A size learnt after the window showed: centred over its owner again.
+    if (isVisible())
+        placeOver(owner_ ? owner_() : nullptr);
 }
 
 void VideoWindow::withdraw()

@@ -6,9 +6,10 @@
 #include <QWidget>
 #include <functional>
 
-// A video's own window, titled with the file's name. It keeps above the
-// window that owns it, takes the video's size (within the screen) and tells
-// when the user closes it. It paints the frames its sink receives itself,
+// A video's own window, titled with the file's name. It opens centred over
+// the window that owns it, without taking the keyboard from it, keeps above
+// it, takes the video's size (within the screen) and tells when the user
+// closes it. It paints the frames its sink receives itself,
 // in software, at the size it shows them: without OpenGL, Qt's video widget
 // converted each frame at its full size in plain C, and through OpenGL (a
 // software one on most machines without a GPU) it cost several times more.
@@ -39,6 +40,10 @@ protected:
 
 private:
     void frameArrived(const QVideoFrame &frame);
+    // Centres the window, frame and all, over its owner's (or the screen),
+    // within the screen.
+    void placeOver(const QWindow *owner);
+    QMargins frameMargins(const QWindow *owner) const;
     // Where the frame shows: as large as fits, in its own proportions, centred.
     QRect pictureRect() const;
 

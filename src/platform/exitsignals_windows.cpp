@@ -1,0 +1,9 @@
+#include "platform/exitsignals.h"
+
+// Windows asks a program to end through its windows (WM_CLOSE, WM_ENDSESSION),
+// which reach the exit sequence as the main window's closing events.
+ExitSignals::ExitSignals(QObject *parent) : QObject(parent) {}
+ExitSignals::~ExitSignals() = default;
+int ExitSignals::received() { return 0; }
+void ExitSignals::endAsSignalled() {}
+void ExitSignals::readSignal() {}
