@@ -3,7 +3,9 @@
 #include "fs/nativepath.h"
 #include "formats/pictureformat.h"
 #include "formats/wmfframe.h"
+#include "platform/pictures/memorybudget.h"
 #include "platform/pictures/picturedecoder.h"
+#include "platform/pictures/rasterdecoder.h"
 
 namespace {
 
@@ -36,8 +38,47 @@ Picture FilePictureLoader::load(const PictureRequest &request) const
         picture.ok = true;  // nothing asked for, nothing shown
         return picture;
     }
-    const std::optional<QByteArray> bytes = readHead(request.path, kMaxFileBytes, &picture.error);
-    return bytes ? decodePicture(*bytes, request) : picture;
+    // The whole load is measured against the room there was when it began.
+    const PictureBudgetScope budget;
+    // The header first: nothing more is read of a file that is no picture,
+    // or a picture too large for the budget.
+    const Picture header = probe(request);
+    if (!header.ok)
+        return header;
+    auto file = nativepath::open(request.path, QIODevice::ReadOnly, &picture.error);
+    if (!file)
+        return picture;
+    const qint64 size = file->size();
+    if (size > kMaxFileBytes) {
+        picture.error = QStringLiteral("The file is too large to be a picture Tarnivox shows.");
+        return picture;
+    }
+    const PictureFormat format = detectPictureFormat(file->peek(64));
+    if (format == PictureFormat::Bmp) {
+        Picture bitmap = decodeBitmapFrom(file.get(), request.targetPixels);
+        if (bitmap.ok)
+            bitmap.naturalTwips = QSizeF(bitmap.naturalPixels) * request.twipsPerPixel;
+        return bitmap;
+    }
+    if (size > pictureMemoryBudget()) {
+        picture.error = QStringLiteral("The file is too large for the memory a picture may take.");
+        return picture;
+    }
+    if (format == PictureFormat::Jpeg) {
+        // Only the pages the decoder reads are brought in; the bytes stay the
+        // file's, and go when it is closed (the pixels never point into them).
+        if (uchar *mapped = file->map(0, size)) {
+            picture = decodePicture(QByteArray::fromRawData(reinterpret_cast<const char *>(mapped), size), request);
+            file->unmap(mapped);
+            return picture;
+        }
+    }
+    const QByteArray bytes = file->readAll();
+    if (file->error() != QFileDevice::NoError) {
+        picture.error = file->errorString();
+        return picture;
+    }
+    return decodePicture(bytes, request);
 }
 
 Picture FilePictureLoader::probe(const PictureRequest &request) const

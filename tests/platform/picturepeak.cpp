@@ -4,8 +4,10 @@
 //
 //   picturepeak FILE WIDTH HEIGHT FRAMES
 // WIDTH x HEIGHT is the target (0 0: the natural size); FRAMES more frames
-// of an animation are drawn from its stream. Prints "ok peakBeforeKb peakAfterKb".
+// of an animation are drawn from its stream. Prints "ok peakBeforeKb
+// peakAfterKb budgetKb": the budget as the process saw it before the load.
 #include "platform/filepictureloader.h"
+#include "platform/pictures/memorybudget.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -36,6 +38,7 @@ int main(int argc, char **argv)
     FilePictureLoader loader;
     // Qt's image plugins are loaded before the first measure.
     loader.probe({args[1], {}, 15});
+    const qint64 budgetKb = pictureMemoryBudget() / 1024;
     const qint64 before = peakKb();
     const Picture picture = loader.load({args[1], QSize(args[2].toInt(), args[3].toInt()), 15});
     int frames = args[4].toInt();
@@ -45,6 +48,6 @@ int main(int argc, char **argv)
         if (!picture.animation->next(&frame, &delay))
             break;
     }
-    QTextStream(stdout) << (picture.ok ? 1 : 0) << ' ' << before << ' ' << peakKb() << Qt::endl;
+    QTextStream(stdout) << (picture.ok ? 1 : 0) << ' ' << before << ' ' << peakKb() << ' ' << budgetKb << Qt::endl;
     return 0;
 }

@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
 #include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
@@ -25,6 +27,28 @@ bool openFile(SystemMediaDevice &device, const QString &path, int timeoutMs = 20
     while (!result->has_value() && !deadline.hasExpired())
         QTest::qWait(5);
     return result->value_or(false);
+}
+
+// A "Name:  N" field of this process's /proc status (kB for sizes); -1 when missing.
+qint64 ownStatus(const QByteArray &name)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(name + ':'))
+            return line.mid(name.size() + 1).simplified().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+// The sound server's client connections of a process; nothing without a server.
+std::optional<int> soundClientsOf(qint64 pid)
+{
+    QProcess pactl;
+    pactl.start(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("clients")});
+    if (!pactl.waitForFinished(5000) || pactl.exitCode() != 0)
+        return std::nullopt;
+    return int(pactl.readAllStandardOutput().count("application.process.id = \"" + QByteArray::number(pid) + "\""));
 }
 
 }  // namespace
@@ -147,6 +171,62 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(*player.position() > stoppedAt, 5000);
         player.close();
         QTRY_VERIFY_WITH_TIMEOUT(soundStreamsOf(us).value_or(QList<bool>{true}).isEmpty(), 5000);
+    }
+
+    // Files opened as fast as keys held down in a list open them, each
+    // played as soon as it opens: the program's memory, threads and sound
+    // server connections stay flat, and the file opened last sounds.
+    void rapidOpensLeaveTheProgramFlat_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("midi") << "song.mid";
+        QTest::newRow("wave") << "tone.wav";
+    }
+    void rapidOpensLeaveTheProgramFlat()
+    {
+        QFETCH(QString, name);
+        const qint64 us = QCoreApplication::applicationPid();
+        if (ownStatus("VmRSS") < 0)
+            QSKIP("this system does not tell a process its memory");
+        Sandbox box;
+        QVERIFY(box.writeBytes(name.toUtf8(), name.endsWith(QLatin1String(".mid")) ? fixtures::midi(40) : fixtures::wav(20000)));
+        const QString path = box.file(name);
+        SystemMediaDevice player;
+        const auto openAndPlay = [&player, &path] {
+            player.open(path, [&player](bool ok) {
+                if (ok)
+                    player.play();
+            });
+        };
+        const auto burst = [&](int opens) {
+            for (int i = 0; i < opens; ++i) {
+                openAndPlay();
+                QTest::qWait(i % 3 == 0 ? 60 : 15);  // some play a moment, most are passed over at once
+            }
+        };
+        burst(40);  // libraries and caches are loaded once
+        QTest::qWait(3000);
+        const qint64 rssBefore = ownStatus("VmRSS");
+        const qint64 threadsBefore = ownStatus("Threads");
+        int mostClients = 0, mostThreads = 0;
+        for (int round = 0; round < 8; ++round) {
+            burst(40);
+            mostThreads = std::max<int>(mostThreads, int(ownStatus("Threads")));
+            mostClients = std::max(mostClients, soundClientsOf(us).value_or(0));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(player.position().value_or(0) > 500, 15000);  // the last one plays
+        if (soundStreamsOf(us))
+            QTRY_VERIFY_WITH_TIMEOUT(soundsNow(us), 10000);
+        if (sinkCarriesSound(100).has_value())  // and is heard, not silence
+            QTRY_VERIFY_WITH_TIMEOUT(sinkCarriesSound().value_or(false), 15000);
+        QTest::qWait(3000);
+        const qint64 grownKb = ownStatus("VmRSS") - rssBefore;
+        qInfo("after 320 opens: %lld kB more, threads %lld -> at most %d, at most %d sound server connections",
+              grownKb, threadsBefore, mostThreads, mostClients);
+        QVERIFY2(grownKb < 24 * 1024, qPrintable(QStringLiteral("grew by %1 kB").arg(grownKb)));
+        QVERIFY2(mostThreads <= threadsBefore + 8, qPrintable(QString::number(mostThreads)));
+        QVERIFY2(mostClients <= 3, qPrintable(QString::number(mostClients)));
+        player.close();
     }
 
     // Opening MIDI files, the first of which loads the soundfont, never

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QList>
 #include <QProcess>
+#include <algorithm>
+#include <cstdlib>
 #include <optional>
 
 // The test sound server's streams of one process, as `pactl` lists them:
@@ -23,3 +25,24 @@ inline std::optional<QList<bool>> soundStreamsOf(qint64 pid)
 
 // Whether the process sends sound that is heard now: a stream not corked.
 inline bool soundsNow(qint64 pid) { return soundStreamsOf(pid).value_or(QList<bool>{}).contains(true); }
+
+// Whether the test sound server's sink carries sound now (not silence): its
+// monitor recorded for a moment. Nothing when there is no server to record.
+inline std::optional<bool> sinkCarriesSound(int listenMs = 1500)
+{
+    QProcess parec;
+    parec.start(QStringLiteral("parec"), {QStringLiteral("--raw"), QStringLiteral("--format=s16le"), QStringLiteral("--channels=1"),
+                                          QStringLiteral("--rate=22050"), QStringLiteral("-d"), QStringLiteral("@DEFAULT_MONITOR@")});
+    if (!parec.waitForStarted(5000))
+        return std::nullopt;
+    parec.waitForFinished(listenMs);  // it records until stopped
+    if (parec.state() == QProcess::NotRunning)
+        return std::nullopt;  // no server, or no monitor
+    parec.kill();
+    parec.waitForFinished(5000);
+    const QByteArray samples = parec.readAllStandardOutput();
+    int loudest = 0;
+    for (qsizetype i = 0; i + 1 < samples.size(); i += 2)
+        loudest = std::max(loudest, std::abs(int(qint16(quint16(quint8(samples[i])) | quint16(quint8(samples[i + 1])) << 8))));
+    return loudest > 300;
+}

@@ -71,6 +71,31 @@ private slots:
         QVERIFY(!reddish(view.grab().toImage().pixelColor(5, 20)));
     }
 
+    // A picture shown at its natural size keeps that size when the view
+    // grows under it (the viewer sizes the view for the next file before
+    // that file is read, and a file that then fails leaves the view so):
+    // it is never stretched to a size that was meant for another.
+    void aNaturalSizePictureIsNeverStretched()
+    {
+        Sandbox box;
+        QVERIFY(box.writeBytes("red.bmp", fixtures::bmp(40, 40)));  // left half red
+        QVERIFY(box.writeBytes("bad.bmp", QByteArray("BM") + QByteArray(60, '\0')));
+        FilePictureLoader loader;
+        PictureView view(loader, 15);
+        view.resize(40, 40);
+        QSignalSpy loaded(&view, &PictureView::loaded);
+        QSignalSpy failed(&view, &PictureView::failed);
+        view.showPicture(box.file(QStringLiteral("red.bmp")), {});
+        QTRY_COMPARE(loaded.size(), 1);
+        view.showPicture(box.file(QStringLiteral("bad.bmp")), {});
+        QTRY_COMPARE(failed.size(), 1);
+        view.resize(160, 160);
+        const QImage shown = view.grab().toImage();
+        QVERIFY(reddish(shown.pixelColor(5, 20)));     // its own 40 x 40, where it was
+        QVERIFY(!reddish(shown.pixelColor(30, 100)));  // not stretched down
+        QVERIFY(!reddish(shown.pixelColor(60, 20)));   // nor across
+    }
+
     // An animation plays its frames in turn.
     void anAnimationPlays()
     {

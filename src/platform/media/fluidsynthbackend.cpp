@@ -10,41 +10,131 @@ constexpr int kPollMs = 20;
 constexpr int kPeriodFrames = 1024;
 constexpr int kPeriods = 4;
 
-QThreadPool *newPool(int threads, bool keepThreads = false)
-{
-    auto *pool = new QThreadPool;  // lives as long as the program
-    pool->setMaxThreadCount(threads);
-    if (keepThreads)
-        pool->setExpiryTimeout(-1);
-    return pool;
-}
-
 // One worker for every MIDI open: the first waits for the soundfont, and
 // the ones after it need only a moment each.
 QThreadPool &midiWorker()
 {
-    static QThreadPool *pool = newPool(1, true);
+    static QThreadPool *pool = [] {
+        auto *p = new QThreadPool;  // lives as long as the program
+        p->setMaxThreadCount(1);
+        p->setExpiryTimeout(-1);
+        return p;
+    }();
     return *pool;
 }
 
-// Audio drivers: made one at a time, each deleted on a thread of its own
-// (that waits), with the synthesizer they play kept until they are gone.
-QThreadPool &driverOpener()
-{
-    static QThreadPool *pool = newPool(1);
-    return *pool;
-}
+// The program's one audio output for MIDI: a FluidSynth audio driver whose
+// callback renders whichever synthesizer is to be heard now. Made at the
+// first play (a sound server first, then the sound card), and ended once
+// nothing has played for a while, since a driver keeps its stream and its
+// thread busy even when silent. Made and ended on a worker thread of its
+// own, one step after another: ending one waits for the sound server for
+// over a second, and the window's thread never waits. Used on the window's
+// thread; the callback runs on the driver's.
+class MidiOutput {
+public:
+    enum class State { Closed, Opening, Open, Unavailable };
 
-QThreadPool &driverCloser()
-{
-    static QThreadPool *pool = newPool(16);
-    return *pool;
-}
+    static MidiOutput &instance()
+    {
+        static MidiOutput *output = new MidiOutput;  // the driver may outlive any owner
+        return *output;
+    }
 
-void closeDriver(fluid_audio_driver_t *driver, std::shared_ptr<MidiSynth> midi)
-{
-    driverCloser().start([driver, midi] { delete_fluid_audio_driver(driver); });
-}
+    // From now on this synthesizer is heard (none: silence).
+    void hear(std::shared_ptr<MidiSynth> midi)
+    {
+        heard_.store(midi);
+        if (midi) {
+            idle_.stop();
+            if (state_ == State::Closed || state_ == State::Unavailable)
+                openDriver();
+        } else if (state_ == State::Open) {
+            idle_.start();
+        }
+    }
+
+    // Silence, if this synthesizer is the one heard.
+    void release(const MidiSynth *midi)
+    {
+        if (heard_.load().get() == midi)
+            hear(nullptr);
+    }
+
+    bool heard(const MidiSynth *midi) const { return heard_.load().get() == midi; }
+    State state() const { return state_; }
+
+private:
+    MidiOutput()
+    {
+        steps_.setMaxThreadCount(1);
+        idle_.setSingleShot(true);
+        idle_.setInterval(FluidSynthBackend::kIdleOutputMs);
+        QObject::connect(&idle_, &QTimer::timeout, [this] { closeDriver(); });
+    }
+
+    static int render(void *data, int len, int nfx, float *fx[], int nout, float *out[])
+    {
+        // A copy held for the call: a synthesizer let go meanwhile stays
+        // whole until it is done.
+        const std::shared_ptr<MidiSynth> midi = static_cast<MidiOutput *>(data)->heard_.load();
+        if (!midi)
+            return FLUID_OK;  // the buffers come zeroed
+        if (nfx == 0) {
+            float *mixed[] = {out[0], out[nout > 1 ? 1 : 0], out[0], out[nout > 1 ? 1 : 0]};
+            return fluid_synth_process(midi->synth(), len, 4, mixed, nout, out);
+        }
+        return fluid_synth_process(midi->synth(), len, nfx, fx, nout, out);
+    }
+
+    void openDriver()
+    {
+        state_ = State::Opening;
+        steps_.start([this] {
+            if (!settings_) {
+                settings_ = new_fluid_settings();
+                fluid_settings_setint(settings_, "audio.period-size", kPeriodFrames);
+                fluid_settings_setint(settings_, "audio.periods", kPeriods);
+            }
+            // Periods of 1024 frames, four buffered (93 ms): with FluidSynth's
+            // 64 (1.5 ms) its thread woke 700 times a second, which cost a
+            // quarter of a core. A player of files has no use for less latency.
+            fluid_audio_driver_t *driver = nullptr;
+            for (const char *name : {"pulseaudio", "alsa"}) {
+                fluid_settings_setstr(settings_, "audio.driver", name);
+                if ((driver = new_fluid_audio_driver2(settings_, render, this)))
+                    break;
+            }
+            QMetaObject::invokeMethod(QCoreApplication::instance(), [this, driver] { opened(driver); },
+                                      Qt::QueuedConnection);
+        });
+    }
+
+    void opened(fluid_audio_driver_t *driver)
+    {
+        driver_ = driver;
+        state_ = driver ? State::Open : State::Unavailable;
+        if (driver && !heard_.load())
+            idle_.start();
+    }
+
+    void closeDriver()
+    {
+        if (state_ != State::Open || heard_.load())
+            return;
+        fluid_audio_driver_t *driver = driver_;
+        driver_ = nullptr;
+        state_ = State::Closed;
+        steps_.start([driver] { delete_fluid_audio_driver(driver); });
+    }
+
+    std::atomic<std::shared_ptr<MidiSynth>> heard_;
+    QThreadPool steps_;             // opens and ends the driver, in turn
+    fluid_settings_t *settings_ = nullptr;  // the driver's; touched on steps_ only
+    fluid_audio_driver_t *driver_ = nullptr;
+    State state_ = State::Closed;
+    QTimer idle_;
+};
 
 }  // namespace
 
@@ -57,7 +147,8 @@ FluidSynthBackend::FluidSynthBackend()
 FluidSynthBackend::~FluidSynthBackend()
 {
     *cancelled_ = true;
-    releaseDriver();
+    if (midi_)
+        MidiOutput::instance().release(midi_.get());
 }
 
 void FluidSynthBackend::open(const QString &path, OpenedHandler opened)
@@ -65,6 +156,8 @@ void FluidSynthBackend::open(const QString &path, OpenedHandler opened)
     QPointer<FluidSynthBackend> self(this);
     std::shared_ptr<std::atomic<bool>> cancelled = cancelled_;
     midiWorker().start([self, cancelled, path, opened = std::move(opened)] {
+        if (*cancelled)
+            return;  // closed, or another file opened, before its turn came
         QString error;
         std::shared_ptr<MidiSynth> midi = MidiSynth::create(path, *cancelled, &error);
         if (*cancelled)
@@ -87,52 +180,10 @@ bool FluidSynthBackend::play()
     playing_ = true;
     clock_.start();
     framesRendered_ = 0;
+    renderedSilently_ = false;
     poll_.start();
-    if (!driver_ && !driverPending_)
-        requestDriver();
+    MidiOutput::instance().hear(midi_);
     return true;
-}
-
-// A sound server first, then the sound card; none: rendered unheard.
-// The audio goes in periods of 1024 frames, four buffered (93 ms): with
-// FluidSynth's 64 (1.5 ms), its thread woke 700 times a second, which cost
-// a quarter of a core, and a fresh PulseAudio started such a stream only
-// after one to two seconds. A player of files has no use for less latency.
-void FluidSynthBackend::requestDriver()
-{
-    driverPending_ = true;
-    QPointer<FluidSynthBackend> self(this);
-    std::shared_ptr<MidiSynth> midi = midi_;
-    driverOpener().start([self, midi] {
-        fluid_settings_setint(midi->settings(), "audio.period-size", kPeriodFrames);
-        fluid_settings_setint(midi->settings(), "audio.periods", kPeriods);
-        fluid_audio_driver_t *driver = nullptr;
-        for (const char *name : {"pulseaudio", "alsa"}) {
-            fluid_settings_setstr(midi->settings(), "audio.driver", name);
-            if ((driver = new_fluid_audio_driver(midi->settings(), midi->synth())))
-                break;
-        }
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [self, midi, driver] {
-            if (!self || !self->playing_ || self->midi_ != midi) {
-                if (driver)
-                    closeDriver(driver, midi);  // stopped or gone meanwhile
-                if (self)
-                    self->driverPending_ = false;
-                return;
-            }
-            self->driverPending_ = false;
-            self->driver_ = driver;
-        }, Qt::QueuedConnection);
-    });
-}
-
-// The audio driver keeps a stream open and its thread busy even when the
-// synthesizer is silent: it goes with the playback.
-void FluidSynthBackend::releaseDriver()
-{
-    if (driver_)
-        closeDriver(driver_, midi_);
-    driver_ = nullptr;
 }
 
 void FluidSynthBackend::stop()
@@ -141,9 +192,9 @@ void FluidSynthBackend::stop()
     poll_.stop();
     if (!midi_)
         return;
+    MidiOutput::instance().release(midi_.get());
     fluid_player_stop(midi_->player());
     fluid_synth_all_notes_off(midi_->synth(), -1);
-    releaseDriver();
 }
 
 qint64 FluidSynthBackend::lengthMs() const { return midi_ ? midi_->timing().lengthMs() : 0; }
@@ -159,6 +210,11 @@ qint64 FluidSynthBackend::positionMs() const
 // its player only moves as samples are made: make them as time passes.
 void FluidSynthBackend::renderSilently()
 {
+    if (!renderedSilently_) {
+        renderedSilently_ = true;  // from the moment the device was found missing
+        clock_.start();
+        framesRendered_ = 0;
+    }
     const qint64 due = qint64(clock_.elapsed() * midi_->sampleRate() / 1000.0);
     constexpr int kChunk = 1024;
     scratch_.resize(kChunk * 2);
@@ -173,8 +229,13 @@ void FluidSynthBackend::poll()
 {
     if (!playing_ || !midi_)
         return;
-    if (!driver_ && !driverPending_)
+    MidiOutput &output = MidiOutput::instance();
+    if (!output.heard(midi_.get())) {
+        // Another file took the output: this one goes on, unheard.
         renderSilently();
+    } else if (output.state() == MidiOutput::State::Unavailable) {
+        renderSilently();
+    }
     // The player's own DONE comes late or never: the last tick is the end.
     fluid_player_t *player = midi_->player();
     if (fluid_player_get_current_tick(player) >= midi_->timing().totalTicks

@@ -13,6 +13,10 @@ constexpr int kWatchMs = 500;
 // playbin's "flags": audio only, so that no video or text stage is made.
 constexpr int kPlayAudioOnly = 0x2;
 
+// Every message stays on the bus, to be let go of on the backend's thread
+// (drainBus): one dropped here, on the streaming thread that posted it, can
+// hold the last reference to an element of the pipeline, and an element let
+// go of that way was never freed (a third of a megabyte a file opened).
 GstBusSyncReply onBusMessage(GstBus *, GstMessage *message, gpointer backend)
 {
     switch (GST_MESSAGE_TYPE(message)) {
@@ -21,7 +25,7 @@ GstBusSyncReply onBusMessage(GstBus *, GstMessage *message, gpointer backend)
     case GST_MESSAGE_ASYNC_DONE: static_cast<PlaybinBackend *>(backend)->post(message); break;
     default: break;
     }
-    return GST_BUS_DROP;  // nothing is kept on the bus
+    return GST_BUS_PASS;
 }
 
 QString errorText(GstMessage *message)
@@ -57,7 +61,18 @@ PlaybinBackend::~PlaybinBackend()
     GstBus *bus = gst_element_get_bus(playbin_);
     gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
     gst_object_unref(bus);
+    drainBus();
     gst_object_unref(playbin_);
+}
+
+void PlaybinBackend::drainBus()
+{
+    if (!playbin_)
+        return;
+    GstBus *bus = gst_element_get_bus(playbin_);
+    while (GstMessage *message = gst_bus_pop(bus))
+        gst_message_unref(message);
+    gst_object_unref(bus);
 }
 
 void PlaybinBackend::post(GstMessage *message)
@@ -106,6 +121,7 @@ bool PlaybinBackend::paused() const
 
 void PlaybinBackend::handle(GstMessage *message)
 {
+    drainBus();
     switch (GST_MESSAGE_TYPE(message)) {
     case GST_MESSAGE_ASYNC_DONE:
         // Only once the player is paused at last: a message of an earlier
@@ -194,6 +210,7 @@ void PlaybinBackend::stop()
     watchdog_.stop();
     // Nothing kept: no stream, no clock, no open file.
     gst_element_set_state(playbin_, GST_STATE_NULL);
+    drainBus();
 }
 
 qint64 PlaybinBackend::lengthMs() const
@@ -220,6 +237,7 @@ qint64 PlaybinBackend::positionMs() const
 // ended, as it would have been at the end of its media.
 void PlaybinBackend::watch()
 {
+    drainBus();
     const qint64 position = playerPositionMs();
     stalledFor_ = position == lastPosition_ ? stalledFor_ + kWatchMs : 0;
     lastPosition_ = position;

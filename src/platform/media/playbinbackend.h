@@ -42,6 +42,8 @@ private:
     enum class Phase { Closed, Opening, Paused, Stopped, Resuming, Playing };
 
     void handle(GstMessage *message);
+    // Lets go of the messages left on the player's bus.
+    void drainBus();
     void finishOpen(bool ok, const QString &error);
     void startPlaying();
     void watch();

@@ -166,14 +166,17 @@ bool swapsAxes(QImageIOHandler::Transformations t) { return t & QImageIOHandler:
 
 // Mirror and flip first, then a quarter turn clockwise: the order the
 // orientation flags are defined in.
-QImage oriented(const QImage &image, QImageIOHandler::Transformations t)
+// The decoded image is given up as each step is made: two copies at most
+// are ever held.
+QImage oriented(QImage image, QImageIOHandler::Transformations t)
 {
-    if (t == QImageIOHandler::TransformationNone)
-        return image;
-    QImage out = image.mirrored(t & QImageIOHandler::TransformationMirror, t & QImageIOHandler::TransformationFlip);
+    const bool mirror = t & QImageIOHandler::TransformationMirror;
+    const bool flip = t & QImageIOHandler::TransformationFlip;
+    if (mirror || flip)
+        image = image.mirrored(mirror, flip);
     if (swapsAxes(t))
-        out = out.transformed(QTransform().rotate(90));
-    return out;
+        image = image.transformed(QTransform().rotate(90));
+    return image;
 }
 
 QString tooLarge(const QSize &size, qsizetype fileBytes)
@@ -210,9 +213,12 @@ struct Decoded {
 };
 
 // Decodes one JPEG stream (a file, or a thumbnail inside one) at the
-// smallest scale that covers the target and fits the budget.
+// smallest scale that covers the target and fits the budget. The budget
+// holds everything at once: `heldBytes` already taken (the file's bytes),
+// the coefficients of a progressive file, the decoded pixels (twice, when
+// they must be turned) and the copy at the exact target size made from them.
 Decoded decodeStream(QByteArrayView data, const QSize &shownTarget, int orientation,
-                     const std::function<bool()> &superseded)
+                     const std::function<bool()> &superseded, qint64 heldBytes)
 {
     Decoded out;
     JpegReader r;
@@ -227,14 +233,15 @@ Decoded decodeStream(QByteArrayView data, const QSize &shownTarget, int orientat
         out.error = tooLarge(out.natural, data.size());
         return out;
     }
-    const qint64 budget = pictureMemoryBudget();
+    const qint64 budget = pictureMemoryBudget() - heldBytes;
     const qint64 coefficients = coefficientBytes(r.cinfo);
     if (coefficients > budget / 2) {
         out.error = tooLarge(out.natural, data.size());
         return out;
     }
     if (r.cinfo.jpeg_color_space == JCS_CMYK || r.cinfo.jpeg_color_space == JCS_YCCK) {
-        const qint64 maxPixels = budget / picturebudget::kBytesPerPixel / 2;
+        // Qt's reader is given a copy of the bytes.
+        const qint64 maxPixels = (budget - data.size()) / picturebudget::kBytesPerPixel / 2;
         QSize target = shownTarget.isEmpty() ? out.natural : shownTarget;
         target = picturebudget::shrunkTo(target, maxPixels);
         out.image = decodeWithQt(data.toByteArray(), target, &out.error);
@@ -264,10 +271,12 @@ Decoded decodeStream(QByteArrayView data, const QSize &shownTarget, int orientat
             return out;
         }
         const qint64 pixels = qint64(width) * height;
-        if (pixels <= plausible && pixels * picturebudget::kBytesPerPixel * copies + coefficients <= budget)
+        const qint64 scaledCopy = QSize(width, height) == target ? 0 : picturebudget::pixelBytes(target);
+        if (pixels <= plausible && pixels * picturebudget::kBytesPerPixel * copies + coefficients + scaledCopy <= budget)
             break;
     }
-    if (!start(r, long(budget - qint64(width) * height * picturebudget::kBytesPerPixel * copies))) {
+    const qint64 scaledCopy = QSize(width, height) == target ? 0 : picturebudget::pixelBytes(target);
+    if (!start(r, long(budget - qint64(width) * height * picturebudget::kBytesPerPixel * copies - scaledCopy))) {
         out.error = QStringLiteral("The JPEG data is damaged: %1").arg(r.message());
         return out;
     }
@@ -290,7 +299,7 @@ Decoded decodeStream(QByteArrayView data, const QSize &shownTarget, int orientat
                               : QStringLiteral("The JPEG data is damaged: %1").arg(r.message());
         return out;
     }
-    out.image = oriented(image, turn);
+    out.image = oriented(std::move(image), turn);
     return out;
 }
 
@@ -322,7 +331,8 @@ Picture decodeJpeg(const QByteArray &bytes, const PictureRequest &request)
         return picture;
     if (exif.thumbnail && !request.targetPixels.isEmpty()
         && thumbnailServes(*exif.thumbnail, *natural, request.targetPixels, exif.orientation)) {
-        const Decoded thumb = decodeStream(*exif.thumbnail, request.targetPixels, exif.orientation, request.superseded);
+        const Decoded thumb =
+            decodeStream(*exif.thumbnail, request.targetPixels, exif.orientation, request.superseded, bytes.size());
         if (!thumb.image.isNull()) {
             picture.image = thumb.image;
             picture.naturalPixels = *natural;
@@ -334,7 +344,7 @@ Picture decodeJpeg(const QByteArray &bytes, const PictureRequest &request)
             return picture;
         }
     }
-    const Decoded whole = decodeStream(bytes, request.targetPixels, exif.orientation, request.superseded);
+    const Decoded whole = decodeStream(bytes, request.targetPixels, exif.orientation, request.superseded, bytes.size());
     if (whole.image.isNull()) {
         picture.error = whole.error;
         return picture;

@@ -2,13 +2,18 @@
 
 #include "core/picturebudget.h"
 
+#include <QFile>
+
 #ifdef Q_OS_WIN
 #include <windows.h>
 #else
+#include <sys/resource.h>
 #include <unistd.h>
 #endif
 
 namespace {
+
+thread_local qint64 held = 0;  // a PictureBudgetScope's budget; 0: none
 
 qint64 physicalMemory()
 {
@@ -23,15 +28,65 @@ qint64 physicalMemory()
 #endif
 }
 
+#ifdef Q_OS_LINUX
+// The kernel's small text files, read whole (their size says 4096 or 0).
+std::optional<QByteArray> readSmallFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return std::nullopt;
+    QByteArray text = file.read(64 * 1024);
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return text;
+}
+#endif
+
+#ifndef Q_OS_WIN
+// A resource limit less what is in use; none without a limit.
+std::optional<qint64> roomUnder(int resource, std::optional<qint64> used)
+{
+    rlimit limit{};
+    if (getrlimit(resource, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return std::nullopt;
+    return qint64(limit.rlim_cur) - used.value_or(0);
+}
+#endif
+
+qint64 ownBudget()
+{
+    picturebudget::Limits limits;
+    limits.physicalBytes = physicalMemory();
+#ifdef Q_OS_LINUX
+    const QByteArray status = readSmallFile(QStringLiteral("/proc/self/status")).value_or(QByteArray());
+    const qint64 resident = picturebudget::statusBytes(status, "VmRSS").value_or(0);
+    if (const std::optional<QByteArray> groups = readSmallFile(QStringLiteral("/proc/self/cgroup")))
+        limits.cgroupRoom = picturebudget::cgroupRoom(*groups, resident, readSmallFile);
+    limits.addressSpaceRoom = roomUnder(RLIMIT_AS, picturebudget::statusBytes(status, "VmSize"));
+    limits.dataRoom = roomUnder(RLIMIT_DATA, picturebudget::statusBytes(status, "VmData"));
+#elif !defined(Q_OS_WIN)
+    limits.addressSpaceRoom = roomUnder(RLIMIT_AS, std::nullopt);
+    limits.dataRoom = roomUnder(RLIMIT_DATA, std::nullopt);
+#endif
+    return picturebudget::forLimits(limits);
+}
+
 }  // namespace
 
 qint64 pictureMemoryBudget()
 {
-    static const qint64 budget = [] {
-        // A test or a small machine may ask for less; never for more.
-        const qint64 asked = qEnvironmentVariableIntValue("TARNIVOX_PICTURE_BUDGET_MB") * (qint64(1) << 20);
-        const qint64 own = picturebudget::forPhysicalMemory(physicalMemory());
-        return asked > 0 && asked < own ? asked : own;
-    }();
-    return budget;
+    if (held > 0)
+        return held;
+    // A test or a small machine may ask for less; never for more.
+    static const qint64 asked = qEnvironmentVariableIntValue("TARNIVOX_PICTURE_BUDGET_MB") * (qint64(1) << 20);
+    const qint64 own = ownBudget();
+    return asked > 0 && asked < own ? asked : own;
 }
+
+PictureBudgetScope::PictureBudgetScope() : outer_(held)
+{
+    if (held == 0)
+        held = std::max<qint64>(1, pictureMemoryBudget());
+}
+
+PictureBudgetScope::~PictureBudgetScope() { held = outer_; }

@@ -2,6 +2,21 @@
 
 #include <QtGlobal>
 
-// The memory budget of one picture on this machine (see core/picturebudget.h),
-// read once.
+// The memory budget of one picture on this machine (see core/picturebudget.h):
+// the physical memory's rule, the control group's room and the process's
+// own limits, read as they are now.
 qint64 pictureMemoryBudget();
+
+// Holds the budget still on this thread while it lives: a decode measures
+// itself against the room there was when it began, not against what its own
+// allocations have left.
+class PictureBudgetScope {
+public:
+    PictureBudgetScope();
+    ~PictureBudgetScope();
+    PictureBudgetScope(const PictureBudgetScope &) = delete;
+    PictureBudgetScope &operator=(const PictureBudgetScope &) = delete;
+
+private:
+    qint64 outer_;
+};

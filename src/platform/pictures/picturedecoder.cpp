@@ -26,10 +26,12 @@ std::optional<QString> declaredSizeRefused(const QByteArray &bytes, qint64 fileS
             .arg(fileSize < 0 ? bytes.size() : fileSize);
     // A bitmap is read whole; Qt composes a GIF's frames at its full size
     // and keeps the one before, with the frame handed on beside them.
+    // A GIF's file is held whole while it plays.
     const PictureFormat format = detectPictureFormat(bytes);
     const qint64 copies = format == PictureFormat::Gif ? 3 : 1;
+    const qint64 held = format == PictureFormat::Gif ? (fileSize < 0 ? bytes.size() : fileSize) : 0;
     if (declared && (format == PictureFormat::Bmp || format == PictureFormat::Gif)
-        && !picturebudget::fits(*declared, pictureMemoryBudget() / copies))
+        && !picturebudget::fits(*declared, (pictureMemoryBudget() - held) / copies))
         return QStringLiteral("The picture is too large (%1 x %2 pixels) for the memory a picture may take.")
             .arg(declared->width())
             .arg(declared->height());

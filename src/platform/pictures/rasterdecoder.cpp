@@ -113,11 +113,28 @@ Picture decodeGif(const QByteArray &bytes, const QSize &target)
     return picture;
 }
 
-Picture readStill(QImageReader &reader, const QSize &target)
+// What reading a still picture holds at its peak: the pixels as read (a
+// palette picture's again in 32 bits), the copy at the target size, and
+// `heldBytes` already taken (the file's bytes, when they are in memory).
+qint64 stillPeak(const QImageReader &reader, const QSize &size, const QSize &target, qint64 heldBytes)
+{
+    const QImage::Format format = reader.imageFormat();
+    const int depth = format == QImage::Format_Invalid ? 32 : QImage::toPixelFormat(format).bitsPerPixel();
+    const qint64 pixels = qint64(size.width()) * size.height();
+    qint64 peak = heldBytes + pixels * std::max(depth, 8) / 8;
+    if (depth <= 8)
+        peak += picturebudget::pixelBytes(size);
+    if (!target.isEmpty() && target != size)
+        peak += picturebudget::pixelBytes(target);
+    return peak;
+}
+
+Picture readStill(QImageReader &reader, const QSize &target, qint64 heldBytes)
 {
     Picture picture;
     const QSize size = reader.size();
-    if (size.isValid() && (!withinPixelLimit(size) || !picturebudget::fits(size, pictureMemoryBudget()))) {
+    if (size.isValid()
+        && (!withinPixelLimit(size) || stillPeak(reader, size, target, heldBytes) > pictureMemoryBudget())) {
         picture.error = tooLarge(size);
         return picture;
     }
@@ -143,7 +160,13 @@ Picture decodeRaster(const QByteArray &bytes, const char *format, const QSize &t
     QBuffer buffer(&copy);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, format);
-    return readStill(reader, target);
+    return readStill(reader, target, bytes.size());
+}
+
+Picture decodeBitmapFrom(QIODevice *device, const QSize &target)
+{
+    QImageReader reader(device, "bmp");
+    return readStill(reader, target, 0);
 }
 
 Picture decodeIcon(const QByteArray &bytes, const QSize &target)
@@ -154,7 +177,7 @@ Picture decodeIcon(const QByteArray &bytes, const QSize &target)
     QImageReader reader(&buffer, "ico");
     if (const std::optional<int> largest = largestIconEntry(bytes); largest && *largest > 0)
         reader.jumpToImage(*largest);
-    return readStill(reader, target);
+    return readStill(reader, target, bytes.size());
 }
 
 std::optional<QSize> largestIconSize(const QByteArray &bytes)

@@ -10,6 +10,10 @@
 // a stream of the rest.
 Picture decodeRaster(const QByteArray &bytes, const char *format, const QSize &target);
 
+// A bitmap read as it streams from a device (a file): its bytes are never
+// all held at once.
+Picture decodeBitmapFrom(class QIODevice *device, const QSize &target);
+
 // Icons and cursors: the largest image the file holds.
 Picture decodeIcon(const QByteArray &bytes, const QSize &target);
 

@@ -152,10 +152,17 @@ void PictureView::paintEvent(QPaintEvent *)
 {
     if (frame_.isNull())
         return;
+    // A picture shown at its natural size keeps that size whatever the
+    // widget's: one that stands in while the next is read, or after the
+    // next failed, is never stretched to a size meant for another.
+    const qreal ratio = devicePixelRatioF();
+    const QRect area = shownTarget_.isEmpty() && !natural_.isEmpty()
+                           ? QRect(QPoint(0, 0), (QSizeF(natural_) / ratio).toSize())
+                           : rect();
     QPainter p(this);
-    const bool exact = frame_.size() == size() * devicePixelRatioF();
+    const bool exact = frame_.size() == area.size() * ratio;
     p.setRenderHint(QPainter::SmoothPixmapTransform, !exact);
-    p.drawImage(rect(), frame_);
+    p.drawImage(area, frame_);
 }
 
 void PictureView::mousePressEvent(QMouseEvent *event)

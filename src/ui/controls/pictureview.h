@@ -13,7 +13,8 @@
 // animated picture plays, its next frame decoded off that thread while the
 // one before shows. A picture that cannot be read leaves the last one, unless
 // the widget has changed size since: a picture stretched to a size that was
-// meant for another would mislead.
+// meant for another would mislead. For the same reason a picture shown at its
+// natural size is painted at that size, whatever the widget's.
 class PictureView : public QWidget {
     Q_OBJECT
 public:
