@@ -1,6 +1,7 @@
 #include "desktop.h"
 #include "picturefixtures.h"
 #include "sandbox.h"
+#include "needs.h"
 
 #include <QFile>
 #include <QTest>
@@ -19,8 +20,7 @@ class TestImages : public QObject {
 private slots:
     void init()
     {
-        if (Desktop::display().isEmpty())
-            QSKIP("no test display: run the tests through scripts/test.sh");
+        TARNIVOX_NEED(!Desktop::display().isEmpty(), "test display");
     }
 
     // The layout setting decides where a picture named on the command line shows.
@@ -74,10 +74,10 @@ private slots:
         QVERIFY(Desktop::waitForRed(QRect(0, 0, 200, 150), 190 * 140));  // natural size, top left
         QCOMPARE(Desktop::screenshot().pixel(600, 500) & 0xFFFFFF, 0u);  // black elsewhere
         Desktop::click(full, 500, 500);
-        QTest::qWait(500);
-        QVERIFY(Desktop::xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                                  QStringLiteral("^Tarnivox Full Screen$")})
-                    .isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(Desktop::xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                                                   QStringLiteral("^Tarnivox Full Screen$")})
+                                     .isEmpty(),
+                                 10000);
         QCOMPARE(program.process.state(), QProcess::Running);
     }
 };

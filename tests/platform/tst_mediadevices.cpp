@@ -2,6 +2,7 @@
 #include "platform/systemmediadevice.h"
 #include "sandbox.h"
 #include "soundstreams.h"
+#include "needs.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -129,8 +130,7 @@ private slots:
     {
         QFETCH(QString, name);
         const qint64 us = QCoreApplication::applicationPid();
-        if (!soundStreamsOf(us))
-            QSKIP("no sound server to ask");
+        TARNIVOX_NEED(soundStreamsOf(us), "sound server");
         Sandbox box;
         QVERIFY(box.writeBytes(name.toUtf8(), name.endsWith(QLatin1String(".mid")) ? fixtures::midi(40) : fixtures::wav(20000)));
         SystemMediaDevice player;
