@@ -4,6 +4,7 @@
 #include "core/session.h"
 #include "platform/envdrivec.h"
 #include "platform/filepictureloader.h"
+#include "platform/picturescheduler.h"
 #include "platform/processstarter.h"
 #include "platform/qtmessages.h"
 #include "platform/qtscreen.h"
@@ -47,13 +48,14 @@ int main(int argc, char *argv[])
     EnvDriveC driveC;
     StorageDrives drives;
     FilePictureLoader pictures;
+    PictureSchedulers pictureQueues(pictures);
     SystemMediaDevice musicDevice, soundDevice, videoDevice;  // Music, Sound, MCI
     ProcessStarter programs;
     SystemTextEditor editor(programs);
     SystemTray tray;
     Session session(Ports{screen, messages, driveC, pictures, musicDevice, soundDevice, videoDevice, editor},
                     argumentText(arguments));
-    Program program(session, screen, drives, pictures, tray);
+    Program program(session, screen, drives, pictureQueues, tray);
     // A video's window keeps above the main window.
     for (SystemMediaDevice *device : {&musicDevice, &soundDevice, &videoDevice})
         device->setWindowOwner([&program]() -> QWindow * {

@@ -7,7 +7,7 @@
 class BrowserPane;
 class LogoPanel;
 class Drives;
-class PictureLoader;
+class PictureQueues;
 class PictureView;
 class ViewerPanel;
 
@@ -16,7 +16,7 @@ class ViewerPanel;
 class ImageTab : public QWidget {
     Q_OBJECT
 public:
-    ImageTab(const TwipsGeometry &geometry, Drives &drives, const PictureLoader &loader, QWidget *parent = nullptr);
+    ImageTab(const TwipsGeometry &geometry, Drives &drives, const PictureQueues &pictures, QWidget *parent = nullptr);
 
     // Moves the in-tab viewer to its place, in twips from the page's top.
     void setInTabPanelTop(int top);

@@ -38,7 +38,7 @@
 #include <algorithm>
 #include <cmath>
 
-MainWindow::MainWindow(Session &session, Drives &drives, const PictureLoader &pictures, const TwipsGeometry &geometry,
+MainWindow::MainWindow(Session &session, Drives &drives, const PictureQueues &pictures, const TwipsGeometry &geometry,
              QWidget *parent)
     : QMainWindow(parent), session_(session), pictures_(pictures), g_(geometry)
 {
