@@ -16,8 +16,9 @@
 LogoPanel::LogoPanel(const TwipsGeometry &g, const PictureQueues &pictures, QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("SSPanel10"));
-    auto *Image14 = new Backdrop(Backdrop::Style::Panel, this);
-    Image14->setGeometry(g.rect(0, 0, 4695, 4455));
+    auto *backdrop = new Backdrop(Backdrop::Style::Panel, this);
+    backdrop->setObjectName(QStringLiteral("Image14"));
+    backdrop->setGeometry(g.rect(0, 0, 4695, 4455));
 
     const auto option = [&](const char *caption, double top, double width, double height) {
         auto *button = new QRadioButton(QString::fromLatin1(caption), this);

@@ -17,7 +17,7 @@ FileList::FileList(QWidget *parent) : QListView(parent)
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this](const QItemSelection &selected) {
                 if (!selected.isEmpty())
-                    emit click();
+                    emit entrySelected();
             });
 }
 
@@ -37,24 +37,19 @@ void FileList::setListIndex(int row)
 void FileList::keyPressEvent(QKeyEvent *event)
 {
     QListView::keyPressEvent(event);
-    int code = 0;
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-        code = 13;
-    else if (!event->text().isEmpty())
-        code = event->text().at(0).unicode();
-    if (code != 0)
-        emit keyPress(code);
+        emit enterPressed();
 }
 
 void FileList::mousePressEvent(QMouseEvent *event)
 {
     QListView::mousePressEvent(event);
-    emit mouseDown(event->button(), event->globalPosition().toPoint());
+    emit mousePressed(event->button(), event->globalPosition().toPoint());
 }
 
 void FileList::mouseDoubleClickEvent(QMouseEvent *event)
 {
     QListView::mouseDoubleClickEvent(event);
     if (event->button() == Qt::LeftButton && indexAt(event->position().toPoint()).isValid())
-        emit dblClick();
+        emit entryDoubleClicked();
 }
