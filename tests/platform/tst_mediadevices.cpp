@@ -238,6 +238,8 @@ private slots:
         const qint64 us = QCoreApplication::applicationPid();
         Sandbox box;
         QVERIFY(!fixtures::video(box.path(), QStringLiteral("clip.avi"), 20).isEmpty());
+        // Counted until the device is gone: it may hand its sink a last frame as it ends.
+        int frames = 0;
         SystemMediaDevice mci;
         QVERIFY(openFile(mci, box.file(QStringLiteral("clip.avi"))));
         QVERIFY(mci.play());
@@ -245,7 +247,6 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT((window = videoWindow()) != nullptr, 5000);
         auto *sink = window->findChild<QVideoSink *>();
         QVERIFY(sink);
-        int frames = 0;
         connect(sink, &QVideoSink::videoFrameChanged, this, [&frames](const QVideoFrame &frame) {
             frames += frame.isValid() ? 1 : 0;
         });
