@@ -78,7 +78,9 @@ private slots:
                                                    QStringLiteral("^Tarnivox Full Screen$")})
                                      .isEmpty(),
                                  10000);
-        QCOMPARE(program.process.state(), QProcess::Running);
+        QVERIFY2(!Desktop::waitForWindow(program.process.processId(), kTitle, 5000).isEmpty(),
+                 "the main window went with the full-screen one");
+        QTRY_COMPARE(program.process.state(), QProcess::Running);  // events handled: Starting has turned Running
     }
 };
 
