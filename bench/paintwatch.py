@@ -5,9 +5,10 @@
 # shows changed. What a person sees, not what the program says it did.
 # Times are the server's, of the damage, turned into wall-clock time.
 # "ready" comes first.
-#   paintwatch.py WINDOW X Y WIDTH HEIGHT [--ink] [--press]
+#   paintwatch.py WINDOW X Y WIDTH HEIGHT [--ink] [--colours] [--press]
 # With --ink, each line also gives how many of the part's pixels are dark
-# (text): 0 when a list shows nothing. With --press, a line "press TIME"
+# (text): 0 when a list shows nothing. With --colours, how many different
+# colours the part shows: a handful for an empty panel, thousands for a photo. With --press, a line "press TIME"
 # tells when the X server took each mouse button press, anywhere: the
 # moment a person's press begins, without the start-up of the tool that
 # made it. Parts of the part that lie outside the window (a window that
@@ -25,6 +26,7 @@ window = d.create_resource_object('window', int(sys.argv[1], 0))
 x, y, w, h = (int(v) for v in sys.argv[2:6])
 ink = '--ink' in sys.argv[6:]
 press = '--press' in sys.argv[6:]
+colours = '--colours' in sys.argv[6:]
 
 
 def read_back():
@@ -33,6 +35,12 @@ def read_back():
         return window.get_image(x, y, w, h, X.ZPixmap, 0xFFFFFFFF).data
     except error.XError:
         return None
+
+
+def colour_count(data):
+    if data is None:
+        return 0
+    return len(set(struct.iter_unpack('=I', data)))
 
 
 def dark_pixels(data):
@@ -80,5 +88,6 @@ while True:
         continue
     pixels = read_back()
     if pixels != shown:
-        print(f'{latest + offset:.1f}' + (f' {dark_pixels(pixels)}' if ink else ''), flush=True)
+        print(f'{latest + offset:.1f}' + (f' {dark_pixels(pixels)}' if ink else '')
+              + (f' {colour_count(pixels)}' if colours else ''), flush=True)
         shown = pixels

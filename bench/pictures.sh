@@ -4,8 +4,10 @@
 # As a person meets it: the real program under a private X display, started
 # in a folder holding the picture alone; a double click on its row in the
 # file list (xdotool), timed from the second press as the X server took it
-# to the last change of the side viewer on screen (paintwatch.py), against
-# a full djpeg. This includes what the in-process figures leave out: reading
+# to the side viewer showing the picture on screen (paintwatch.py: the first
+# change after which it shows at least $PICTURE_COLOURS colours, where the
+# empty viewer shows a handful), against a full djpeg. The picture should be
+# photo-like (bench/make-fixtures.sh makes one). This includes what the in-process figures leave out: reading
 # the file, the wide layout, the copy to the screen.
 #
 # In process (bench_pictures, decodePicture alone, labelled so): the preview
@@ -16,7 +18,7 @@ build=$(cd "$1" && pwd)
 jpeg=$(realpath "$2")
 runs=${RUNS:-9}
 click_runs=${CLICK_RUNS:-5}
-quiet_ms=${QUIET_MS:-2000}
+picture_colours=${PICTURE_COLOURS:-1000}
 here=$(cd "$(dirname "$0")" && pwd)
 
 . "$here/timing.sh"
@@ -40,7 +42,7 @@ end_run() {
 }
 
 # One double click: prints the milliseconds from its second press to the
-# side viewer's last change.
+# side viewer showing the picture.
 double_click_ms() {
   (cd "$work/photo" && exec "$build/bin/tarnivox") > /dev/null 2>&1 &
   program=$!
@@ -61,29 +63,33 @@ double_click_ms() {
   # The side viewer (5880,900 of the inner area, 4815 x 4665 twips), which
   # the double click widens the window to show.
   /usr/bin/python3 "$here/paintwatch.py" "$window" $((5880 / 15 + 8)) $((menu + 900 / 15 + 8)) \
-    $((4815 / 15 - 40)) $((4665 / 15 - 40)) --press > "$work/paints" &
+    $((4815 / 15 - 40)) $((4665 / 15 - 40)) --colours --press > "$work/paints" 2> "$work/paintwatch.log" &
   watcher=$!
   until grep -q ready "$work/paints" 2> /dev/null; do sleep 0.02; done
   # The file list's first row: the Image tab's page at 480,840 and 2,28
   # pixels inside it, File1 at 2680,1680 on the page.
   xdotool mousemove --window "$window" $((480 / 15 + 2 + 2680 / 15 + 40)) $((menu + 840 / 15 + 28 + 1680 / 15 + 9)) \
     click --repeat 2 --delay 60 1
-  local pressed= last started
+  local pressed= shown= started
   started=$(now_ms)
   while [ -z "$pressed" ]; do
     pressed=$(sed -n 's/^press \([0-9]*\).*/\1/p' "$work/paints" | sed -n 2p)
-    [ $(( $(now_ms) - started )) -ge 10000 ] && { echo "the double click was not seen" >&2; end_run; return 1; }
+    if [ $(( $(now_ms) - started )) -ge 10000 ]; then
+      echo "the double click was not seen" >&2
+      cat "$work/paintwatch.log" >&2
+      end_run
+      return 1
+    fi
     [ -z "$pressed" ] && sleep 0.01
   done
-  while :; do
-    last=$( (grep -v -e ready -e press "$work/paints" || true) | tail -1 | cut -d. -f1)
-    [ -n "$last" ] && [ $(( $(now_ms) - last )) -ge "$quiet_ms" ] && break
-    [ $(( $(now_ms) - pressed )) -ge 60000 ] && break
-    sleep 0.1
+  while [ -z "$shown" ]; do
+    shown=$(awk -v n="$picture_colours" '$1 != "ready" && $1 != "press" && $2 >= n { printf "%.0f\n", $1; exit }' "$work/paints")
+    [ -z "$shown" ] && [ $(( $(now_ms) - pressed )) -ge 60000 ] && break
+    [ -z "$shown" ] && sleep 0.05
   done
   end_run
-  [ -n "$last" ] || { echo "the side viewer never changed" >&2; return 1; }
-  echo $((last - pressed))
+  [ -n "$shown" ] || { echo "the side viewer did not show the picture within a minute" >&2; return 1; }
+  echo $((shown - pressed))
 }
 
 clicks=()
