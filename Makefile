@@ -27,8 +27,9 @@ run: build
 test: build
 	@bash scripts/test.sh $(BUILD)
 
-# The unit tests below the windows (fs, formats, core, platform) under AddressSanitizer and
-# UndefinedBehaviorSanitizer, in build-asan/.
+# Every target built by clang, warnings as errors, and the unit tests below the windows (fs,
+# formats, core, platform) run under AddressSanitizer and UndefinedBehaviorSanitizer, in
+# build-asan/: with `make build` (gcc), both compilers build the whole program.
 test-asan: deps
 	@bash scripts/test-asan.sh
 

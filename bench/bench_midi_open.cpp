@@ -9,6 +9,7 @@
 #include "fakeports.h"
 #include "mediafixtures.h"
 #include "sharedstate.h"
+#include "platform/picturescheduler.h"
 #include "platform/systemmediadevice.h"
 #include "ui/mainwindow.h"
 
@@ -54,7 +55,8 @@ int main(int argc, char **argv)
                           fakes.editor, fakes.trash},
                     QString());
     session.preload();
-    MainWindow window(session, drives, fakes.pictures, TwipsGeometry(15));
+    PictureSchedulers pictures(fakes.pictures);
+    MainWindow window(session, drives, pictures, TwipsGeometry(15));
     session.loadMainWindow();
     window.show();
     session.setCurrentTab(1);

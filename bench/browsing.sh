@@ -10,6 +10,7 @@ build=$(cd "$1" && pwd)
 count=${FILES:-200}
 rate=${KEYS_PER_SECOND:-30}
 source "$(dirname "$0")/xvfb.sh"
+source "$(dirname "$0")/timing.sh"
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 export TARNIVOX_DRIVE_C=$work/c
@@ -28,7 +29,9 @@ djpeg_rate=$(awk -v n="$count" -v ns=$((end - start)) 'BEGIN { printf "%.1f", n 
 
 (cd "$work/photos" && exec "$build/bin/tarnivox") > /dev/null 2>&1 &
 program=$!
-window=$(xdotool search --sync --onlyvisible --pid "$program" --name '^Tarnivox 98 1.0 Beta 1$' | head -1)
+# By this process and its title together (--all): another Tarnivox on the
+# display, or another window of this one, is not taken for it.
+window=$(xdotool search --sync --onlyvisible --all --pid "$program" --name '^Tarnivox 98 1.0 Beta 1$' | head -1)
 eval "$(xdotool getwindowgeometry --shell "$window")"
 # The Image tab's page, where File1 and the preview square Image2 sit (their
 # places in twips / 15), as it lies in the window (measured on a screenshot).
@@ -46,6 +49,7 @@ last=$(( $(date +%s%N) - 1000000000 / rate ))  # xdotool waits its delay after t
 sleep 3
 kill "$watcher" "$program"
 
+lag=$(awk -v last=$((last / 1000000)) '$1 != "ready" { t = $1 + 0; if (t > lastPaint) lastPaint = t } END { if (lastPaint) printf "%d", lastPaint - last }' "$work/paints")
 awk -v first=$((first / 1000000)) -v last=$((last / 1000000)) -v djpeg="$djpeg_rate" -v rate="$rate" -v n="$count" '
   $1 != "ready" { t = $1 + 0; if (t >= first && t <= last) during++; if (t > lastPaint) lastPaint = t }
   END {
@@ -56,3 +60,5 @@ awk -v first=$((first / 1000000)) -v last=$((last / 1000000)) -v djpeg="$djpeg_r
     printf "  ratio                 %.2f of djpeg\n", (during / seconds) / djpeg
     printf "  last preview          %d ms after the last key (goal: at most 100 ms)\n", lastPaint - last
   }' "$work/paints"
+goal "the last preview after the last key, ms" "$lag" at-most 100
+goals_met

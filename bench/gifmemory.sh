@@ -8,6 +8,7 @@ set -euo pipefail
 build=$(cd "$1" && pwd)
 seconds=${SECONDS_SHOWN:-6}
 source "$(dirname "$0")/xvfb.sh"
+source "$(dirname "$0")/timing.sh"
 work=$(mktemp -d)
 export TARNIVOX_DRIVE_C=$work
 trap 'kill $bench_xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
@@ -34,5 +35,8 @@ shown=$(peak_rss "$build/bin/tarnivox" "$work/anim.gif")
 frame=$((640 * 480 * 4 / 1024))
 echo "  idle program          $((idle / 1024)) MB resident"
 echo "  showing the GIF       $((shown / 1024)) MB resident (peak over ${seconds} s)"
-awk -v s="$shown" -v i="$idle" -v f="$frame" \
-  'BEGIN { printf "  above idle            %.1f MB = %.1f frames of 1.2 MB (goal: at most 2)\n", (s - i) / 1024, (s - i) / f }'
+frames=$(awk -v s="$shown" -v i="$idle" -v f="$frame" 'BEGIN { printf "%.1f", (s - i) / f }')
+awk -v s="$shown" -v i="$idle" -v n="$frames" \
+  'BEGIN { printf "  above idle            %.1f MB = %s frames of 1.2 MB (goal: at most 2)\n", (s - i) / 1024, n }'
+goal "memory above idle showing a 300-frame GIF, in frames" "$frames" at-most 2
+goals_met

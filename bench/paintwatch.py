@@ -5,17 +5,19 @@
 # shows changed. What a person sees, not what the program says it did.
 # Times are the server's, of the damage, turned into wall-clock time.
 # "ready" comes first.
-#   paintwatch.py WINDOW X Y WIDTH HEIGHT [--ink] [--press]
+#   paintwatch.py WINDOW X Y WIDTH HEIGHT [--ink] [--colours] [--press]
 # With --ink, each line also gives how many of the part's pixels are dark
-# (text): 0 when a list shows nothing. With --press, a line "press TIME"
+# (text): 0 when a list shows nothing. With --colours, how many different
+# colours the part shows: a handful for an empty panel, thousands for a photo. With --press, a line "press TIME"
 # tells when the X server took each mouse button press, anywhere: the
 # moment a person's press begins, without the start-up of the tool that
-# made it.
+# made it. Parts of the part that lie outside the window (a window that
+# grows to show it) show nothing until the window covers them.
 import struct
 import sys
 import time
 
-from Xlib import X, display
+from Xlib import X, display, error
 from Xlib.ext import damage, ge, xinput
 
 d = display.Display()
@@ -24,9 +26,26 @@ window = d.create_resource_object('window', int(sys.argv[1], 0))
 x, y, w, h = (int(v) for v in sys.argv[2:6])
 ink = '--ink' in sys.argv[6:]
 press = '--press' in sys.argv[6:]
+colours = '--colours' in sys.argv[6:]
+
+
+def read_back():
+    # None while the window does not cover the whole part.
+    try:
+        return window.get_image(x, y, w, h, X.ZPixmap, 0xFFFFFFFF).data
+    except error.XError:
+        return None
+
+
+def colour_count(data):
+    if data is None:
+        return 0
+    return len(set(struct.iter_unpack('=I', data)))
 
 
 def dark_pixels(data):
+    if data is None:
+        return 0
     # ZPixmap at 24 bits: blue, green, red, pad.
     return sum(1 for i in range(0, len(data), 4) if data[i] + data[i + 1] + data[i + 2] < 300)
 window.damage_create(damage.DamageReportRawRectangles)
@@ -45,7 +64,7 @@ while True:
         offset = time.time() * 1000 - event.time
         break
 print('ready', flush=True)
-shown = window.get_image(x, y, w, h, X.ZPixmap, 0xFFFFFFFF).data
+shown = read_back()
 # Each change is stamped with the server's time of the damage that showed it,
 # not the time this script got round to it: a burst of damage is read back
 # once, after the last of it, so the script never falls behind the screen.
@@ -67,7 +86,8 @@ while True:
             latest = event.timestamp if latest is None else max(latest, event.timestamp)
     if latest is None:
         continue
-    pixels = window.get_image(x, y, w, h, X.ZPixmap, 0xFFFFFFFF).data
+    pixels = read_back()
     if pixels != shown:
-        print(f'{latest + offset:.1f}' + (f' {dark_pixels(pixels)}' if ink else ''), flush=True)
+        print(f'{latest + offset:.1f}' + (f' {dark_pixels(pixels)}' if ink else '')
+              + (f' {colour_count(pixels)}' if colours else ''), flush=True)
         shown = pixels

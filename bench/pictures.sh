@@ -1,21 +1,117 @@
 #!/usr/bin/env bash
-# JPEG decoding against libjpeg-turbo's djpeg, in the same run: the preview
-# against `djpeg -scale 1/8`, natural size against a full djpeg.
+# A large JPEG against libjpeg-turbo's djpeg, in the same run.
+#
+# As a person meets it: the real program under a private X display, started
+# in a folder holding the picture alone; a double click on its row in the
+# file list (xdotool), timed from the second press as the X server took it
+# to the side viewer showing the picture on screen (paintwatch.py: the first
+# change after which it shows at least $PICTURE_COLOURS colours, where the
+# empty viewer shows a handful), against a full djpeg. The picture should be
+# photo-like (bench/make-fixtures.sh makes one). This includes what the in-process figures leave out: reading
+# the file, the wide layout, the copy to the screen.
+#
+# In process (bench_pictures, decodePicture alone, labelled so): the preview
+# against `djpeg -scale 1/8`, the natural size against a full djpeg.
+#   pictures.sh BUILD JPEG
 set -euo pipefail
-build=$1
-jpeg=$2
+build=$(cd "$1" && pwd)
+jpeg=$(realpath "$2")
 runs=${RUNS:-9}
+click_runs=${CLICK_RUNS:-5}
+picture_colours=${PICTURE_COLOURS:-1000}
+here=$(cd "$(dirname "$0")" && pwd)
 
-. "$(dirname "$0")/timing.sh"
+. "$here/timing.sh"
 
 full=$(median_ms djpeg "$jpeg")
 eighth=$(median_ms djpeg -scale 1/8 "$jpeg")
+
+source "$here/xvfb.sh"
+work=$(mktemp -d)
+export TARNIVOX_DRIVE_C=$work/c
+mkdir -p "$work/c" "$work/photo"
+cp "$jpeg" "$work/photo/"
+cleanup() { kill ${watcher:-} ${program:-} 2> /dev/null || true; kill $bench_xvfb 2> /dev/null || true; rm -rf "$work"; }
+trap cleanup EXIT
+now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
+
+end_run() {
+  kill ${watcher:-} ${program:-} 2> /dev/null || true
+  wait ${program:-} 2> /dev/null || true
+  watcher= program=
+}
+
+# One double click: prints the milliseconds from its second press to the
+# side viewer showing the picture.
+double_click_ms() {
+  (cd "$work/photo" && exec "$build/bin/tarnivox") > /dev/null 2>&1 &
+  program=$!
+  # The main window, by this process and its title together, and of its
+  # size (a window shown for a moment at start may carry the title too).
+  local window= w
+  while [ -z "$window" ]; do
+    for w in $(xdotool search --onlyvisible --all --pid "$program" --name '^Tarnivox 98 1.0 Beta 1$' 2> /dev/null); do
+      eval "$(xdotool getwindowgeometry --shell "$w")"
+      [ "$HEIGHT" -ge 300 ] && window=$w && break
+    done
+    [ -z "$window" ] && sleep 0.02
+    kill -0 "$program" 2> /dev/null || { echo "the program ended before its window showed" >&2; end_run; return 1; }
+  done
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  local menu=$((HEIGHT - 5985 / 15))  # the window's inner area is 5985 twips high
+  sleep "${OPENING_S:-2}"             # the file list fills
+  # The side viewer (5880,900 of the inner area, 4815 x 4665 twips), which
+  # the double click widens the window to show.
+  /usr/bin/python3 "$here/paintwatch.py" "$window" $((5880 / 15 + 8)) $((menu + 900 / 15 + 8)) \
+    $((4815 / 15 - 40)) $((4665 / 15 - 40)) --colours --press > "$work/paints" 2> "$work/paintwatch.log" &
+  watcher=$!
+  until grep -q ready "$work/paints" 2> /dev/null; do sleep 0.02; done
+  # The file list's first row: the Image tab's page at 480,840 and 2,28
+  # pixels inside it, File1 at 2680,1680 on the page.
+  xdotool mousemove --window "$window" $((480 / 15 + 2 + 2680 / 15 + 40)) $((menu + 840 / 15 + 28 + 1680 / 15 + 9)) \
+    click --repeat 2 --delay 60 1
+  local pressed= shown= started
+  started=$(now_ms)
+  while [ -z "$pressed" ]; do
+    pressed=$(sed -n 's/^press \([0-9]*\).*/\1/p' "$work/paints" | sed -n 2p)
+    if [ $(( $(now_ms) - started )) -ge 10000 ]; then
+      echo "the double click was not seen" >&2
+      cat "$work/paintwatch.log" >&2
+      end_run
+      return 1
+    fi
+    [ -z "$pressed" ] && sleep 0.01
+  done
+  while [ -z "$shown" ]; do
+    shown=$(awk -v n="$picture_colours" '$1 != "ready" && $1 != "press" && $2 >= n { printf "%.0f\n", $1; exit }' "$work/paints")
+    [ -z "$shown" ] && [ $(( $(now_ms) - pressed )) -ge 60000 ] && break
+    [ -z "$shown" ] && sleep 0.05
+  done
+  end_run
+  [ -n "$shown" ] || { echo "the side viewer did not show the picture within a minute" >&2; return 1; }
+  echo $((shown - pressed))
+}
+
+clicks=()
+for _ in $(seq "$click_runs"); do clicks+=("$(double_click_ms || echo failed)"); done
+click=$(printf '%s\n' "${clicks[@]}" | grep -v failed | median || true)
+click_ratio=$(awk -v a="$click" -v b="$full" 'BEGIN { if (a != "") printf "%.2f", a / b }')
+echo "  djpeg full                          $full ms"
+echo "  double click to the picture shown   ${click:-not measured} ms (median of ${#clicks[@]}: ${clicks[*]})"
+echo "  ratio                               ${click_ratio:-?}x (goal: at most 1.5x)"
+goal "a double click to the picture shown / djpeg full" "$click_ratio" at-most 1.5
+
 ours=$(QT_QPA_PLATFORM=offscreen "$build/bin/bench_pictures" "$jpeg" "$runs")
 natural=$(echo "$ours" | awk '/natural/ {print $2}')
 preview=$(echo "$ours" | awk '/preview/ {print $2}')
-echo "  djpeg full             $full ms"
-echo "  Tarnivox natural size  $natural ms"
-awk -v a="$natural" -v b="$full" 'BEGIN { printf "  ratio                  %.2fx (goal: at most 1.5x)\n", a / b }'
-echo "  djpeg -scale 1/8       $eighth ms"
-echo "  Tarnivox preview       $preview ms"
-awk -v a="$preview" -v b="$eighth" 'BEGIN { printf "  ratio                  %.2fx (goal: at most 1.2x)\n", a / b }'
+natural_ratio=$(awk -v a="$natural" -v b="$full" 'BEGIN { printf "%.2f", a / b }')
+preview_ratio=$(awk -v a="$preview" -v b="$eighth" 'BEGIN { printf "%.2f", a / b }')
+echo "  in process, the decode alone:"
+echo "  Tarnivox natural size               $natural ms"
+echo "  ratio                               ${natural_ratio}x of djpeg full (goal: at most 1.5x)"
+goal "the natural-size decode in process / djpeg full" "$natural_ratio" at-most 1.5
+echo "  djpeg -scale 1/8                    $eighth ms"
+echo "  Tarnivox preview                    $preview ms"
+echo "  ratio                               ${preview_ratio}x (goal: at most 1.2x)"
+goal "the preview decode in process / djpeg -scale 1/8" "$preview_ratio" at-most 1.2
+goals_met

@@ -16,6 +16,8 @@ bare=$(cpu_seconds "$build/bin/bench_bare_player" "$work/tone.wav")
 ours=$(cpu_seconds "$build/bin/tarnivox" "$work/tone.wav")
 echo "  bare player        $bare s of processor in $seconds s"
 echo "  Tarnivox playing   $ours s"
-awk -v a="$ours" -v b="$bare" -v s="$seconds" \
-  'BEGIN { printf "  the bar costs      %.2f%% of a core (goal: at most 2%%)\n", (a - b) / s * 100 }'
+cost=$(awk -v a="$ours" -v b="$bare" -v s="$seconds" 'BEGIN { printf "%.2f", (a - b) / s * 100 }')
+echo "  the bar costs      $cost% of a core (goal: at most 2%)"
 rm -rf "$work"
+goal "a playing position bar, % of a core" "$cost" at-most 2
+goals_met

@@ -76,6 +76,7 @@ spread() {
 for kind in wav mid avi; do
   b=$(echo "${bare[$kind]}" | tr ' ' '\n' | grep . | median)
   o=$(echo "${ours[$kind]}" | tr ' ' '\n' | grep . | median)
+  goal "playing $kind / its bare player" "$(awk -v b="$b" -v o="$o" 'BEGIN { if (b > 0) printf "%.2f", o / b }')" at-most 1.5
   awk -v k="$kind" -v b="$b" -v o="$o" -v bs="$(spread ${bare[$kind]})" -v os="$(spread ${ours[$kind]})" \
     -v rs="$(spread ${ratios[$kind]})" 'BEGIN {
     printf "  %-4s bare %s%% of a core, Tarnivox %s%%: %.2fx (rounds: %s; goal: at most 1.5x)\n", k, bs, os, (b > 0 ? o / b : 0), rs }'
@@ -107,8 +108,13 @@ if command -v xdotool > /dev/null; then
     stopped+=("$(stopped_video)")
     resting+=("$(cpu_percent "$build/bin/tarnivox")")
   done
-  echo "  a stopped video: $(spread "${stopped[@]}")% of a core; the program at rest: $(spread "${resting[@]}")% (goal: 0)"
+  echo "  a stopped video: $(spread "${stopped[@]}")% of a core; the program at rest: $(spread "${resting[@]}")% (goal: 0, missed above 0.1%)"
+  goal "a stopped video, % of a core" "$(echo "${stopped[@]}" | tr ' ' '\n' | grep . | median)" at-most 0.1
+  goal "the program at rest, % of a core" "$(echo "${resting[@]}" | tr ' ' '\n' | grep . | median)" at-most 0.1
 fi
 
 open=$("$build/bin/bench_midi_open" 10 2> /dev/null)
 echo "$open" | awk '{ printf "  MIDI opens: the first plays after %d ms (the soundfont loads), the others after %d ms;\n  the window never more than %d ms without handling events (idle, the same timer: %d ms; goal: a frame)\n", $2, $3, $4, $5 }'
+# A frame at 60 a second.
+goal "the window without handling events while MIDI files open, ms" "$(echo "$open" | awk '{ print $4 }')" at-most 16.7
+goals_met

@@ -1,5 +1,9 @@
 #!/usr/bin/env bash
-# Runs the benchmarks and prints each figure beside its baseline.
+# Runs the benchmarks and prints each figure beside its baseline and its goal.
+# Every benchmark runs; at the end the goals missed are listed, and the run
+# fails when any was (or when a benchmark could not run to its end).
+# Nothing machine-wide is touched unless asked: BENCH_DROP_CACHES=1, run as
+# root, adds a search with the page cache dropped.
 # Fixtures are made once by bench/make-fixtures.sh into $BENCH_DATA (default: BUILD/bench-data).
 set -euo pipefail
 build=${1:-build}
@@ -31,41 +35,71 @@ if [ ! -f "$data/images/big.jpg" ]; then
   bash "$fixtures" --only images "$data" > /dev/null
 fi
 
+. "$here/bench/timing.sh"
+export BENCH_MISSES
+BENCH_MISSES=$(mktemp)
+failed=()
+trap 'rm -f "$BENCH_MISSES"' EXIT
+# Runs one benchmark; one that fails for another reason than a missed goal
+# (its misses are in $BENCH_MISSES already) is named at the end.
+step() {
+  local before
+  before=$(wc -l < "$BENCH_MISSES")
+  if ! "$@"; then
+    [ "$(wc -l < "$BENCH_MISSES")" -gt "$before" ] || failed+=("$*")
+  fi
+}
+
 echo "== a 6000 x 4000 JPEG"
-bash "$here/bench/pictures.sh" "$here/$build" "$data/images/big.jpg"
+step bash "$here/bench/pictures.sh" "$here/$build" "$data/images/big.jpg"
 
 echo
 echo "== resident memory showing a 300-frame 640 x 480 GIF"
-bash "$here/bench/gifmemory.sh" "$here/$build"
+step bash "$here/bench/gifmemory.sh" "$here/$build"
 
 echo
 echo "== browsing 200 JPEGs of 24 MP with a key held down (30 a second)"
-bash "$here/bench/browsing.sh" "$here/$build"
+step bash "$here/bench/browsing.sh" "$here/$build"
 
 echo
 echo "== file list of a 100,000-file folder"
-"$here/$build/bin/bench_listing" "$data/flat"
+listing() {
+  local out
+  out=$("$here/$build/bin/bench_listing" "$data/flat") || return 1
+  echo "$out"
+  goal "the file list of a 100,000-file folder / bare readdir" "$(echo "$out" | sed -n 's/^ *ratio *\([0-9.]*\)x.*/\1/p')" at-most 1.5
+}
+step listing
 
 echo
 echo "== an image search over the 200,000-file tree: the walk as a whole process"
-bash "$here/bench/search.sh" "$here/$build" "$data/tree"
+step bash "$here/bench/search.sh" "$here/$build" "$data/tree"
 
 echo
 echo "== the search in the window, timed from outside, and the window's longest stall"
-bash "$here/bench/searchfromoutside.sh" "$here/$build" "$data/tree" "$data/flat" "$wide"
+step bash "$here/bench/searchfromoutside.sh" "$here/$build" "$data/tree" "$data/flat" "$wide"
 
 echo
 echo "== a playing position bar"
-bash "$here/bench/playback.sh" "$here/$build"
+step bash "$here/bench/playback.sh" "$here/$build"
 
 echo
 echo "== playing: each kind against its bare player, and MIDI opens"
-bash "$here/bench/players.sh" "$here/$build"
+step bash "$here/bench/players.sh" "$here/$build"
 
 echo
 echo "== start-up to the first painted main window, timed from outside"
-bash "$here/bench/startup.sh" "$here/$build" "$data/flat"
+step bash "$here/bench/startup.sh" "$here/$build" "$data/flat"
 
 echo
 echo "== a large copy (COPY_MIB, 1024 by default)"
-bash "$here/bench/copy.sh" "$here/$build" "$data"
+step bash "$here/bench/copy.sh" "$here/$build" "$data"
+
+echo
+if [ -s "$BENCH_MISSES" ] || [ ${#failed[@]} -gt 0 ]; then
+  echo "== goals missed: $(wc -l < "$BENCH_MISSES")"
+  sed 's/^/  /' "$BENCH_MISSES"
+  for f in "${failed[@]}"; do echo "  did not run to its end: $f"; done
+  exit 1
+fi
+echo "== every goal met"

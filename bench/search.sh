@@ -51,7 +51,12 @@ for i in "${!commands[@]}"; do
 done
 for i in "${!commands[@]}"; do
   [ "$i" = 0 ] && continue
-  awk -v o="${medians[0]}" -v b="${medians[$i]}" -v n="${names[$i]}" \
-    'BEGIN { printf "  the walk / %-20s %.2fx of medians\n", n, o / b }'
+  ratio=$(awk -v o="${medians[0]}" -v b="${medians[$i]}" 'BEGIN { printf "%.2f", o / b }')
+  printf '  the walk / %-20s %sx of medians\n' "${names[$i]}" "$ratio"
+  case ${names[$i]} in
+    "bare getdents64 walk") goal "the search walk / the bare walk" "$ratio" at-most 1.5 ;;
+    "bfs -P" | "fd -u (2 threads)") goal "the search walk / ${names[$i]}" "$ratio" at-most 1 ;;
+  esac
 done
-echo "  (goal: within 1.5x of the bare walk, below bfs and fd)"
+echo "  (goal: within 1.5x of the bare walk, below bfs -P and fd -u)"
+goals_met

@@ -42,15 +42,18 @@ echo "  bare getdents64 walk  $(printf '%s\n' "${bare[@]}" | spread)"
 [ ${#bfs[@]} -gt 0 ] && echo "  bfs -P                $(printf '%s\n' "${bfs[@]}" | spread)"
 [ ${#fd[@]} -gt 0 ] && echo "  fd -u (2 threads)     $(printf '%s\n' "${fd[@]}" | spread)"
 w=$(printf '%s\n' "${window[@]}" | median)
-ratio() { awk -v o="$w" -v b="$(printf '%s\n' "$@" | median)" 'BEGIN { printf "%.2fx", o / b }'; }
-echo "  the window / bare walk $(ratio "${bare[@]}")$([ ${#bfs[@]} -gt 0 ] && echo ", / bfs $(ratio "${bfs[@]}")")$([ ${#fd[@]} -gt 0 ] && echo ", / fd $(ratio "${fd[@]}")") of medians (goal: within 1.5x of the bare walk, below bfs and fd)"
+ratio() { awk -v o="$w" -v b="$(printf '%s\n' "$@" | median)" 'BEGIN { printf "%.2f", o / b }'; }
+echo "  the window / bare walk $(ratio "${bare[@]}")x$([ ${#bfs[@]} -gt 0 ] && echo ", / bfs $(ratio "${bfs[@]}")x")$([ ${#fd[@]} -gt 0 ] && echo ", / fd $(ratio "${fd[@]}")x") of medians (goal: within 1.5x of the bare walk, below bfs and fd)"
+goal "the search in the window / the bare walk" "$(ratio "${bare[@]}")" at-most 1.5
+[ ${#bfs[@]} -gt 0 ] && goal "the search in the window / bfs -P" "$(ratio "${bfs[@]}")" at-most 1
+[ ${#fd[@]} -gt 0 ] && goal "the search in the window / fd -u" "$(ratio "${fd[@]}")" at-most 1
 echo "  longest stall while searching (runs of their own): $(printf '%s\n' "${stall[@]}" | sort -n | tail -1) ms (median of runs $(printf '%s\n' "${stall[@]}" | median) ms)"
 
 # A bare Qt window answering the same pings for as long: what this machine's
 # load alone costs a window.
 (exec "$build/bin/bench_bare_window") > /dev/null 2>&1 &
 bare_window=$!
-bw=$(xdotool search --sync --onlyvisible --pid "$bare_window" --name '^Bare baseline window$' | head -1)
+bw=$(xdotool search --sync --onlyvisible --all --pid "$bare_window" --name '^Bare baseline window$' | head -1)
 /usr/bin/python3 "$here/pingwatch.py" "$bw" > "$XDG_RUNTIME_DIR/bare-pings" &
 pinger=$!
 sleep 5
@@ -65,15 +68,23 @@ hostile() {
     read -r ms open search _ < <(bash "$here/searchwindow.sh" "$build" "$folder" $cold)
     took+=("$ms") opening+=("$open") searching+=("$search")
   done
+  local most_opening most_searching
+  most_opening=$(printf '%s\n' "${opening[@]}" | sort -n | tail -1)
+  most_searching=$(printf '%s\n' "${searching[@]}" | sort -n | tail -1)
   printf '  %-34s opening: at most %s ms; searching: at most %s ms; search %s ms (median)\n' "$label" \
-    "$(printf '%s\n' "${opening[@]}" | sort -n | tail -1)" "$(printf '%s\n' "${searching[@]}" | sort -n | tail -1)" \
-    "$(printf '%s\n' "${took[@]}" | median)"
+    "$most_opening" "$most_searching" "$(printf '%s\n' "${took[@]}" | median)"
+  goal "the window's longest wait to answer opening $label, ms" "$most_opening" at-most 50
+  goal "the window's longest wait to answer searching $label, ms" "$most_searching" at-most 50
 }
 echo " the window's longest wait to answer, started in and searching (goal: at most 50 ms)"
 hostile "100,000 files in one folder" "$flat"
 hostile "100,000 subfolders" "$wide"
-if ( : > /proc/sys/vm/drop_caches ) 2> /dev/null; then
+# Dropping the page cache slows the whole machine for a while: only when asked.
+if [ "${BENCH_DROP_CACHES:-0}" != 1 ]; then
+  echo "  the tree with a cold cache: not measured (BENCH_DROP_CACHES=1, as root, drops the page cache for it)"
+elif ( : > /proc/sys/vm/drop_caches ) 2> /dev/null; then
   hostile "the tree, caches dropped before Find" "$tree" cold
 else
   echo "  the tree with a cold cache: not measured (/proc/sys/vm/drop_caches is not writable here)"
 fi
+goals_met

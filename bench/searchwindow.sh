@@ -8,8 +8,10 @@
 # longest answer is the longest the window went without handling events,
 # both while it opened the folder at start and while it searched.
 #   searchwindow.sh BUILD FOLDER [cold]
-# With "cold", the file system's caches are dropped just before Find (needs
-# root and a writable /proc/sys/vm/drop_caches); each run prints one line:
+# With "cold" and BENCH_DROP_CACHES=1, the file system's caches are dropped
+# just before Find (needs root and a writable /proc/sys/vm/drop_caches: it
+# slows the whole machine for a while, so only when asked); each run prints
+# one line:
 #   SEARCH_MS OPENING_STALL_MS SEARCH_STALL_MS PINGS_OVER_50MS FOUND_BLANK_FLIPS
 # the last being how often the found list went from showing entries to
 # showing none (less ink than half a row of text) while the search ran.
@@ -30,11 +32,13 @@ now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
 
 (cd "$folder" && exec "$build/bin/tarnivox") > /dev/null 2>&1 &
 program=$!
-# The main window: the first visible window of that name and of its size
-# (a window shown for a moment while the program starts may carry the name too).
+# The main window: the first visible window of this process (--all: by its
+# pid and its title together, never another Tarnivox on the display) of that
+# title and of its size (a window shown for a moment while the program
+# starts may carry the title too).
 window=
 while [ -z "$window" ]; do
-  for w in $(xdotool search --onlyvisible --pid "$program" --name '^Tarnivox 98 1.0 Beta 1$' 2> /dev/null); do
+  for w in $(xdotool search --onlyvisible --all --pid "$program" --name '^Tarnivox 98 1.0 Beta 1$' 2> /dev/null); do
     eval "$(xdotool getwindowgeometry --shell "$w")"
     [ "$HEIGHT" -ge 300 ] && window=$w && break
   done
@@ -75,6 +79,7 @@ fi
 until grep -q ready "$work/paints" 2> /dev/null && grep -q ready "$work/searching" 2> /dev/null \
   && grep -q ready "$work/found" 2> /dev/null; do sleep 0.02; done
 if [ "$cold" = cold ]; then
+  [ "${BENCH_DROP_CACHES:-0}" = 1 ] || { echo "a cold run drops the page cache: set BENCH_DROP_CACHES=1 to allow it" >&2; exit 2; }
   sync
   echo 3 > /proc/sys/vm/drop_caches
 fi

@@ -29,14 +29,18 @@ run_pair() {
   b=$(printf '%s\n' "${bare[@]}" | median)
   echo "  bare Qt window  $(printf '%s\n' "${bare[@]}" | spread)"
   echo "  Tarnivox        $(printf '%s\n' "${ours[@]}" | spread)"
-  awk -v o="$o" -v b="$b" 'BEGIN { printf "  ratio           %.2fx of medians (goal: at most 1.3x)\n", o / b }'
+  local ratio
+  ratio=$(awk -v o="$o" -v b="$b" 'BEGIN { printf "%.2f", o / b }')
+  echo "  ratio           ${ratio}x of medians (goal: at most 1.3x)"
+  goal "start-up to the first painted window / a bare Qt window, $2" "$ratio" at-most 1.3
 }
 
 echo " started in an empty folder"
 empty=$(mktemp -d)
-run_pair "$empty"
+run_pair "$empty" "in an empty folder"
 if [ -n "$folder" ]; then
   echo " started in $(find "$folder" -maxdepth 1 -type f | wc -l) files' folder"
-  run_pair "$folder"
+  run_pair "$folder" "in a full folder"
 fi
 rm -rf "$drive_c" "$empty"
+goals_met

@@ -58,3 +58,24 @@ cpu_seconds_of() {
   t1=$(thread_ns "$1")
   awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.4f\n", (b - a) / 1e9 }'
 }
+
+# A figure against its goal. A miss is printed and remembered: the script
+# ends with goals_met, which fails when it missed any, and bench/run.sh, which
+# sets BENCH_MISSES to a file, lists every miss at the end and fails too. A
+# figure that could not be measured (empty, not a number) misses.
+#   goal LABEL VALUE at-most|at-least LIMIT
+bench_missed=0
+goal() {
+  local label=$1 value=$2 how=$3 limit=$4
+  if awk -v v="$value" -v l="$limit" -v h="$how" 'BEGIN {
+       if (v !~ /^-?[0-9]+(\.[0-9]*)?$/) exit 1
+       exit !((h == "at-most" && v + 0 <= l + 0) || (h == "at-least" && v + 0 >= l + 0)) }'; then
+    return 0
+  fi
+  local miss="$label: ${value:-not measured} (goal: ${how/-/ } $limit)"
+  echo "  MISSED  $miss"
+  bench_missed=1
+  if [ -n "${BENCH_MISSES:-}" ]; then echo "$miss" >> "$BENCH_MISSES"; fi
+  return 0
+}
+goals_met() { return "$bench_missed"; }

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# The unit tests below the windows (fs, formats, core, platform) built with
-# AddressSanitizer and UndefinedBehaviorSanitizer (the `asan` preset, in
-# build-asan/). The metafile helper runs without its memory bound there: the
+# The second compiler and the sanitizers (the `asan` preset, in build-asan/):
+# clang builds every target, the program, its tests and the benchmarks, with
+# warnings as errors, so that the program is known to build with gcc
+# (`make build`) and with clang alike; the unit tests below the windows (fs,
+# formats, core, platform) then run under AddressSanitizer and
+# UndefinedBehaviorSanitizer. The metafile helper runs without its memory bound there: the
 # sanitizer's shadow memory alone is larger. Leaks are not reported: Qt and
 # the metafile libraries keep memory to the end of the process on purpose. tst_pictures is left out: it
 # checks that the helper stops a drawing after ten seconds and that huge

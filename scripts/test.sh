@@ -26,14 +26,22 @@ for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; do
 export TARNIVOX_TEST_DISPLAY=":$display"
 
 # A sound server whose only sink hears nothing, so the players have somewhere
-# to send their sound. They play without one too; failing to start it is not fatal.
+# to send their sound. They play without one too, and the tests that listen
+# to it skip; in continuous integration (CI=true) those tests fail instead,
+# and so does this script when it cannot start the server.
+pulse_started=false
 if command -v pulseaudio > /dev/null; then
   if pulseaudio -D --system=false --exit-idle-time=-1 --disallow-exit -n \
        --load="module-native-protocol-unix auth-anonymous=1" --load="module-null-sink sink_name=nullsink" \
        > "$XDG_RUNTIME_DIR/pulse.log" 2>&1; then
     pactl set-default-sink nullsink > /dev/null 2>&1 || true
     stop_pulse() { pulseaudio --kill > /dev/null 2>&1 || true; }
+    pulse_started=true
   fi
+fi
+if [ "${CI:-}" = true ]; then
+  [ -e "/tmp/.X11-unix/X$display" ] || { echo "The test display did not start:" >&2; cat "$XDG_RUNTIME_DIR/xvfb.log" >&2; exit 1; }
+  $pulse_started || { echo "The sound server did not start:" >&2; cat "$XDG_RUNTIME_DIR/pulse.log" >&2 || true; exit 1; }
 fi
 
 # The readers of users' files (pictures, MIDI timing, WAV length, the metafile

@@ -5,6 +5,7 @@
 #include "platform/envdrivec.h"
 #include "platform/exitsignals.h"
 #include "platform/filepictureloader.h"
+#include "platform/picturescheduler.h"
 #include "platform/processstarter.h"
 #include "platform/qtmessages.h"
 #include "platform/qtscreen.h"
@@ -51,6 +52,7 @@ int run(int argc, char *argv[])
     EnvDriveC driveC;
     StorageDrives drives;
     FilePictureLoader pictures;
+    PictureSchedulers pictureQueues(pictures);
     SystemMediaDevice musicDevice, soundDevice, videoDevice;  // Music, Sound, MCI
     ProcessStarter programs;
     SystemTextEditor editor(programs);
@@ -58,7 +60,7 @@ int run(int argc, char *argv[])
     SystemTrash trash;
     Session session(Ports{screen, messages, driveC, pictures, musicDevice, soundDevice, videoDevice, editor, trash},
                     argumentText(arguments));
-    Program program(session, screen, drives, pictures, tray);
+    Program program(session, screen, drives, pictureQueues, tray);
     QObject::connect(&endSignals, &ExitSignals::endRequested, &program, &Program::exit);
     // A video's window keeps above the main window.
     for (SystemMediaDevice *device : {&musicDevice, &soundDevice, &videoDevice})

@@ -73,13 +73,6 @@ void FileListModel::setPattern(const QString &patterns)
     requestRefresh();
 }
 
-bool FileListModel::refresh(QString *error)
-{
-    if (path_.isEmpty())
-        return false;
-    return setPath(path_, error);
-}
-
 int FileListModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : count(); }
 
 QVariant FileListModel::data(const QModelIndex &index, int role) const

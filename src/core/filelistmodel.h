@@ -26,7 +26,6 @@ public:
     QString pattern() const { return patterns_.text(); }
     // New patterns; a shown folder is read again on the worker.
     void setPattern(const QString &patterns);
-    bool refresh(QString *error = nullptr);
 
     int count() const { return static_cast<int>(names_.size()); }
     QString fileName(int row) const { return names_.value(row); }

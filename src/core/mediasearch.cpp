@@ -143,11 +143,7 @@ void MediaSearch::foundClicked(const QString &entry)
 
 void MediaSearch::foundDblClicked(const QString &entry) { openFound(entry, !context_.narrowLayoutChecked()); }
 
-void MediaSearch::foundKeyPress(int characterCode, const QString &entry)
-{
-    if (characterCode == 13)
-        openFound(entry, true);
-}
+void MediaSearch::foundEnterPressed(const QString &entry) { openFound(entry, true); }
 
 void MediaSearch::openFound(const QString &entry, bool backToSearch)
 {

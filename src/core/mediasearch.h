@@ -55,7 +55,7 @@ public:
     // or Enter opens it in the tab of its kind.
     void foundClicked(const QString &entry);
     void foundDblClicked(const QString &entry);
-    void foundKeyPress(int characterCode, const QString &entry);
+    void foundEnterPressed(const QString &entry);
 
 signals:
     void changed();

@@ -60,3 +60,11 @@ void PictureScheduler::request(const PictureRequest &request)
 }
 
 void PictureScheduler::cancel() { tickets_->cancelled = tickets_->newest.load(); }
+
+std::unique_ptr<PictureQueue> PictureSchedulers::make(Loaded loaded) const
+{
+    auto scheduler = std::make_unique<PictureScheduler>(loader_);
+    // Delivered on the scheduler's thread, and not once it is gone.
+    QObject::connect(scheduler.get(), &PictureScheduler::loaded, scheduler.get(), std::move(loaded));
+    return scheduler;
+}

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/ports/pictureloader.h"
+#include "ui/ports/picturequeue.h"
 
 #include <QObject>
 #include <QThreadPool>
@@ -14,7 +14,7 @@
 // but once a newer one waits and it has run for longer than kFinishMs and
 // than twice the recent decodes took, it is told it is superseded (see
 // PictureRequest) and stops, freeing its memory.
-class PictureScheduler : public QObject {
+class PictureScheduler : public QObject, public PictureQueue {
     Q_OBJECT
 public:
     explicit PictureScheduler(const PictureLoader &loader, QObject *parent = nullptr);
@@ -22,9 +22,9 @@ public:
 
     static constexpr int kFinishMs = 100;
 
-    void request(const PictureRequest &request);
+    void request(const PictureRequest &request) override;
     // Forgets what is pending: nothing more is delivered until the next request.
-    void cancel();
+    void cancel() override;
 
 signals:
     void loaded(const PictureRequest &request, const Picture &picture);
@@ -38,4 +38,14 @@ private:
         std::atomic<qint64> typicalMs = 0;    // how long recent decodes took
     };
     std::shared_ptr<Tickets> tickets_ = std::make_shared<Tickets>();
+};
+
+// The picture views' queues: a PictureScheduler each, over one loader.
+class PictureSchedulers : public PictureQueues {
+public:
+    explicit PictureSchedulers(const PictureLoader &loader) : loader_(loader) {}
+    std::unique_ptr<PictureQueue> make(Loaded loaded) const override;
+
+private:
+    const PictureLoader &loader_;
 };

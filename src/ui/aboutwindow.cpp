@@ -14,11 +14,11 @@ AboutWindow::AboutWindow(const TwipsGeometry &g, QWidget *parent)
 {
     setObjectName(QStringLiteral("Form14"));
     setFixedSize(g.px(kWidthTwips), g.px(kHeightTwips));
-    auto *Image9 = new Backdrop(Backdrop::Style::Strip, this);
-    Image9->setObjectName(QStringLiteral("Image9"));
-    Image9->setGeometry(g.rect(0, 0, 450, 6000));
+    auto *strip = new Backdrop(Backdrop::Style::Strip, this);
+    strip->setObjectName(QStringLiteral("Image9"));
+    strip->setGeometry(g.rect(0, 0, 450, 6000));
     // A double click anywhere, the strip included, closes the window.
-    Image9->setAttribute(Qt::WA_TransparentForMouseEvents);
+    strip->setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
 void AboutWindow::paintEvent(QPaintEvent *)

@@ -8,7 +8,7 @@
 #include <QKeyEvent>
 #include <QScreen>
 
-FullScreenWindow::FullScreenWindow(const PictureLoader &loader, double twipsPerPixel, QWidget *parent)
+FullScreenWindow::FullScreenWindow(const PictureQueues &pictures, double twipsPerPixel, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
     setObjectName(QStringLiteral("Form6"));
@@ -18,7 +18,7 @@ FullScreenWindow::FullScreenWindow(const PictureLoader &loader, double twipsPerP
     black.setColor(QPalette::Window, Qt::black);
     setPalette(black);
     setCursor(Qt::PointingHandCursor);
-    full = new PictureView(loader, twipsPerPixel, this);
+    full = new PictureView(pictures, twipsPerPixel, this);
     connect(full, &PictureView::clicked, this, &FullScreenWindow::closeRequested);
     // The natural size is known once the picture has come.
     connect(full, &PictureView::loaded, this, [this] {

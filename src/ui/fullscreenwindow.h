@@ -3,7 +3,7 @@
 #include <QList>
 #include <QWidget>
 
-class PictureLoader;
+class PictureQueues;
 class PictureView;
 struct FullScreenState;
 
@@ -13,7 +13,7 @@ struct FullScreenState;
 class FullScreenWindow : public QWidget {
     Q_OBJECT
 public:
-    FullScreenWindow(const PictureLoader &loader, double twipsPerPixel, QWidget *parent = nullptr);
+    FullScreenWindow(const PictureQueues &pictures, double twipsPerPixel, QWidget *parent = nullptr);
 
     // `decoded`: views that may already hold the picture's pixels.
     void show(const FullScreenState &state, const QList<const PictureView *> &decoded = {});

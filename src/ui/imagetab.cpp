@@ -13,7 +13,7 @@
 #include <QFrame>
 #include <QRegion>
 
-ImageTab::ImageTab(const TwipsGeometry &g, Drives &drives, const PictureLoader &loader, QWidget *parent)
+ImageTab::ImageTab(const TwipsGeometry &g, Drives &drives, const PictureQueues &pictures, QWidget *parent)
     : QWidget(parent), g_(g)
 {
     (new Backdrop(Backdrop::Style::Page, this))->setGeometry(g.rect(165, 120, 4740, 4815));
@@ -30,11 +30,11 @@ ImageTab::ImageTab(const TwipsGeometry &g, Drives &drives, const PictureLoader &
     previewBox->setFrameStyle(QFrame::Box | QFrame::Plain);
     previewBox->setGeometry(g.rect(3385, 240, 1305, 1305));
     previewBox->setToolTip(QStringLiteral("Preview Window"));
-    preview = new PictureView(loader, g.twipsPerPixel(), previewBox);
+    preview = new PictureView(pictures, g.twipsPerPixel(), previewBox);
     preview->setObjectName(QStringLiteral("Image2"));
     preview->setGeometry(previewBox->contentsRect());
 
-    inTabPanel = new ViewerPanel(ViewerPanel::inTabPanel(), g, loader, this);
+    inTabPanel = new ViewerPanel(ViewerPanel::inTabPanel(), g, pictures, this);
     inTabPanel->setObjectName(QStringLiteral("Frame17"));
     inTabPanel->setAutoFillBackground(true);
     QPalette silver = inTabPanel->palette();
@@ -43,7 +43,7 @@ ImageTab::ImageTab(const TwipsGeometry &g, Drives &drives, const PictureLoader &
     auto *background = new Backdrop(Backdrop::Style::Panel, inTabPanel);  // Image15
     background->setGeometry(g.rect(0, 0, 4815, 4575));
     background->lower();
-    logoPanel = new LogoPanel(g, loader, this);
+    logoPanel = new LogoPanel(g, pictures, this);
     setInTabPanel(6000, true);
     setLogoPanelTop(6000);
 }

@@ -7,7 +7,7 @@
 class BrowserPane;
 class LogoPanel;
 class Drives;
-class PictureLoader;
+class PictureQueues;
 class PictureView;
 class ViewerPanel;
 
@@ -20,7 +20,7 @@ class ViewerPanel;
 class ImageTab : public QWidget {
     Q_OBJECT
 public:
-    ImageTab(const TwipsGeometry &geometry, Drives &drives, const PictureLoader &loader, QWidget *parent = nullptr);
+    ImageTab(const TwipsGeometry &geometry, Drives &drives, const PictureQueues &pictures, QWidget *parent = nullptr);
 
     // Moves the in-tab viewer to its place, in twips from the page's top, and
     // shows it there when `shown` and it is on the page.

@@ -13,10 +13,11 @@
 #include <algorithm>
 #include <utility>
 
-LogoPanel::LogoPanel(const TwipsGeometry &g, const PictureLoader &loader, QWidget *parent) : QWidget(parent)
+LogoPanel::LogoPanel(const TwipsGeometry &g, const PictureQueues &pictures, QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("SSPanel10"));
-    background_ = new Backdrop(Backdrop::Style::Panel, this);  // Image14
+    background_ = new Backdrop(Backdrop::Style::Panel, this);
+    background_->setObjectName(QStringLiteral("Image14"));
     background_->setGeometry(g.rect(0, 0, 4695, 4455));
 
     const auto option = [&](const char *caption, double top, double width, double height) {
@@ -33,7 +34,7 @@ LogoPanel::LogoPanel(const TwipsGeometry &g, const PictureLoader &loader, QWidge
     auto *previewBox = new QFrame(this);
     previewBox->setFrameStyle(QFrame::Box | QFrame::Plain);
     previewBox->setGeometry(g.rect(3120, 540, 1395, 1155));
-    logoPreview = new PictureView(loader, g.twipsPerPixel(), previewBox);
+    logoPreview = new PictureView(pictures, g.twipsPerPixel(), previewBox);
     logoPreview->setGeometry(previewBox->contentsRect());
 
     const auto command = [&](const char *caption, double top) {

@@ -4,7 +4,7 @@
 
 #include <QWidget>
 
-class PictureLoader;
+class PictureQueues;
 class PictureView;
 class QLabel;
 class QPushButton;
@@ -16,7 +16,7 @@ class TwipsGeometry;
 class LogoPanel : public QWidget {
     Q_OBJECT
 public:
-    LogoPanel(const TwipsGeometry &geometry, const PictureLoader &loader, QWidget *parent = nullptr);
+    LogoPanel(const TwipsGeometry &geometry, const PictureQueues &pictures, QWidget *parent = nullptr);
 
     QRadioButton *option(LogoChanger::Screen screen) const;
     // The page shows only the top `height` pixels of the panel: the note at

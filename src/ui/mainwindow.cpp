@@ -39,7 +39,7 @@
 #include <algorithm>
 #include <cmath>
 
-MainWindow::MainWindow(Session &session, Drives &drives, const PictureLoader &pictures, const TwipsGeometry &geometry,
+MainWindow::MainWindow(Session &session, Drives &drives, const PictureQueues &pictures, const TwipsGeometry &geometry,
              QWidget *parent)
     : QMainWindow(parent), session_(session), pictures_(pictures), g_(geometry)
 {
@@ -145,13 +145,10 @@ void MainWindow::connectImageViewing()
 {
     ImageViewer &image = session_.image();
     FileList *file1 = imageTab->browser->file;
-    connect(file1, &FileList::click, this, [this, file1] { session_.image().fileSelected(file1->path(), file1->fileName()); });
-    connect(file1, &FileList::dblClick, this, [&image] { image.openSelected(); });
-    connect(file1, &FileList::keyPress, this, [&image](int code) {
-        if (code == 13)
-            image.openSelected();
-    });
-    connect(file1, &FileList::mouseDown, this, [this](Qt::MouseButton button, const QPoint &at) {
+    connect(file1, &FileList::entrySelected, this, [this, file1] { session_.image().fileSelected(file1->path(), file1->fileName()); });
+    connect(file1, &FileList::entryDoubleClicked, this, [&image] { image.openSelected(); });
+    connect(file1, &FileList::enterPressed, this, [&image] { image.openSelected(); });
+    connect(file1, &FileList::mousePressed, this, [this](Qt::MouseButton button, const QPoint &at) {
         if (button == Qt::RightButton)
             menus->imagePopup->popup(at);
     });
@@ -196,9 +193,9 @@ void MainWindow::connectSearch()
     for (MediaKind kind : kAllMediaKinds)
         connect(searchTab->option(kind), &QRadioButton::clicked, this, [&search, kind] { search.setKind(kind); });
     ListBox *found = searchTab->foundList;
-    connect(found, &ListBox::click, this, [&search, found] { search.foundClicked(found->text()); });
-    connect(found, &ListBox::dblClick, this, [&search, found] { search.foundDblClicked(found->text()); });
-    connect(found, &ListBox::keyPress, this, [&search, found](int code) { search.foundKeyPress(code, found->text()); });
+    connect(found, &ListBox::entrySelected, this, [&search, found] { search.foundClicked(found->text()); });
+    connect(found, &ListBox::entryDoubleClicked, this, [&search, found] { search.foundDblClicked(found->text()); });
+    connect(found, &ListBox::enterPressed, this, [&search, found] { search.foundEnterPressed(found->text()); });
 }
 
 void MainWindow::connectLogoChanger()
@@ -229,15 +226,12 @@ void MainWindow::connectPlayers()
     for (int i = 0; i < 3; ++i) {
         const auto player = static_cast<Playback::Player>(i);
         FileList *list = playerTabs_[i]->browser->file;
-        connect(list, &FileList::click, this,
+        connect(list, &FileList::entrySelected, this,
                 [&playback, player, list] { playback.fileClick(player, list->path(), list->fileName()); });
-        connect(list, &FileList::dblClick, this, [&playback, player] { playback.play(player); });
-        connect(list, &FileList::keyPress, this, [&playback, player](int code) {
-            if (code == 13)
-                playback.play(player);
-        });
+        connect(list, &FileList::entryDoubleClicked, this, [&playback, player] { playback.play(player); });
+        connect(list, &FileList::enterPressed, this, [&playback, player] { playback.play(player); });
         QMenu *popup = popups[i];
-        connect(list, &FileList::mouseDown, this, [popup](Qt::MouseButton button, const QPoint &at) {
+        connect(list, &FileList::mousePressed, this, [popup](Qt::MouseButton button, const QPoint &at) {
             if (button == Qt::RightButton)
                 popup->popup(at);
         });

@@ -8,7 +8,7 @@ class AboutTab;
 class QTimer;
 class Drives;
 class FullScreenWindow;
-class PictureLoader;
+class PictureQueues;
 class ViewerPanel;
 class ImageTab;
 class MainMenus;
@@ -24,7 +24,7 @@ class Session;
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    MainWindow(Session &session, Drives &drives, const PictureLoader &pictures, const TwipsGeometry &geometry,
+    MainWindow(Session &session, Drives &drives, const PictureQueues &pictures, const TwipsGeometry &geometry,
           QWidget *parent = nullptr);
     ~MainWindow() override;
 
@@ -75,7 +75,7 @@ private:
     void showSidePanel();
 
     Session &session_;
-    const PictureLoader &pictures_;
+    const PictureQueues &pictures_;
     TwipsGeometry g_;
     bool applying_ = false;
     bool startFoldersPending_ = true;  // until the first paint has been shown

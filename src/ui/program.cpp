@@ -32,7 +32,7 @@ void unload(QWidget *window)
 
 }  // namespace
 
-Program::Program(Session &session, Screen &screen, Drives &drives, const PictureLoader &pictures, Tray &tray,
+Program::Program(Session &session, Screen &screen, Drives &drives, const PictureQueues &pictures, Tray &tray,
                  QObject *parent)
     : QObject(parent),
       session_(session),

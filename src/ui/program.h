@@ -11,7 +11,7 @@ class MainWindow;
 class AboutWindow;
 class TrayIconWindow;
 class SplashWindow;
-class PictureLoader;
+class PictureQueues;
 class Screen;
 class Session;
 class Tray;
@@ -21,7 +21,7 @@ class Tray;
 class Program : public QObject {
     Q_OBJECT
 public:
-    Program(Session &session, Screen &screen, Drives &drives, const PictureLoader &pictures, Tray &tray,
+    Program(Session &session, Screen &screen, Drives &drives, const PictureQueues &pictures, Tray &tray,
             QObject *parent = nullptr);
     ~Program() override;
 
@@ -42,7 +42,7 @@ private:
 
     Session &session_;
     Drives &drives_;
-    const PictureLoader &pictures_;
+    const PictureQueues &pictures_;
     Tray &tray_;
     TwipsGeometry geometry_;
     QPointer<SplashWindow> splash_;

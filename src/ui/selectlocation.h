@@ -28,7 +28,7 @@ public:
     QPushButton *cancelButton;  // Cancel
 
 signals:
-    void done(const QString &folder);
+    void folderChosen(const QString &folder);
     void cancelled();
 
 public:

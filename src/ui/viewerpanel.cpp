@@ -24,7 +24,7 @@ ViewerPanel::Layout ViewerPanel::inTabPanel()
             {3960, 3840, 585, 645}};
 }
 
-ViewerPanel::ViewerPanel(const Layout &layout, const TwipsGeometry &g, const PictureLoader &loader, QWidget *parent)
+ViewerPanel::ViewerPanel(const Layout &layout, const TwipsGeometry &g, const PictureQueues &pictures, QWidget *parent)
     : QWidget(parent), g_(g)
 {
     const auto place = [&g](QWidget *w, const QRectF &r) { w->setGeometry(g.rect(r.x(), r.y(), r.width(), r.height())); };
@@ -33,7 +33,7 @@ ViewerPanel::ViewerPanel(const Layout &layout, const TwipsGeometry &g, const Pic
     clip->setAutoFillBackground(true);
     clip->setBackgroundRole(QPalette::Button);
     clip->installEventFilter(this);
-    image = new PictureView(loader, g.twipsPerPixel(), clip);
+    image = new PictureView(pictures, g.twipsPerPixel(), clip);
     verticalBar = new ScrollBar(Qt::Vertical, this);
     place(verticalBar, layout.vertical);
     horizontalBar = new ScrollBar(Qt::Horizontal, this);

@@ -6,7 +6,7 @@
 #include <QWidget>
 
 class FlatButton;
-class PictureLoader;
+class PictureQueues;
 class PictureView;
 class QCheckBox;
 class ScrollBar;
@@ -24,7 +24,7 @@ public:
     static Layout sidePanel();
     static Layout inTabPanel();
 
-    ViewerPanel(const Layout &layout, const TwipsGeometry &geometry, const PictureLoader &loader,
+    ViewerPanel(const Layout &layout, const TwipsGeometry &geometry, const PictureQueues &pictures,
                 QWidget *parent = nullptr);
 
     void show(const ImageAreaState &area, bool checked);

@@ -55,16 +55,31 @@ private slots:
         QVERIFY(!reader.busy());
     }
 
-    // A list going away with a read on its way is never called back.
+    // A list going away with a read on its way is never called back (the
+    // sanitizer build sees a call into a deleted list); its listing reaches
+    // no other list, and the readers are free for the next.
     void aListGoneBeforeItsListingIsLeftAlone()
     {
         Folders f;
+        FileListModel survivor;
+        survivor.setPattern(QStringLiteral("*.jpg"));
+        QVERIFY(survivor.requestPath(f.small));
+        QTRY_COMPARE(survivor.count(), 3);
+        QSignalSpy reset(&survivor, &QAbstractItemModel::modelReset);
+        QSignalSpy inserted(&survivor, &QAbstractItemModel::rowsInserted);
         for (int i = 0; i < 20; ++i) {
             auto *list = new FileListModel;
-            list->requestPath(f.big);
+            QVERIFY(list->requestPath(f.big));
             delete list;
         }
         settle();
+        QCOMPARE(survivor.count(), 3);
+        QCOMPARE(reset.size(), 0);
+        QCOMPARE(inserted.size(), 0);
+        FileListModel next;
+        next.setPattern(QStringLiteral("*.jpg"));
+        QVERIFY(next.requestPath(f.big));
+        QTRY_COMPARE(next.count(), 3000);
     }
 
     // The file list changes folder at once, empty, and fills in one insertion

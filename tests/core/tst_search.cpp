@@ -234,7 +234,7 @@ private slots:
         session.setCurrentTab(MainWindowState::kSearchTab);
         const QString entry = t.at("P/z.jpg");
         if (enter)
-            session.search().foundKeyPress(13, entry);
+            session.search().foundEnterPressed(entry);
         else
             session.search().foundDblClicked(entry);
         QCOMPARE(session.state().openPath, entry);

@@ -1,6 +1,7 @@
 #include "desktop.h"
 #include "picturefixtures.h"
 #include "sandbox.h"
+#include "needs.h"
 
 #include <QDir>
 #include <QTest>
@@ -18,8 +19,7 @@ class TestFiles : public QObject {
 private slots:
     void init()
     {
-        if (Desktop::display().isEmpty())
-            QSKIP("no test display: run the tests through scripts/test.sh");
+        TARNIVOX_NEED(!Desktop::display().isEmpty(), "test display");
     }
 
     // A right click on a picture in the Image tab, Copy File, a folder in

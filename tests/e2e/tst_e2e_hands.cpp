@@ -2,6 +2,7 @@
 #include "person.h"
 #include "picturefixtures.h"
 #include "sandbox.h"
+#include "needs.h"
 
 #include <QProcess>
 #include <QTest>
@@ -84,6 +85,19 @@ QPoint fileRow(const Person &p, int row, const QRect &list = kFileList)
     return p.onPage(list.x() + 600, list.y()) + QPoint(0, 9 + row * 16);
 }
 
+// Waits until a list's row shows its text: dark pixels around `rowMiddle`.
+bool showsText(const Person &p, QPoint rowMiddle)
+{
+    const QRect row = p.onScreen(QRect(rowMiddle.x() - 30, rowMiddle.y() - 6, 60, 12));
+    return Person::waitUntil([&](const QImage &shot) {
+        int dark = 0;
+        for (int y = row.top(); y <= row.bottom(); ++y)
+            for (int x = row.left(); x <= row.right(); ++x)
+                dark += qGray(shot.pixel(x, y)) < 100;
+        return dark > 10;
+    });
+}
+
 }  // namespace
 
 class TestHands : public QObject {
@@ -91,8 +105,7 @@ class TestHands : public QObject {
 private slots:
     void init()
     {
-        if (Desktop::display().isEmpty())
-            QSKIP("no test display: run the tests through scripts/test.sh");
+        TARNIVOX_NEED(!Desktop::display().isEmpty(), "test display");
     }
 
     // A click on a file shows its preview; a double click opens the viewer
@@ -169,10 +182,9 @@ private slots:
         QVERIFY(box.writeBytes("song.mid", fixtures::midi(400)));
         Started s(box);
         QVERIFY(s.ok());
-        if (!Desktop::playsSound(0).has_value())
-            QSKIP("no sound server to listen on");
+        TARNIVOX_NEED(Desktop::playsSound(0).has_value(), "sound server");
         s.person.click(s.person.tabHeader(1));
-        QTest::qWait(300);
+        QVERIFY2(showsText(s.person, fileRow(s.person, 0, kMusicFileList)), "the Music tab did not list the song");
         s.person.doubleClick(fileRow(s.person, 0, kMusicFileList));
         QVERIFY2(waitForSound(s.pid(), true), "a double click played nothing");
     }
@@ -186,8 +198,7 @@ private slots:
         QVERIFY(box.writeBytes("b.wav", fixtures::wav(60000)));
         Started s(box);
         QVERIFY(s.ok());
-        if (!Desktop::playsSound(0).has_value())
-            QSKIP("no sound server to listen on");
+        TARNIVOX_NEED(Desktop::playsSound(0).has_value(), "sound server");
         s.person.click(s.person.tabHeader(2));
         s.person.click(s.person.onPage(kSoundFileList.x() + 600, kSoundFileList.bottom() - 200));
         s.person.keys({QStringLiteral("End"), QStringLiteral("Return")});
@@ -248,8 +259,13 @@ private slots:
         Started s(box);
         QVERIFY(s.ok());
         s.person.click(s.person.inWindow(300, 5900));
+        const QRect page(s.person.onPage(0, 0), QSize(300, 200));
+        const QImage before = Desktop::screenshot().copy(s.person.onScreen(page));
         s.person.keys({QStringLiteral("F2")});
-        QTest::qWait(500);
+        // Input is taken in order: once the click after F2 has changed the
+        // page (or the window has gone), F2 has been handled.
+        s.person.click(s.person.tabHeader(1));
+        QVERIFY(Person::waitUntil([&](const QImage &shot) { return shot.copy(s.person.onScreen(page)) != before; }));
         QVERIFY2(Person::hasWindow(s.pid(), kTitle), "the main window vanished without a tray to restore it from");
     }
 
@@ -259,8 +275,7 @@ private slots:
     void aboutWindowClosedByTheWindowManager()
     {
         WindowManager wm;
-        if (!wm.running())
-            QSKIP("no window manager (openbox) to close windows with");
+        TARNIVOX_NEED(wm.running(), "window manager (openbox)");
         Sandbox box;
         Started s(box);
         QVERIFY(s.ok());

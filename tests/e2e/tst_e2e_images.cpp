@@ -1,6 +1,7 @@
 #include "desktop.h"
 #include "picturefixtures.h"
 #include "sandbox.h"
+#include "needs.h"
 
 #include <QFile>
 #include <QTest>
@@ -19,8 +20,7 @@ class TestImages : public QObject {
 private slots:
     void init()
     {
-        if (Desktop::display().isEmpty())
-            QSKIP("no test display: run the tests through scripts/test.sh");
+        TARNIVOX_NEED(!Desktop::display().isEmpty(), "test display");
     }
 
     // The layout setting decides where a picture named on the command line shows.
@@ -74,11 +74,13 @@ private slots:
         QVERIFY(Desktop::waitForRed(QRect(0, 0, 200, 150), 190 * 140));  // natural size, top left
         QCOMPARE(Desktop::screenshot().pixel(600, 500) & 0xFFFFFF, 0u);  // black elsewhere
         Desktop::click(full, 500, 500);
-        QTest::qWait(500);
-        QVERIFY(Desktop::xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                                  QStringLiteral("^Tarnivox Full Screen$")})
-                    .isEmpty());
-        QCOMPARE(program.process.state(), QProcess::Running);
+        QTRY_VERIFY_WITH_TIMEOUT(Desktop::xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                                                   QStringLiteral("^Tarnivox Full Screen$")})
+                                     .isEmpty(),
+                                 10000);
+        QVERIFY2(!Desktop::waitForWindow(program.process.processId(), kTitle, 5000).isEmpty(),
+                 "the main window went with the full-screen one");
+        QTRY_COMPARE(program.process.state(), QProcess::Running);  // events handled: Starting has turned Running
     }
 };
 

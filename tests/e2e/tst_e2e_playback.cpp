@@ -5,6 +5,7 @@
 #include "sandbox.h"
 #include "soundstreams.h"
 #include "windowmanager.h"
+#include "needs.h"
 
 #include <QDir>
 #include <QFile>
@@ -93,8 +94,7 @@ class TestPlayback : public QObject {
 private slots:
     void init()
     {
-        if (Desktop::display().isEmpty())
-            QSKIP("no test display: run the tests through scripts/test.sh");
+        TARNIVOX_NEED(!Desktop::display().isEmpty(), "test display");
     }
 
     // Music and sound named on the command line play while the window loads.
@@ -107,8 +107,7 @@ private slots:
     void soundStartsAtOnce()
     {
         QFETCH(QString, name);
-        if (!Desktop::playsSound(0))
-            QSKIP("no sound server to listen with");
+        TARNIVOX_NEED(Desktop::playsSound(0), "sound server");
         Sandbox box;
         QVERIFY(box.writeBytes(name.toUtf8(), name.endsWith(QLatin1String(".mid")) ? fixtures::midi(40) : fixtures::wav(20000)));
         RunningProgram program(box.file(QStringLiteral("drive_c")), {box.file(name)}, box.path());
@@ -160,8 +159,7 @@ private slots:
     // its sound stops, and the window stays closed.
     void closingTheVideoWindowStopsTheSound()
     {
-        if (!soundStreamsOf(0))
-            QSKIP("no sound server to listen with");
+        TARNIVOX_NEED(soundStreamsOf(0), "sound server");
         Sandbox box;
         QVERIFY(!fixtures::video(box.path(), QStringLiteral("clip.avi"), 20).isEmpty());
         RunningProgram program(box.file(QStringLiteral("drive_c")), {box.file(QStringLiteral("clip.avi"))}, box.path());
@@ -180,8 +178,7 @@ private slots:
     // folder with nothing selected, on the Music tab, nothing.
     void openAfterAFolderChangePlaysNothing()
     {
-        if (!soundStreamsOf(0))
-            QSKIP("no sound server to listen with");
+        TARNIVOX_NEED(soundStreamsOf(0), "sound server");
         Sandbox box;
         QVERIFY(box.makeFolder(QStringLiteral("music/other")));
         QVERIFY(box.writeBytes("music/song.mid", fixtures::midi(120)));

@@ -1,5 +1,6 @@
 #include "desktop.h"
 #include "sandbox.h"
+#include "needs.h"
 
 #include <QFile>
 #include <QTest>
@@ -15,8 +16,7 @@ class TestStartup : public QObject {
 private slots:
     void init()
     {
-        if (Desktop::display().isEmpty())
-            QSKIP("no test display: run the tests through scripts/test.sh");
+        TARNIVOX_NEED(!Desktop::display().isEmpty(), "test display");
     }
 
     void startsNarrowCentredAndClosesFromTheFileMenu_data()

@@ -2,6 +2,7 @@
 #include "mediafixtures.h"
 #include "picturefixtures.h"
 #include "sandbox.h"
+#include "needs.h"
 
 #include <QTest>
 
@@ -55,8 +56,7 @@ class TestTabs : public QObject {
 private slots:
     void init()
     {
-        if (Desktop::display().isEmpty())
-            QSKIP("no test display: run the tests through scripts/test.sh");
+        TARNIVOX_NEED(!Desktop::display().isEmpty(), "test display");
     }
 
     // The command line's file picks the tab of its kind at the first

@@ -2,6 +2,7 @@
 #include "mediafixtures.h"
 #include "picturefixtures.h"
 #include "sandbox.h"
+#include "needs.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -152,8 +153,7 @@ private slots:
     // A metafile is drawn by the installed helper.
     void drawsAMetafile()
     {
-        if (Desktop::display().isEmpty())
-            QSKIP("no test display: run the tests through scripts/test.sh");
+        TARNIVOX_NEED(!Desktop::display().isEmpty(), "test display");
         Sandbox box;
         QVERIFY(box.writeBytes("drawing.wmf", fixtures::placeableWmf()));
         RunningProgram running(box.file(QStringLiteral("drive_c")), {box.file(QStringLiteral("drawing.wmf"))}, box.path(),
@@ -167,10 +167,8 @@ private slots:
     // A wave is played through the installed media module.
     void playsAWave()
     {
-        if (Desktop::display().isEmpty())
-            QSKIP("no test display: run the tests through scripts/test.sh");
-        if (!Desktop::playsSound(0))
-            QSKIP("no sound server to listen with");
+        TARNIVOX_NEED(!Desktop::display().isEmpty(), "test display");
+        TARNIVOX_NEED(Desktop::playsSound(0), "sound server");
         Sandbox box;
         QVERIFY(box.writeBytes("tone.wav", fixtures::wav(20000)));
         RunningProgram running(box.file(QStringLiteral("drive_c")), {box.file(QStringLiteral("tone.wav"))}, box.path(),

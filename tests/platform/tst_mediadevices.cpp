@@ -2,6 +2,7 @@
 #include "platform/systemmediadevice.h"
 #include "sandbox.h"
 #include "soundstreams.h"
+#include "needs.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -153,8 +154,7 @@ private slots:
     {
         QFETCH(QString, name);
         const qint64 us = QCoreApplication::applicationPid();
-        if (!soundStreamsOf(us))
-            QSKIP("no sound server to ask");
+        TARNIVOX_NEED(soundStreamsOf(us), "sound server");
         Sandbox box;
         QVERIFY(box.writeBytes(name.toUtf8(), name.endsWith(QLatin1String(".mid")) ? fixtures::midi(40) : fixtures::wav(20000)));
         SystemMediaDevice player;
@@ -318,6 +318,8 @@ private slots:
         const qint64 us = QCoreApplication::applicationPid();
         Sandbox box;
         QVERIFY(!fixtures::video(box.path(), QStringLiteral("clip.avi"), 20).isEmpty());
+        // Counted until the device is gone: it may hand its sink a last frame as it ends.
+        int frames = 0;
         SystemMediaDevice mci;
         QVERIFY(openFile(mci, box.file(QStringLiteral("clip.avi"))));
         QVERIFY(mci.play());
@@ -325,7 +327,6 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT((window = videoWindow()) != nullptr, 5000);
         auto *sink = window->findChild<QVideoSink *>();
         QVERIFY(sink);
-        int frames = 0;
         connect(sink, &QVideoSink::videoFrameChanged, this, [&frames](const QVideoFrame &frame) {
             frames += frame.isValid() ? 1 : 0;
         });

@@ -98,8 +98,11 @@ private slots:
         scheduler.cancel();
         loader.gate.release();
         QTRY_COMPARE(loader.loaded().size(), 1);
-        QTest::qWait(100);
-        QCOMPARE(delivered.size(), 0);
+        // One decode at a time, delivered in order: a request after it comes
+        // back after anything the cancelled one could still deliver.
+        scheduler.request({QStringLiteral("after"), {}, 15});
+        QTRY_COMPARE(delivered.size(), 1);
+        QCOMPARE(pathOf(delivered[0]), QStringLiteral("after"));
     }
 };
 

@@ -4,6 +4,7 @@
 #include "fakedrives.h"
 #include "fakeports.h"
 #include "faketray.h"
+#include "platform/picturescheduler.h"
 #include "ui/controls/twipsgeometry.h"
 #include "ui/mainwindow.h"
 #include "ui/program.h"
@@ -12,12 +13,13 @@
 // pixel. Tests that need files listed at start make them before this.
 struct MainWindowFixture {
     explicit MainWindowFixture(double twipsPerPixel = 15)
-        : window(preloaded(), drives, fakes.pictures, TwipsGeometry(twipsPerPixel))
+        : window(preloaded(), drives, pictures, TwipsGeometry(twipsPerPixel))
     {
         session.loadMainWindow();
     }
 
     FakePorts fakes;
+    PictureSchedulers pictures{fakes.pictures};
     FakeDrives drives;
     Session session{fakes.ports(), QString()};
     MainWindow window;
@@ -35,7 +37,8 @@ private:
 struct ProgramFixture {
     FakePorts fakes;
     FakeDrives drives;
+    PictureSchedulers pictures{fakes.pictures};
     FakeTray tray;
     Session session{fakes.ports(), QString()};
-    Program program{session, fakes.screen, drives, fakes.pictures, tray};
+    Program program{session, fakes.screen, drives, pictures, tray};
 };

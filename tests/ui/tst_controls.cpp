@@ -25,10 +25,10 @@ private slots:
         list.show();
         QVERIFY(QTest::qWaitForWindowExposed(&list));
         QStringList seen;  // the name the list answers at each Click
-        connect(&list, &FileList::click, &list, [&] { seen << list.fileName(); });
-        QSignalSpy keys(&list, &FileList::keyPress);
-        QSignalSpy doubles(&list, &FileList::dblClick);
-        QSignalSpy presses(&list, &FileList::mouseDown);
+        connect(&list, &FileList::entrySelected, &list, [&] { seen << list.fileName(); });
+        QSignalSpy enters(&list, &FileList::enterPressed);
+        QSignalSpy doubles(&list, &FileList::entryDoubleClicked);
+        QSignalSpy presses(&list, &FileList::mousePressed);
         const auto rowCentre = [&](int row) { return list.visualRect(list.model().index(row)).center(); };
 
         QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, rowCentre(1));
@@ -47,9 +47,7 @@ private slots:
         const int clicks = seen.size();
         QTest::keyClick(&list, Qt::Key_Return);
         QTest::keyClick(&list, Qt::Key_Space);
-        QCOMPARE(keys.size(), 2);
-        QCOMPARE(keys.at(0).at(0).toInt(), 13);
-        QCOMPARE(keys.at(1).at(0).toInt(), 32);
+        QCOMPARE(enters.size(), 1);  // Return, not Space
         QCOMPARE(seen.size(), clicks);  // keys that do not move raise no Click
         list.setListIndex(0);
         QCOMPARE(list.fileName(), QStringLiteral("a.jpg"));

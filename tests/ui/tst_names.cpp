@@ -4,6 +4,7 @@
 #include "windowfixtures.h"
 #include "faketray.h"
 #include "ui/aboutwindow.h"
+#include "ui/fullscreenwindow.h"
 #include "ui/controls/twipsgeometry.h"
 #include "ui/mainwindow.h"
 #include "ui/program.h"
@@ -41,14 +42,15 @@ private slots:
         const TwipsGeometry g(15);
         AboutWindow about(g);
         SelectLocation dialog(g, f.drives, QSizeF(4530, 2805));
+        FullScreenWindow fullScreen(f.pictures, g.twipsPerPixel());  // made by the program only while open
         QSet<QString> present;
-        const QList<QObject *> roots{program.mainWindow(), program.trayWindow(), program.splash(), &about, &dialog};
+        const QList<QObject *> roots{program.mainWindow(), program.trayWindow(), program.splash(), &about, &dialog,
+                                     &fullScreen};
         for (QObject *root : roots) {
             present << root->objectName();
             for (QObject *child : root->findChildren<QObject *>())
                 present << child->objectName();
         }
-        present << QStringLiteral("Form6");  // the full-screen window exists only while open
         QStringList missing;
         for (const QString &name : named)
             if (!present.contains(name))

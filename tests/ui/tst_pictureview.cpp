@@ -1,5 +1,6 @@
 #include "picturefixtures.h"
 #include "platform/filepictureloader.h"
+#include "platform/picturescheduler.h"
 #include "sandbox.h"
 #include "ui/controls/pictureview.h"
 
@@ -25,7 +26,8 @@ private slots:
         Sandbox box;
         QVERIFY(box.writeBytes("slow.wmf", fixtures::slowWmf(60)));
         FilePictureLoader loader;
-        PictureView view(loader, 15);
+        PictureSchedulers pictures(loader);
+        PictureView view(pictures, 15);
         view.resize(200, 100);
         QSignalSpy loaded(&view, &PictureView::loaded);
         QElapsedTimer sinceTick;
@@ -55,7 +57,8 @@ private slots:
         QVERIFY(box.writeBytes("red.bmp", fixtures::bmp(40, 40)));
         QVERIFY(box.writeBytes("bad.bmp", QByteArray("BM") + QByteArray(60, '\0')));
         FilePictureLoader loader;
-        PictureView view(loader, 15);
+        PictureSchedulers pictures(loader);
+        PictureView view(pictures, 15);
         view.resize(40, 40);
         QSignalSpy loaded(&view, &PictureView::loaded);
         QSignalSpy failed(&view, &PictureView::failed);
@@ -81,7 +84,8 @@ private slots:
         QVERIFY(box.writeBytes("red.bmp", fixtures::bmp(40, 40)));  // left half red
         QVERIFY(box.writeBytes("bad.bmp", QByteArray("BM") + QByteArray(60, '\0')));
         FilePictureLoader loader;
-        PictureView view(loader, 15);
+        PictureSchedulers pictures(loader);
+        PictureView view(pictures, 15);
         view.resize(40, 40);
         QSignalSpy loaded(&view, &PictureView::loaded);
         QSignalSpy failed(&view, &PictureView::failed);
@@ -102,7 +106,8 @@ private slots:
         Sandbox box;
         QVERIFY(box.writeBytes("a.gif", fixtures::gif(10, 10, {Qt::red, Qt::green, Qt::blue}, 5)));
         FilePictureLoader loader;
-        PictureView view(loader, 15);
+        PictureSchedulers pictures(loader);
+        PictureView view(pictures, 15);
         view.resize(20, 20);
         view.showPicture(box.file(QStringLiteral("a.gif")), QSize(20, 20));
         QTRY_COMPARE(centreOf(view), QColor(Qt::green));
@@ -117,7 +122,8 @@ private slots:
         QVERIFY(box.writeBytes("a.jpg", fixtures::jpeg(300, 200)));
         const QString path = box.file(QStringLiteral("a.jpg"));
         FilePictureLoader loader;
-        PictureView panel(loader, 15), full(loader, 15);
+        PictureSchedulers pictures(loader);
+        PictureView panel(pictures, 15), full(pictures, 15);
         panel.resize(300, 200);
         full.resize(300, 200);
         QVERIFY(!full.showPictureOf(panel, path, {}));  // nothing decoded yet
@@ -131,7 +137,7 @@ private slots:
         QVERIFY(reddish(full.grab().toImage().pixelColor(20, 100)));
         QVERIFY(!full.showPictureOf(panel, box.file(QStringLiteral("other.jpg")), {}));
         // A preview-sized decode does not serve a larger picture.
-        PictureView preview(loader, 15);
+        PictureView preview(pictures, 15);
         preview.resize(30, 20);
         QSignalSpy previewLoaded(&preview, &PictureView::loaded);
         preview.showPicture(path, QSize(30, 20));

@@ -97,7 +97,8 @@ private slots:
         FakeDrives drives;
         Session session(fakes.ports(), QStringLiteral("/x/tone.wav"));
         session.preload();
-        MainWindow window(session, drives, fakes.pictures, TwipsGeometry(15));
+        PictureSchedulers pictures(fakes.pictures);
+        MainWindow window(session, drives, pictures, TwipsGeometry(15));
         session.loadMainWindow();
         session.activateMainWindow();
         QCOMPARE(window.windowTitle(), QStringLiteral("Tarnivox 98 1.0 Beta 1"));
@@ -142,7 +143,8 @@ private slots:
         FakeDrives drives;
         Session session(fakes.ports(), QString());
         session.preload();
-        MainWindow window(session, drives, fakes.pictures, TwipsGeometry(15));
+        PictureSchedulers pictures(fakes.pictures);
+        MainWindow window(session, drives, pictures, TwipsGeometry(15));
         QVERIFY(QDir::setCurrent(before));
         session.loadMainWindow();
         QCOMPARE(window.imageTab->browser->file->model().count(), 0);
@@ -168,7 +170,8 @@ private slots:
         FakeDrives drives;
         Session session(fakes.ports(), QString());
         session.preload();
-        MainWindow window(session, drives, fakes.pictures, TwipsGeometry(15));
+        PictureSchedulers pictures(fakes.pictures);
+        MainWindow window(session, drives, pictures, TwipsGeometry(15));
         session.loadMainWindow();
         FileList *file1 = window.imageTab->browser->file;
         QVERIFY(window.imageTab->browser->dir->setPath(fakes.box.file(QStringLiteral("pics"))));
@@ -204,7 +207,8 @@ private slots:
         FakeDrives drives;
         Session session(fakes.ports(), QString());
         session.preload();
-        MainWindow window(session, drives, fakes.pictures, TwipsGeometry(15));
+        PictureSchedulers pictures(fakes.pictures);
+        MainWindow window(session, drives, pictures, TwipsGeometry(15));
         session.loadMainWindow();
         session.setCurrentTab(2);
         window.toolbar->findButton->click();
@@ -234,7 +238,8 @@ private slots:
         FakeDrives drives;
         Session session(fakes.ports(), QString());
         session.preload();
-        MainWindow window(session, drives, fakes.pictures, TwipsGeometry(15));
+        PictureSchedulers pictures(fakes.pictures);
+        MainWindow window(session, drives, pictures, TwipsGeometry(15));
         session.loadMainWindow();
         FileList *file2 = window.musicTab->browser->file;
         QVERIFY(window.musicTab->browser->dir->setPath(fakes.box.file(QStringLiteral("music"))));

@@ -55,8 +55,8 @@ void loadMediaModule(std::function<void(CreateMediaBackend *create, const QStrin
         return;
     m.loading = true;
     QThreadPool::globalInstance()->start([] {
-        const auto [create, failure] = resolveModule();
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [create, failure] {
+        const auto resolved = resolveModule();
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [create = resolved.first, failure = resolved.second] {
             Module &m = module();
             m.loaded = true;
             m.create = create;

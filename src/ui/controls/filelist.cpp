@@ -18,7 +18,7 @@ FileList::FileList(QWidget *parent) : QListView(parent)
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this](const QItemSelection &selected) {
                 if (!selected.isEmpty())
-                    emit click();
+                    emit entrySelected();
             });
 }
 
@@ -46,7 +46,7 @@ QPoint FileList::menuPlace() const
 
 void FileList::contextMenuEvent(QContextMenuEvent *event)
 {
-    // The pointer's right button raises mouseDown; the Menu key comes here.
+    // The pointer's right button raises mousePressed; the Menu key comes here.
     if (event->reason() == QContextMenuEvent::Mouse) {
         event->ignore();
         return;
@@ -63,24 +63,19 @@ void FileList::keyPressEvent(QKeyEvent *event)
         return;
     }
     QListView::keyPressEvent(event);
-    int code = 0;
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-        code = 13;
-    else if (!event->text().isEmpty())
-        code = event->text().at(0).unicode();
-    if (code != 0)
-        emit keyPress(code);
+        emit enterPressed();
 }
 
 void FileList::mousePressEvent(QMouseEvent *event)
 {
     QListView::mousePressEvent(event);
-    emit mouseDown(event->button(), event->globalPosition().toPoint());
+    emit mousePressed(event->button(), event->globalPosition().toPoint());
 }
 
 void FileList::mouseDoubleClickEvent(QMouseEvent *event)
 {
     QListView::mouseDoubleClickEvent(event);
     if (event->button() == Qt::LeftButton && indexAt(event->position().toPoint()).isValid())
-        emit dblClick();
+        emit entryDoubleClicked();
 }

@@ -4,9 +4,9 @@
 
 #include <QListView>
 
-// A file list. Raises click() at every change of the selected entry, by mouse
-// or keyboard; dblClick(); keyPress() with the key's character code (13 for
-// Enter); mouseDown() with the button pressed and where.
+// A file list. Raises entrySelected() at every change of the selected entry,
+// by mouse or keyboard; entryDoubleClicked(); enterPressed(); mousePressed()
+// with the button pressed and where.
 class FileList : public QListView {
     Q_OBJECT
 public:
@@ -23,10 +23,10 @@ public:
     void setListIndex(int row);
 
 signals:
-    void click();
-    void dblClick();
-    void keyPress(int characterCode);
-    void mouseDown(Qt::MouseButton button, const QPoint &globalPos);
+    void entrySelected();
+    void entryDoubleClicked();
+    void enterPressed();
+    void mousePressed(Qt::MouseButton button, const QPoint &globalPos);
     void menuRequested(const QPoint &globalPos);
 
 protected:

@@ -11,9 +11,9 @@ ListBox::ListBox(ListBoxModel &model, QWidget *parent) : QListView(parent), mode
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this](const QItemSelection &selected) {
                 if (!selected.isEmpty())
-                    emit click();
+                    emit entrySelected();
             });
-    connect(this, &QAbstractItemView::doubleClicked, this, &ListBox::dblClick);
+    connect(this, &QAbstractItemView::doubleClicked, this, &ListBox::entryDoubleClicked);
 }
 
 QString ListBox::text() const
@@ -35,7 +35,5 @@ void ListBox::keyPressEvent(QKeyEvent *event)
 {
     QListView::keyPressEvent(event);
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-        emit keyPress(13);
-    else if (!event->text().isEmpty())
-        emit keyPress(event->text().at(0).unicode());
+        emit enterPressed();
 }

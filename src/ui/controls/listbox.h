@@ -15,9 +15,9 @@ public:
     QString text() const;
 
 signals:
-    void click();
-    void dblClick();
-    void keyPress(int characterCode);
+    void entrySelected();
+    void entryDoubleClicked();
+    void enterPressed();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

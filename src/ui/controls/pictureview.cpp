@@ -11,11 +11,12 @@ namespace {
 int frameDelay(int ms) { return ms <= 10 ? 100 : ms; }
 }  // namespace
 
-PictureView::PictureView(const PictureLoader &loader, double twipsPerPixel, QWidget *parent)
-    : QWidget(parent), scheduler_(loader), twipsPerPixel_(twipsPerPixel)
+PictureView::PictureView(const PictureQueues &queues, double twipsPerPixel, QWidget *parent)
+    : QWidget(parent),
+      queue_(queues.make([this](const PictureRequest &request, const Picture &picture) { take(request, picture); })),
+      twipsPerPixel_(twipsPerPixel)
 {
     setAttribute(Qt::WA_OpaquePaintEvent, false);
-    connect(&scheduler_, &PictureScheduler::loaded, this, &PictureView::take);
     connect(&animation_, &QTimer::timeout, this, &PictureView::frameDue);
     animation_.setSingleShot(true);
 }
@@ -32,7 +33,7 @@ void PictureView::showPicture(const QString &path, const QSize &targetPixels, Re
     // Decode for the device's pixels, so a stretched picture stays sharp on a dense screen.
     const QSize target = targetPixels.isEmpty() ? QSize() : targetPixels * ratio;
     // Nothing changes on screen until the picture arrives.
-    scheduler_.request({path, target, twipsPerPixel_ / ratio});
+    queue_->request({path, target, twipsPerPixel_ / ratio});
 }
 
 bool PictureView::showPictureOf(const PictureView &other, const QString &path, const QSize &targetPixels)
@@ -47,7 +48,7 @@ bool PictureView::showPictureOf(const PictureView &other, const QString &path, c
                             && other.frame_.height() >= want.height());
     if (!serves)
         return false;
-    scheduler_.cancel();
+    queue_->cancel();
     stopAnimation();
     requestedPath_ = shownPath_ = path;
     requestedTarget_ = targetPixels;

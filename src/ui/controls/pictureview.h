@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/picturescheduler.h"
+#include "ui/ports/picturequeue.h"
 
 #include <QImage>
 #include <QTimer>
@@ -18,7 +18,7 @@
 class PictureView : public QWidget {
     Q_OBJECT
 public:
-    PictureView(const PictureLoader &loader, double twipsPerPixel, QWidget *parent = nullptr);
+    PictureView(const PictureQueues &queues, double twipsPerPixel, QWidget *parent = nullptr);
     ~PictureView() override;
 
     // Asks for the picture at a size (empty: its natural size); the same
@@ -51,7 +51,7 @@ private:
     void frameDecoded(quint64 generation, const QImage &frame, int delayMs);
     void frameDue();
 
-    PictureScheduler scheduler_;
+    std::unique_ptr<PictureQueue> queue_;
     double twipsPerPixel_;
     QString requestedPath_;
     QSize requestedTarget_;

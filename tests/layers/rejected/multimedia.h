@@ -1,0 +1,4 @@
+#pragma once
+
+// The rules must not use Qt Multimedia.
+#include <QtMultimedia/QMediaPlayer>

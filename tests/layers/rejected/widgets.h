@@ -1,0 +1,4 @@
+#pragma once
+
+// The rules must not use widgets.
+#include <QtWidgets/QWidget>
