@@ -1,7 +1,6 @@
 #include "commandsfixture.h"
+#include "filetree.h"
 
-#include <QCryptographicHash>
-#include <QMap>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -9,7 +8,6 @@
 #include <QTest>
 #include <atomic>
 #include <csignal>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <thread>
@@ -21,45 +19,7 @@
 // file's checksum unchanged or the copy complete, and nothing left behind.
 namespace {
 
-constexpr uid_t kNobody = 65534;
-
-// Every entry under the roots by its raw name, with its content's checksum.
-using Snapshot = QMap<QByteArray, QByteArray>;
-
-QByteArray checksum(const QByteArray &path)
-{
-    QFile f;
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0 || !f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
-        return "<unreadable>";
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    hash.addData(&f);
-    return hash.result().toHex();
-}
-
-// readdir, since Qt's listings drop names that are not UTF-8.
-void snapshotInto(const QByteArray &root, const QByteArray &relative, const QByteArray &label, Snapshot *out)
-{
-    DIR *dir = ::opendir((root + relative).constData());
-    if (!dir)
-        return;
-    while (const dirent *entry = ::readdir(dir)) {
-        const QByteArray name(entry->d_name);
-        if (name == "." || name == "..")
-            continue;
-        const QByteArray path = relative + '/' + name;
-        struct stat st {};
-        if (::lstat((root + path).constData(), &st) != 0)
-            continue;
-        if (S_ISDIR(st.st_mode)) {
-            out->insert(label + path + '/', "folder");
-            snapshotInto(root, path, label, out);
-        } else {
-            out->insert(label + path, checksum(root + path));
-        }
-    }
-    ::closedir(dir);
-}
+using namespace filetree;
 
 enum class Fault { None, ReadOnlyFile, ReadOnlyFolder, ReadOnlySourceFolder, VanishedSource, FullDisk, Growing, Killed };
 
@@ -107,34 +67,6 @@ bool ordinaryUser(QString *program, QStringList *arguments, QString *why)
     *arguments = QStringList{QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups")} + *arguments;
     *program = setpriv;
     return true;
-}
-
-void chownTree(const QByteArray &path)
-{
-    if (::getuid() != 0)
-        return;
-    (void)::lchown(path.constData(), kNobody, kNobody);
-    struct stat st {};
-    if (::lstat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode))
-        return;
-    DIR *dir = ::opendir(path.constData());
-    while (const dirent *entry = dir ? ::readdir(dir) : nullptr) {
-        const QByteArray name(entry->d_name);
-        if (name != "." && name != "..")
-            chownTree(path + '/' + name);
-    }
-    if (dir)
-        ::closedir(dir);
-}
-
-bool writeFile(const QByteArray &path, const QByteArray &content)
-{
-    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return false;
-    const bool ok = ::write(fd, content.constData(), content.size()) == content.size();
-    ::close(fd);
-    return ok;
 }
 
 QByteArray pattern(qsizetype size)

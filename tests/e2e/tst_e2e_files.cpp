@@ -4,6 +4,7 @@
 #include "needs.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QTest>
 
 namespace {
@@ -11,6 +12,39 @@ namespace {
 const QString kTitle = QStringLiteral("^Tarnivox 98 1.0 Beta 1$");
 
 void mouse(const QStringList &arguments) { Desktop::xdotool(arguments); }
+
+// Where things are in the main window, in the screen's pixels.
+struct MainWindowPlaces {
+    QPoint firstFileRow;  // the Image tab's file list (File1)
+    QRect preview;        // the Image tab's preview (Image2)
+};
+
+MainWindowPlaces placesOf(const QString &window)
+{
+    const QRect r = Desktop::geometry(window);
+    const int menuBar = r.height() - 399;
+    return {QPoint(r.x() + (480 + 2680) / 15 + 30, r.y() + menuBar + (840 + 1680) / 15 + 37),
+            QRect(r.x() + (480 + 3385) / 15 + 2, r.y() + menuBar + (840 + 240) / 15 + 28, 1305 / 15, 1305 / 15)};
+}
+
+// Clicks a row, then opens its pop-up with the right button; true once the
+// menu's window is there to take keys (pressed before, they would go to the list).
+bool openPopupAt(qint64 pid, const QPoint &row)
+{
+    const QString x = QString::number(row.x());
+    const QString y = QString::number(row.y());
+    const qsizetype windows = Desktop::windows(pid).size();
+    mouse({QStringLiteral("mousemove"), x, y, QStringLiteral("click"), QStringLiteral("1")});
+    mouse({QStringLiteral("mousemove"), x, y, QStringLiteral("click"), QStringLiteral("3")});
+    QElapsedTimer clock;
+    clock.start();
+    while (Desktop::windows(pid).size() <= windows) {
+        if (clock.hasExpired(10000))
+            return false;
+        QTest::qWait(50);
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -34,14 +68,7 @@ private slots:
         RunningProgram program(driveC.path(), {}, box.path());
         const QString window = Desktop::waitForWindow(program.process.processId(), kTitle);
         QVERIFY2(!window.isEmpty(), "the main window did not appear");
-        const QRect r = Desktop::geometry(window);
-        const int menuBar = r.height() - 399;
-        // The first row of the Image tab's file list (File1).
-        const QPoint row(r.x() + (480 + 2680) / 15 + 30, r.y() + menuBar + (840 + 1680) / 15 + 37);
-        const QString x = QString::number(row.x());
-        const QString y = QString::number(row.y());
-        mouse({QStringLiteral("mousemove"), x, y, QStringLiteral("click"), QStringLiteral("1")});
-        mouse({QStringLiteral("mousemove"), x, y, QStringLiteral("click"), QStringLiteral("3")});
+        QVERIFY2(openPopupAt(program.process.processId(), placesOf(window).firstFileRow), "the pop-up did not open");
         // The pop-up's last two items are Copy File and Move File.
         Desktop::key(QStringLiteral("Up"));
         Desktop::key(QStringLiteral("Up"));
@@ -84,16 +111,8 @@ private slots:
         qunsetenv("XDG_DATA_HOME");
         const QString window = Desktop::waitForWindow(program.process.processId(), kTitle);
         QVERIFY2(!window.isEmpty(), "the main window did not appear");
-        const QRect r = Desktop::geometry(window);
-        const int menuBar = r.height() - 399;
-        const QPoint row(r.x() + (480 + 2680) / 15 + 30, r.y() + menuBar + (840 + 1680) / 15 + 37);
-        const QString x = QString::number(row.x());
-        const QString y = QString::number(row.y());
-        const qsizetype windows = Desktop::windows(program.process.processId()).size();
-        mouse({QStringLiteral("mousemove"), x, y, QStringLiteral("click"), QStringLiteral("1")});
-        mouse({QStringLiteral("mousemove"), x, y, QStringLiteral("click"), QStringLiteral("3")});
-        // Keys pressed before the menu maps would go to the list.
-        QTRY_VERIFY2_WITH_TIMEOUT(Desktop::windows(program.process.processId()).size() > windows, "the popup did not open", 10000);
+        const MainWindowPlaces places = placesOf(window);
+        QVERIFY2(openPopupAt(program.process.processId(), places.firstFileRow), "the pop-up did not open");
         // Delete File is the third item from the bottom.
         for (int i = 0; i < 3; ++i)
             Desktop::key(QStringLiteral("Up"));
@@ -110,10 +129,10 @@ private slots:
         // The list was read again: its first row is b.jpg now, and the one
         // below it c.jpg, whose red shows in the preview. Before, the row
         // below the first was b.jpg, which shows nothing.
-        mouse({QStringLiteral("mousemove"), x, y, QStringLiteral("click"), QStringLiteral("1")});
+        mouse({QStringLiteral("mousemove"), QString::number(places.firstFileRow.x()), QString::number(places.firstFileRow.y()),
+               QStringLiteral("click"), QStringLiteral("1")});
         Desktop::key(QStringLiteral("Down"));
-        const QRect preview(r.x() + (480 + 3385) / 15 + 2, r.y() + menuBar + (840 + 240) / 15 + 28, 1305 / 15, 1305 / 15);
-        QVERIFY2(Desktop::waitForRed(preview, 200), "the list still shows the deleted picture");
+        QVERIFY2(Desktop::waitForRed(places.preview, 200), "the list still shows the deleted picture");
     }
 };
 

@@ -1,11 +1,9 @@
+#include "filetree.h"
 #include "sandbox.h"
 
-#include <QCryptographicHash>
-#include <QMap>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -19,99 +17,10 @@
 // nothing new anywhere but in a trash.
 namespace {
 
-constexpr uid_t kNobody = 65534;
+using namespace filetree;
 
 uid_t testUser() { return ::getuid() == 0 ? kNobody : ::getuid(); }
 
-using Snapshot = QMap<QByteArray, QByteArray>;
-
-QByteArray checksum(const QByteArray &path)
-{
-    QFile f;
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0 || !f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
-        return "<unreadable>";
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    hash.addData(&f);
-    return hash.result().toHex();
-}
-
-// Every entry under root by its raw name (readdir: Qt drops names that are
-// not UTF-8), labelled.
-void snapshotInto(const QByteArray &root, const QByteArray &relative, const QByteArray &label, Snapshot *out)
-{
-    DIR *dir = ::opendir((root + relative).constData());
-    if (!dir)
-        return;
-    while (const dirent *entry = ::readdir(dir)) {
-        const QByteArray name(entry->d_name);
-        if (name == "." || name == "..")
-            continue;
-        const QByteArray path = relative + '/' + name;
-        struct stat st {};
-        if (::lstat((root + path).constData(), &st) != 0)
-            continue;
-        if (S_ISDIR(st.st_mode)) {
-            out->insert(label + path + '/', "folder");
-            snapshotInto(root, path, label, out);
-        } else {
-            out->insert(label + path, checksum(root + path));
-        }
-    }
-    ::closedir(dir);
-}
-
-void chownTree(const QByteArray &path)
-{
-    if (::getuid() != 0)
-        return;
-    (void)::lchown(path.constData(), kNobody, kNobody);
-    struct stat st {};
-    if (::lstat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode))
-        return;
-    DIR *dir = ::opendir(path.constData());
-    while (const dirent *entry = dir ? ::readdir(dir) : nullptr) {
-        const QByteArray name(entry->d_name);
-        if (name != "." && name != "..")
-            chownTree(path + '/' + name);
-    }
-    if (dir)
-        ::closedir(dir);
-}
-
-bool writeFile(const QByteArray &path, const QByteArray &content)
-{
-    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return false;
-    const bool ok = ::write(fd, content.constData(), content.size()) == content.size();
-    ::close(fd);
-    return ok;
-}
-
-void removeTree(const QByteArray &path)
-{
-    struct stat st {};
-    if (::lstat(path.constData(), &st) != 0)
-        return;
-    if (S_ISDIR(st.st_mode)) {
-        ::chmod(path.constData(), 0700);
-        if (DIR *dir = ::opendir(path.constData())) {
-            while (const dirent *entry = ::readdir(dir)) {
-                const QByteArray name(entry->d_name);
-                if (name != "." && name != "..")
-                    removeTree(path + '/' + name);
-            }
-            ::closedir(dir);
-        }
-        ::rmdir(path.constData());
-    } else {
-        ::unlink(path.constData());
-    }
-}
-
-// The path a trash record names, read as the freedesktop.org trash rules
-// write it: a "Path=" key in the "[Trash Info]" group, percent-encoded.
 QByteArray readFile(const QByteArray &path)
 {
     QFile f;

@@ -132,11 +132,37 @@ QString filterSystemCalls()
 
 }  // namespace
 
+namespace {
+
+bool writeWhole(const char *path, const QByteArray &text)
+{
+    const int fd = ::open(path, O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::write(fd, text.constData(), size_t(text.size())) == text.size();
+    ::close(fd);
+    return ok;
+}
+
+}  // namespace
+
 bool leaveNetwork()
 {
     // A user namespace of its own lets an ordinary user make the network
     // namespace; it also takes from root its power over others' files.
-    return ::unshare(CLONE_NEWUSER | CLONE_NEWNET) == 0 || ::unshare(CLONE_NEWNET) == 0;
+    const uid_t uid = ::getuid();
+    const gid_t gid = ::getgid();
+    if (::unshare(CLONE_NEWUSER | CLONE_NEWNET) != 0)
+        return ::unshare(CLONE_NEWNET) == 0;
+    // The same user inside as outside, so that what checks its own folders'
+    // owners (Qt's runtime folder) finds them its own; root stays unmapped,
+    // a nobody without its power over others' files.
+    if (uid == 0)
+        return true;
+    writeWhole("/proc/self/setgroups", "deny");
+    writeWhole("/proc/self/uid_map", QByteArray::number(uid) + ' ' + QByteArray::number(uid) + " 1");
+    writeWhole("/proc/self/gid_map", QByteArray::number(gid) + ' ' + QByteArray::number(gid) + " 1");
+    return true;
 }
 
 QString confineHelper()
