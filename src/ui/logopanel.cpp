@@ -16,6 +16,7 @@
 LogoPanel::LogoPanel(const TwipsGeometry &g, const PictureLoader &loader, QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("SSPanel10"));
+    setAccessibleName(QStringLiteral("Logo Change Menu"));
     background_ = new Backdrop(Backdrop::Style::Panel, this);  // Image14
     background_->setGeometry(g.rect(0, 0, 4695, 4455));
 
@@ -51,6 +52,7 @@ LogoPanel::LogoPanel(const TwipsGeometry &g, const PictureLoader &loader, QWidge
         {startupOption, "Option5"}, {shutdownOption, "Option4"}, {turnOffOption, "Option3"}, {logoPreview, "Image4"},
         {applyButton, "SSCommand12"}, {backupButton, "SSCommand10"}, {restoreButton, "SSCommand5"},
         {closePanelButton, "SSCommand11"}};
+    logoPreview->setAccessibleName(QStringLiteral("Logo preview"));
     for (const auto &[widget, name] : designed)
         widget->setObjectName(QString::fromLatin1(name));
 

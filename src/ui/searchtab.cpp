@@ -29,6 +29,7 @@ SearchTab::SearchTab(const TwipsGeometry &g, Drives &drives, ListBoxModel &found
 
     foundList = new ListBox(found, this);
     foundList->setObjectName(QStringLiteral("lstFoundFiles"));
+    foundList->setAccessibleName(QStringLiteral("Found files"));
     foundList->setGeometry(g.rect(260, 2040, 4455, 1740));
 
     kindBox = new QGroupBox(QStringLiteral("Search For"), this);
