@@ -531,6 +531,29 @@ private slots:
         QCOMPARE(Sandbox::contentOf(box.file(QStringLiteral("out/a.jpg"))), QByteArray("<missing>"));
     }
 
+    // The About window, which stands in for the main window, goes back to it
+    // by Escape as by a double click.
+    void aboutWindowByKeys()
+    {
+        Sandbox box;
+        Started s(box);
+        QVERIFY(s.ok());
+        s.person.click(s.person.tabHeader(5));
+        const QPoint logo = s.person.onPage(120 + 2280, 240 + 390);
+        for (int i = 0; i < 6; ++i) {
+            s.person.doubleClick(logo);
+            QTest::qWait(450);  // past the double-click time: the next press starts a new pair
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!Person::hasWindow(s.pid(), kTitle), 10000);
+        const QStringList shown = Desktop::windows(s.pid());
+        QCOMPARE(shown.size(), 1);  // the About window alone
+        Desktop::xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), shown.first(), QStringLiteral("20"),
+                          QStringLiteral("20")});
+        s.person.keys({QStringLiteral("Escape")});
+        QTRY_VERIFY_WITH_TIMEOUT(Person::hasWindow(s.pid(), kTitle), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(Desktop::windows(s.pid()).size(), 1, 10000);
+    }
+
     // Shift+F10 or the Menu key on a viewer opens its pop-up: Stretch Image
     // fills the viewer, De-Stretch Image undoes it, Close File closes it.
     void stretchByTheViewerMenu()
