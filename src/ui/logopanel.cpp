@@ -3,6 +3,7 @@
 #include "ui/controls/backdrop.h"
 #include "ui/controls/boxedlabel.h"
 #include "ui/controls/fittext.h"
+#include "ui/controls/optiongroup.h"
 #include "ui/controls/pictureview.h"
 #include "ui/controls/twipsgeometry.h"
 
@@ -30,6 +31,7 @@ LogoPanel::LogoPanel(const TwipsGeometry &g, const PictureLoader &loader, QWidge
     shutdownOption = option("Change shutdown to current.", 1080, 2535, 315);
     turnOffOption = option("Change turn-off to current.", 1560, 2415, 255);
     shutdownOption->setChecked(true);
+    new OptionGroupFocus({startupOption, shutdownOption, turnOffOption}, this);
 
     auto *previewBox = new QFrame(this);
     previewBox->setFrameStyle(QFrame::Box | QFrame::Plain);

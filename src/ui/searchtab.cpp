@@ -11,6 +11,7 @@
 
 #include <QGroupBox>
 #include "ui/controls/fittext.h"
+#include "ui/controls/optiongroup.h"
 
 #include <QRadioButton>
 
@@ -50,6 +51,7 @@ SearchTab::SearchTab(const TwipsGeometry &g, Drives &drives, ListBoxModel &found
     soundOption->setObjectName(QStringLiteral("Option8"));
     videoOption->setObjectName(QStringLiteral("Option9"));
     imagesOption->setChecked(true);
+    new OptionGroupFocus({imagesOption, musicOption, soundOption, videoOption}, this);
 }
 
 QRadioButton *SearchTab::option(MediaKind kind) const
