@@ -462,11 +462,11 @@ private slots:
         QVERIFY(box.writeBytes("a.mid", fixtures::midi(400)));
         QVERIFY(box.writeBytes("a.wav", fixtures::wav(60000)));
         QVERIFY(box.makeFolder(QStringLiteral("out")));
-        // A trash of the test's own.
-        QVERIFY(box.makeFolder(QStringLiteral("share")));
+        // A trash of the test's own, in a folder listed before "out", the last.
+        QVERIFY(box.makeFolder(QStringLiteral("home/share")));
         const QByteArray home = qgetenv("HOME"), dataHome = qgetenv("XDG_DATA_HOME");
-        qputenv("HOME", QFile::encodeName(box.path()));
-        qputenv("XDG_DATA_HOME", QFile::encodeName(box.file(QStringLiteral("share"))));
+        qputenv("HOME", QFile::encodeName(box.file(QStringLiteral("home"))));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(box.file(QStringLiteral("home/share"))));
         Started s(box);
         qputenv("HOME", home);
         dataHome.isNull() ? qunsetenv("XDG_DATA_HOME") : qputenv("XDG_DATA_HOME", dataHome);
