@@ -47,4 +47,5 @@ AboutTab::AboutTab(const TwipsGeometry &g, QWidget *parent) : QWidget(parent)
     logo->setObjectName(QStringLiteral("Image16"));
     logo->setGeometry(g.rect(120, 240, 4560, 780));
     logo->setToolTip(QStringLiteral("Tarnivox, Kelvane Software"));
+    logo->setAccessibleName(logo->toolTip());
 }

@@ -16,6 +16,9 @@ BrowserPane::BrowserPane(QWidget *page, const QRect &driveRect, const QRect &dir
     drive->setGeometry(driveRect);
     dir->setGeometry(dirRect);
     file->setGeometry(fileRect);
+    drive->setAccessibleName(QStringLiteral("Drive"));
+    dir->setAccessibleName(QStringLiteral("Folders"));
+    file->setAccessibleName(QStringLiteral("Files"));
     connect(drive, &DriveList::changed, this, [this](const QString &root) {
         // A volume's "current folder" is the working folder when it lies there.
         const QString cwd = QDir::toNativeSeparators(QDir::currentPath());

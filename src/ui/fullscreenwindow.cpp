@@ -19,6 +19,7 @@ FullScreenWindow::FullScreenWindow(const PictureQueues &pictures, double twipsPe
     setPalette(black);
     setCursor(Qt::PointingHandCursor);
     full = new PictureView(pictures, twipsPerPixel, this);
+    full->setAccessibleName(QStringLiteral("Picture"));
     connect(full, &PictureView::clicked, this, &FullScreenWindow::closeRequested);
     // The natural size is known once the picture has come.
     connect(full, &PictureView::loaded, this, [this] {

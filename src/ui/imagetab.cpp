@@ -32,10 +32,12 @@ ImageTab::ImageTab(const TwipsGeometry &g, Drives &drives, const PictureQueues &
     previewBox->setToolTip(QStringLiteral("Preview Window"));
     preview = new PictureView(pictures, g.twipsPerPixel(), previewBox);
     preview->setObjectName(QStringLiteral("Image2"));
+    preview->setAccessibleName(QStringLiteral("Preview"));
     preview->setGeometry(previewBox->contentsRect());
 
     inTabPanel = new ViewerPanel(ViewerPanel::inTabPanel(), g, pictures, this);
     inTabPanel->setObjectName(QStringLiteral("Frame17"));
+    inTabPanel->setAccessibleName(QStringLiteral("Viewer"));
     inTabPanel->setAutoFillBackground(true);
     QPalette silver = inTabPanel->palette();
     silver.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));

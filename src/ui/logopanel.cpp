@@ -3,6 +3,7 @@
 #include "ui/controls/backdrop.h"
 #include "ui/controls/boxedlabel.h"
 #include "ui/controls/fittext.h"
+#include "ui/controls/optiongroup.h"
 #include "ui/controls/pictureview.h"
 #include "ui/controls/twipsgeometry.h"
 
@@ -16,6 +17,7 @@
 LogoPanel::LogoPanel(const TwipsGeometry &g, const PictureQueues &pictures, QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("SSPanel10"));
+    setAccessibleName(QStringLiteral("Logo Change Menu"));
     background_ = new Backdrop(Backdrop::Style::Panel, this);
     background_->setObjectName(QStringLiteral("Image14"));
     background_->setGeometry(g.rect(0, 0, 4695, 4455));
@@ -30,6 +32,7 @@ LogoPanel::LogoPanel(const TwipsGeometry &g, const PictureQueues &pictures, QWid
     shutdownOption = option("Change shutdown to current.", 1080, 2535, 315);
     turnOffOption = option("Change turn-off to current.", 1560, 2415, 255);
     shutdownOption->setChecked(true);
+    new OptionGroupFocus({startupOption, shutdownOption, turnOffOption}, this);
 
     auto *previewBox = new QFrame(this);
     previewBox->setFrameStyle(QFrame::Box | QFrame::Plain);
@@ -52,6 +55,7 @@ LogoPanel::LogoPanel(const TwipsGeometry &g, const PictureQueues &pictures, QWid
         {startupOption, "Option5"}, {shutdownOption, "Option4"}, {turnOffOption, "Option3"}, {logoPreview, "Image4"},
         {applyButton, "SSCommand12"}, {backupButton, "SSCommand10"}, {restoreButton, "SSCommand5"},
         {closePanelButton, "SSCommand11"}};
+    logoPreview->setAccessibleName(QStringLiteral("Logo preview"));
     for (const auto &[widget, name] : designed)
         widget->setObjectName(QString::fromLatin1(name));
 

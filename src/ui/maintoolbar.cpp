@@ -65,6 +65,7 @@ QList<QKeySequence> MainToolbar::keysOf(const FlatButton *button) const
 void MainToolbar::setTip(FlatButton *button, const QString &tip)
 {
     const QList<QKeySequence> keys = keysOf(button);
+    button->setAccessibleName(tip);  // a screen reader names the keys itself
     button->setToolTip(keys.isEmpty() ? tip
                                       : QStringLiteral("%1 (%2)").arg(tip, keys.first().toString(QKeySequence::NativeText)));
 }

@@ -67,6 +67,7 @@ MainWindow::MainWindow(Session &session, Drives &drives, const PictureQueues &pi
     // order, as it follows them in reading order.
     sidePanel = new ViewerPanel(ViewerPanel::sidePanel(), g_, pictures_, central);
     sidePanel->setObjectName(QStringLiteral("Picture1"));
+    sidePanel->setAccessibleName(QStringLiteral("Viewer"));
     sidePanel->setGeometry(g_.rect(5880, 900, 4815, 4665));
     connectCommands();
     connectImageViewing();

@@ -60,5 +60,6 @@ PlayerTab::PlayerTab(MediaKind kind, const TwipsGeometry &g, Drives &drives, QWi
         ->setObjectName(QString::fromLatin1(l.positionLabel));
     positionBar = new ProgressBar(this);
     positionBar->setObjectName(QString::fromLatin1(l.bar));
+    positionBar->setAccessibleName(QStringLiteral("Current Position"));
     positionBar->setGeometry(g.rect(l.barLeft, 600, l.barWidth, 330));
 }

@@ -1,6 +1,7 @@
 #include "ui/program.h"
 
 #include "core/session.h"
+#include "ui/controls/accessibility.h"
 #include "core/ports/screen.h"
 #include "ui/mainwindow.h"
 #include "ui/aboutwindow.h"
@@ -45,6 +46,7 @@ Program::Program(Session &session, Screen &screen, Drives &drives, const Picture
                      [this] { unload(aboutWindow_); }},
                     [] { QCoreApplication::exit(0); })
 {
+    installAccessibleControls();
     connect(&session_, &Session::windowsShownChanged, this, &Program::showWindows);
 }
 

@@ -11,6 +11,7 @@
 
 #include <QGroupBox>
 #include "ui/controls/fittext.h"
+#include "ui/controls/optiongroup.h"
 
 #include <QRadioButton>
 
@@ -29,6 +30,7 @@ SearchTab::SearchTab(const TwipsGeometry &g, Drives &drives, ListBoxModel &found
 
     foundList = new ListBox(found, this);
     foundList->setObjectName(QStringLiteral("lstFoundFiles"));
+    foundList->setAccessibleName(QStringLiteral("Found files"));
     foundList->setGeometry(g.rect(260, 2040, 4455, 1740));
 
     kindBox = new QGroupBox(QStringLiteral("Search For"), this);
@@ -49,6 +51,7 @@ SearchTab::SearchTab(const TwipsGeometry &g, Drives &drives, ListBoxModel &found
     soundOption->setObjectName(QStringLiteral("Option8"));
     videoOption->setObjectName(QStringLiteral("Option9"));
     imagesOption->setChecked(true);
+    new OptionGroupFocus({imagesOption, musicOption, soundOption, videoOption}, this);
 }
 
 QRadioButton *SearchTab::option(MediaKind kind) const

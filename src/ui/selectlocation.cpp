@@ -3,6 +3,7 @@
 #include "ui/ports/drives.h"
 #include "ui/controls/dirlist.h"
 #include "ui/controls/drivelist.h"
+#include "ui/controls/fittext.h"
 #include "ui/controls/twipsgeometry.h"
 
 #include <QCloseEvent>
@@ -68,7 +69,7 @@ SelectLocation::SelectLocation(const TwipsGeometry &g, Drives &drives, QSizeF ou
 void SelectLocation::setTransfer(const QString &text)
 {
     transferLabel->setToolTip(text);
-    transferLabel->setText(transferLabel->fontMetrics().elidedText(text, Qt::ElideMiddle, transferLabel->width()));
+    transferLabel->setText(fitLineByItsWidestWord(text, transferLabel->fontMetrics(), transferLabel->width()));
 }
 
 void SelectLocation::closeEvent(QCloseEvent *event)

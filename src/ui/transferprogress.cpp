@@ -1,5 +1,7 @@
 #include "ui/transferprogress.h"
 
+#include "ui/controls/fittext.h"
+
 #include <QCloseEvent>
 #include <QLabel>
 #include <QProgressBar>
@@ -27,7 +29,7 @@ TransferProgress::TransferProgress(QWidget *parent)
 void TransferProgress::setText(const QString &text)
 {
     label->setToolTip(text);
-    label->setText(label->fontMetrics().elidedText(text, Qt::ElideMiddle, width() - 24));
+    label->setText(fitLineByItsWidestWord(text, label->fontMetrics(), width() - 24));
 }
 
 void TransferProgress::setProgress(qint64 done, qint64 total)

@@ -48,6 +48,10 @@ ViewerPanel::ViewerPanel(const Layout &layout, const TwipsGeometry &g, const Pic
                                       QStringLiteral("Full Screen (%1)").arg(QKeySequence(Qt::Key_F11).toString(QKeySequence::NativeText)),
                                       this);
     place(fullScreenButton, layout.button);
+    fullScreenButton->setAccessibleName(QStringLiteral("Full Screen"));
+    image->setAccessibleName(QStringLiteral("Picture"));
+    horizontalBar->setAccessibleName(QStringLiteral("Picture left and right"));
+    verticalBar->setAccessibleName(QStringLiteral("Picture up and down"));
 
     connect(image, &PictureView::clicked, this, &ViewerPanel::fullScreenRequested);
     connect(image, &PictureView::rightPressed, this, &ViewerPanel::contextMenuRequested);

@@ -462,11 +462,11 @@ private slots:
         QVERIFY(box.writeBytes("a.mid", fixtures::midi(400)));
         QVERIFY(box.writeBytes("a.wav", fixtures::wav(60000)));
         QVERIFY(box.makeFolder(QStringLiteral("out")));
-        // A trash of the test's own.
-        QVERIFY(box.makeFolder(QStringLiteral("share")));
+        // A trash of the test's own, in a folder listed before "out", the last.
+        QVERIFY(box.makeFolder(QStringLiteral("home/share")));
         const QByteArray home = qgetenv("HOME"), dataHome = qgetenv("XDG_DATA_HOME");
-        qputenv("HOME", QFile::encodeName(box.path()));
-        qputenv("XDG_DATA_HOME", QFile::encodeName(box.file(QStringLiteral("share"))));
+        qputenv("HOME", QFile::encodeName(box.file(QStringLiteral("home"))));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(box.file(QStringLiteral("home/share"))));
         Started s(box);
         qputenv("HOME", home);
         dataHome.isNull() ? qunsetenv("XDG_DATA_HOME") : qputenv("XDG_DATA_HOME", dataHome);
@@ -529,6 +529,29 @@ private slots:
             s.person.click(fileRow(s.person, 0));
         }
         QCOMPARE(Sandbox::contentOf(box.file(QStringLiteral("out/a.jpg"))), QByteArray("<missing>"));
+    }
+
+    // The About window, which stands in for the main window, goes back to it
+    // by Escape as by a double click.
+    void aboutWindowByKeys()
+    {
+        Sandbox box;
+        Started s(box);
+        QVERIFY(s.ok());
+        s.person.click(s.person.tabHeader(5));
+        const QPoint logo = s.person.onPage(120 + 2280, 240 + 390);
+        for (int i = 0; i < 6; ++i) {
+            s.person.doubleClick(logo);
+            QTest::qWait(450);  // past the double-click time: the next press starts a new pair
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!Person::hasWindow(s.pid(), kTitle), 10000);
+        const QStringList shown = Desktop::windows(s.pid());
+        QCOMPARE(shown.size(), 1);  // the About window alone
+        Desktop::xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), shown.first(), QStringLiteral("20"),
+                          QStringLiteral("20")});
+        s.person.keys({QStringLiteral("Escape")});
+        QTRY_VERIFY_WITH_TIMEOUT(Person::hasWindow(s.pid(), kTitle), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(Desktop::windows(s.pid()).size(), 1, 10000);
     }
 
     // Shift+F10 or the Menu key on a viewer opens its pop-up: Stretch Image

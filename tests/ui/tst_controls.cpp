@@ -1,9 +1,11 @@
 #include "sandbox.h"
 #include "ui/controls/dirlist.h"
 #include "ui/controls/filelist.h"
+#include "ui/controls/fittext.h"
 #include "ui/controls/progressbar.h"
 #include "ui/controls/scrollbar.h"
 
+#include <QApplication>
 #include <QImage>
 #include <QSignalSpy>
 #include <QTest>
@@ -11,6 +13,43 @@
 class TestControls : public QObject {
     Q_OBJECT
 private slots:
+    // A one-line label keeps its sentence whole and shortens only the file's
+    // name or path in it, in the middle; too narrow even for that, it is cut
+    // at its end.
+    void aLineKeepsItsSentence_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("sentenceWhole");
+        const QString name = QStringLiteral("a_very_long_holiday_picture_name_from_the_camera_of_someone.jpg");
+        QTest::newRow("fits") << QStringLiteral("Copy a.jpg into the folder above.") << 400 << true;
+        QTest::newRow("long name") << QStringLiteral("Copy %1 into the folder above.").arg(name) << 300 << true;
+        QTest::newRow("long path") << QStringLiteral("Copying a.jpg into /media/usb/%1").arg(name) << 250 << true;
+        QTest::newRow("too narrow") << QStringLiteral("Copy %1 into the folder above.").arg(name) << 60 << false;
+    }
+    void aLineKeepsItsSentence()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, width);
+        QFETCH(bool, sentenceWhole);
+        const QFontMetrics metrics(QApplication::font());
+        const QString shown = fitLineByItsWidestWord(text, metrics, width);
+        QVERIFY(metrics.horizontalAdvance(shown) <= width);
+        if (!sentenceWhole)
+            return;
+        const QStringList said = text.split(QLatin1Char(' ')), seen = shown.split(QLatin1Char(' '));
+        QCOMPARE(seen.size(), said.size());
+        int shortened = 0;
+        for (qsizetype i = 0; i < said.size(); ++i) {
+            if (seen[i] == said[i])
+                continue;
+            ++shortened;
+            QVERIFY(seen[i].contains(QChar(0x2026)));
+            QCOMPARE(seen[i].right(3), said[i].right(3));
+        }
+        QVERIFY(shortened <= 1);
+    }
+
     // Every way a person selects a file raises Click once, with the selected
     // name already in place when the handler reads it.
     void fileListRaisesClickWithTheNameInPlace()

@@ -366,12 +366,12 @@ private slots:
         QTest::addColumn<bool>("logoPanelOpen");
         QTest::addColumn<bool>("viewing");
         QTest::addColumn<QStringList>("stops");
-        // A group of options is one stop, its first option.
+        // A group of options is one stop, its chosen option.
         const QStringList lists{QStringLiteral("qt_tabwidget_tabbar"), QStringLiteral("DriveList"), QStringLiteral("DirList")};
         QTest::newRow("Image") << 0 << false << false << lists + QStringList{QStringLiteral("File1")};
         QTest::newRow("Image, logo panel open")
             << 0 << true << false
-            << QStringList{QStringLiteral("qt_tabwidget_tabbar"), QStringLiteral("Option5"), QStringLiteral("SSCommand12"),
+            << QStringList{QStringLiteral("qt_tabwidget_tabbar"), QStringLiteral("Option4"), QStringLiteral("SSCommand12"),
                            QStringLiteral("SSCommand10"), QStringLiteral("SSCommand5"), QStringLiteral("SSCommand11")};
         QTest::newRow("Image, a picture viewed beside the tabs")
             << 0 << false << true
@@ -381,6 +381,8 @@ private slots:
         QTest::newRow("MCI") << 3 << false << false << lists + QStringList{QStringLiteral("File4")};
         QTest::newRow("MediaAgent") << 4 << false << false
                                     << lists + QStringList{QStringLiteral("lstFoundFiles"), QStringLiteral("Option6")};
+        QTest::newRow("MediaAgent, Video chosen")
+            << 4 << false << false << lists + QStringList{QStringLiteral("lstFoundFiles"), QStringLiteral("Option9")};
         QTest::newRow("About") << 5 << false << false << QStringList{QStringLiteral("qt_tabwidget_tabbar")};
     }
     void tabStopsAreInSight()
@@ -401,6 +403,8 @@ private slots:
         f.session.setCurrentTab(tab);
         if (logoPanelOpen)
             f.session.logos().openPanel();
+        if (QByteArray(QTest::currentDataTag()).contains("Video"))
+            f.session.search().setKind(MediaKind::Video);
         QWidget *start = f.window.tabs->tabBar();
         start->setFocus(Qt::TabFocusReason);
         QTRY_COMPARE(QApplication::focusWidget(), start);

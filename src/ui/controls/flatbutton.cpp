@@ -6,5 +6,6 @@ FlatButton::FlatButton(const QIcon &icon, const QString &toolTip, QWidget *paren
     setIcon(icon);
     setIconSize(QSize(24, 24));
     setToolTip(toolTip);
+    setAccessibleName(toolTip);
     setFocusPolicy(Qt::NoFocus);
 }

@@ -16,6 +16,8 @@ public:
     void show(const ProgressModel &model);
     // How many pixels are filled.
     int filledWidth() const { return filled_; }
+    // How far the bar is filled, in per cent.
+    double percent() const { return fraction_ * 100; }
     // The value at which one more pixel fills; above Max when none will.
     double nextChange(const ProgressModel &model) const;
 
