@@ -19,7 +19,7 @@ packages=(
   # the desktop: opening the help text in the user's editor
   xdg-utils
   # pictures
-  libwmf-dev libemf2svg-dev fonts-urw-base35 libjpeg62-turbo-dev libjpeg-turbo-progs
+  libwmf-dev libemf2svg-dev fonts-urw-base35 libjpeg62-turbo-dev libjpeg-turbo-progs libgif-dev
   # tests: a display, input, a sound sink, fixture media
   xvfb xauth xdotool x11-utils libx11-dev imagemagick pulseaudio pulseaudio-utils ffmpeg sox
   # a window manager for the tests of what it does to windows (closing, minimizing)

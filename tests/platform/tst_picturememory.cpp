@@ -90,6 +90,11 @@ private slots:
         QByteArray screen = fixtures::gif(4, 4, QList<QColor>(40, Qt::red));
         screen.replace(6, 4, QByteArray("\xD0\x07\xD0\x07", 4));
         QTest::newRow("gif screen 2000 x 2000, 40 frames") << screen << QSize(87, 87) << 40 << 64 << true << 64;
+        // Forty 1 x 1 frames on a screen of 5000 x 5000, all played in a
+        // preview: composed at about the size shown, never at the screen's.
+        QByteArray wide = fixtures::gif(1, 1, QList<QColor>(40, Qt::red));
+        wide.replace(6, 4, QByteArray("\x88\x13\x88\x13", 4));
+        QTest::newRow("gif screen 5000 x 5000, 40 frames of 1 x 1, preview") << wide << QSize(87, 87) << 40 << 512 << true << 4;
         // The same in a budget too small for Qt's reader: refused, at no cost.
         QTest::newRow("gif screen 2000 x 2000, small budget") << screen << QSize(87, 87) << 40 << 32 << false << 8;
         // 120 frames of 320 x 240 (37 MB, were they all held) stream: memory
