@@ -390,7 +390,9 @@ private slots:
         screen.replace(6, 4, QByteArray("\x88\x13\x88\x13", 4));  // a 5000 x 5000 screen
         QVERIFY(box.writeBytes("e.gif", screen));
         QVERIFY(box.writeBytes("f.jpg", fixtures::solidJpeg(6000, 4000, Qt::blue)));  // 24 megapixels
-        const MemoryCage cage(qint64(300) << 20);
+        // Where no group can be made: an address space of the same room
+        // beside the program's own, which maps most of a gigabyte untouched.
+        const MemoryCage cage(qint64(300) << 20, qint64(1) << 30);
         qInfo("under %s", qPrintable(cage.describe()));
         RunningProgram program(box.file(QStringLiteral("drive_c")), {}, box.path(), QStringLiteral(TARNIVOX_BINARY),
                                [&cage](QProcess &p) {

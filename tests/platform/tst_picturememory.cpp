@@ -197,9 +197,8 @@ private slots:
               peak.budgetMb, peak.growthMb, cage.peakBytes() >> 20);
         QVERIFY2(peak.survived, qPrintable(peak.output));
         QCOMPARE(cage.oomKills(), 0);
-        // Never more than half of what the group leaves.
-        if (cage.kind() != MemoryCage::Kind::AddressSpace)
-            QVERIFY2(peak.budgetMb > 0 && peak.budgetMb <= 150, qPrintable(QString::number(peak.budgetMb)));
+        // Never more than half of what the limit leaves.
+        QVERIFY2(peak.budgetMb > 0 && peak.budgetMb <= (cage.grantedBytes() >> 20) / 2, qPrintable(QString::number(peak.budgetMb)));
         if (peak.ok)
             QVERIFY2(peak.growthMb <= peak.budgetMb, qPrintable(QStringLiteral("%1 MB").arg(peak.growthMb)));
         if (cage.peakBytes() >= 0)
