@@ -21,7 +21,7 @@ packages=(
   # the desktop: opening the help text in the user's editor
   xdg-utils
   # pictures
-  libwmf-dev libemf2svg-dev fonts-urw-base35 libjpeg62-turbo-dev libjpeg-turbo-progs
+  libwmf-dev libemf2svg-dev fonts-urw-base35 libjpeg62-turbo-dev libjpeg-turbo-progs libgif-dev
   # the metafile helper's sandbox
   libseccomp-dev
   # tests: a display, input, a sound sink, fixture media

@@ -1,9 +1,12 @@
 #include "mediafixtures.h"
+#include "memorycage.h"
 #include "person.h"
 #include "picturefixtures.h"
 #include "sandbox.h"
 #include "needs.h"
+#include "soundstreams.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QTest>
 
@@ -207,6 +210,80 @@ private slots:
         QVERIFY2(waitForSound(s.pid(), false), "Close did not stop the sound");
     }
 
+    // Down and Enter held in the Music and Sound lists open and play a file
+    // every few hundredths of a second: the program's connections to the
+    // sound server, its threads and its memory stay flat, and the file
+    // opened last is heard.
+    void heldKeysInThePlayersStayFlat_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QString>("suffix");
+        QTest::newRow("music") << 1 << "mid";
+        QTest::newRow("sound") << 2 << "wav";
+    }
+    void heldKeysInThePlayersStayFlat()
+    {
+        QFETCH(int, tab);
+        QFETCH(QString, suffix);
+        if (!Desktop::playsSound(0).has_value())
+            QSKIP("no sound server to listen on");
+        Sandbox box;
+        constexpr int kFiles = 30;
+        for (int i = 0; i < kFiles; ++i)
+            QVERIFY(box.writeBytes(QStringLiteral("f%1.%2").arg(i, 2, 10, QLatin1Char('0')).arg(suffix).toUtf8(),
+                                   suffix == QLatin1String("mid") ? fixtures::midi(60 + i) : fixtures::wav(30000 + 100 * i)));
+        Started s(box);
+        QVERIFY(s.ok());
+        const QRect list = tab == 1 ? kMusicFileList : kSoundFileList;
+        s.person.click(s.person.tabHeader(tab));
+        s.person.click(s.person.onPage(list.x() + 600, list.bottom() - 200));
+        s.person.keys({QStringLiteral("Home"), QStringLiteral("Return")});
+        QVERIFY2(waitForSound(s.pid(), true), "Enter played nothing");
+        // Held keys: Down and Enter as a keyboard repeats them, 36 opens a second.
+        QStringList held{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("14")};
+        for (int i = 1; i < kFiles; ++i)
+            held << QStringLiteral("Down") << QStringLiteral("Return");
+        const auto status = [pid = s.pid()](const QByteArray &field) {
+            QFile file(QStringLiteral("/proc/%1/status").arg(pid));
+            if (!file.open(QIODevice::ReadOnly))
+                return qint64(-1);
+            for (const QByteArray &line : file.readAll().split('\n'))
+                if (line.startsWith(field + ':'))
+                    return line.mid(field.size() + 1).simplified().split(' ').value(0).toLongLong();
+            return qint64(-1);
+        };
+        const auto clients = [pid = s.pid()] {
+            QProcess p;
+            p.start(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("clients")});
+            p.waitForFinished(5000);
+            return int(p.readAllStandardOutput().count("application.process.id = \"" + QByteArray::number(pid) + "\""));
+        };
+        // A first round loads what is loaded once.
+        Desktop::xdotool(held, 60000);
+        QTest::qWait(3000);
+        const qint64 rssBefore = status("VmRSS");
+        const qint64 threadsBefore = status("Threads");
+        qint64 mostThreads = threadsBefore;
+        int mostClients = clients();
+        for (int round = 0; round < 3; ++round) {
+            s.person.keys({QStringLiteral("Home"), QStringLiteral("Return")});
+            Desktop::xdotool(held, 60000);
+            mostThreads = std::max(mostThreads, status("Threads"));
+            mostClients = std::max(mostClients, clients());
+        }
+        QVERIFY2(waitForSound(s.pid(), true), "the file opened last plays no stream");
+        if (sinkCarriesSound(100).has_value())  // the sound server can be listened to
+            QTRY_VERIFY2_WITH_TIMEOUT(sinkCarriesSound().value_or(false), "the file opened last is silent", 15000);
+        QTest::qWait(3000);
+        const qint64 grownKb = status("VmRSS") - rssBefore;
+        qInfo("after %d opens: %lld kB more, threads %lld -> at most %lld, at most %d sound server connections",
+              3 * (kFiles - 1), grownKb, threadsBefore, mostThreads, mostClients);
+        QCOMPARE(s.program.process.state(), QProcess::Running);
+        QVERIFY2(mostClients <= 3, qPrintable(QString::number(mostClients)));
+        QVERIFY2(mostThreads <= threadsBefore + 8, qPrintable(QString::number(mostThreads)));
+        QVERIFY2(grownKb < 16 * 1024, qPrintable(QString::number(grownKb)));
+    }
+
     // The MediaAgent tab by mouse: the magnifier finds the pictures below the
     // folder, and a double click on one opens it in the viewer.
     void searchAndOpenByMouse()
@@ -304,6 +381,90 @@ private slots:
         openAbout();
         QTRY_VERIFY_WITH_TIMEOUT(!Person::hasWindow(s.pid(), kTitle), 10000);
         QCOMPARE(Desktop::windows(s.pid()).size(), 1);
+    }
+
+    // A session with the memory of a small machine (300 MB) views, one
+    // after another by the keys, pictures that ask for more than that: the
+    // program lives, shows what fits, and says of the rest that they cannot
+    // be shown. The picture shown before a refused one is never stretched.
+    void hostilePicturesInASmallSession()
+    {
+        Sandbox box;
+        QVERIFY(box.writeBytes("a.jpg", fixtures::jpeg(400, 150)));  // its left half red, 200 x 150
+        {
+            QImage big(8000, 6000, QImage::Format_RGB888);
+            big.fill(Qt::red);
+            QVERIFY(big.save(box.file(QStringLiteral("b.bmp")), "bmp"));
+        }
+        {
+            QFile sparse(box.file(QStringLiteral("c.jpg")));  // 900 MB, all of it a hole after the marker
+            QVERIFY(sparse.open(QIODevice::WriteOnly) && sparse.write("\xFF\xD8\xFF", 3) == 3 && sparse.resize(qint64(900) << 20));
+        }
+        QVERIFY(box.writeBytes("d.jpg", fixtures::jpegClaiming(16384, 16384)));
+        QByteArray screen = fixtures::gif(1, 1, QList<QColor>(40, Qt::blue));
+        screen.replace(6, 4, QByteArray("\x88\x13\x88\x13", 4));  // a 5000 x 5000 screen
+        QVERIFY(box.writeBytes("e.gif", screen));
+        QVERIFY(box.writeBytes("f.jpg", fixtures::solidJpeg(6000, 4000, Qt::blue)));  // 24 megapixels
+        // Where no group can be made: an address space of the same room
+        // beside the program's own, which maps most of a gigabyte untouched.
+        const MemoryCage cage(qint64(300) << 20, qint64(1) << 30);
+        qInfo("under %s", qPrintable(cage.describe()));
+        RunningProgram program(box.file(QStringLiteral("drive_c")), {}, box.path(), QStringLiteral(TARNIVOX_BINARY),
+                               [&cage](QProcess &p) {
+                                   p.setProcessChannelMode(QProcess::MergedChannels);
+                                   cage.enter(p);
+                               });
+        // Started through a child modifier, the process is seen running once the start is confirmed.
+        QVERIFY(program.process.waitForStarted(10000));
+        Person person(Desktop::waitForWindow(program.process.processId(), kTitle, 40000));
+        QVERIFY2(!person.window().isEmpty(), "the main window did not appear");
+        // The list shows its names once its folder is read: the first row darkens.
+        const QRect firstRow(person.onScreen(QRect(fileRow(person, 0) - QPoint(30, 6), QSize(60, 12))));
+        QVERIFY2(Person::waitUntil([&](const QImage &shot) {
+                     int dark = 0;
+                     for (int y = firstRow.top(); y <= firstRow.bottom(); ++y)
+                         for (int x = firstRow.left(); x <= firstRow.right(); ++x)
+                             dark += qGray(shot.pixel(x, y)) < 100;
+                     return dark > 20;
+                 }),
+                 "the file list showed no names");
+        person.click(fileRow(person, 0));
+        person.keys({QStringLiteral("Return")});
+        const QRect panel = sidePanelArea(person);
+        QVERIFY2(person.waitForRed(panel, 150 * 150),
+                 qPrintable(QStringLiteral("the small picture did not show: ") + QString::fromLocal8Bit(program.process.readAll())));
+        QByteArray said;
+        bool bitmapShown = false;  // red all over, where the bitmap fits the budget
+        for (const char *name : {"b.bmp", "c.jpg", "d.jpg", "e.gif", "f.jpg"}) {
+            person.keys({QStringLiteral("Down"), QStringLiteral("Return")});
+            // Looked at while it is read and after: the red of a.jpg, if it
+            // shows, is its own 200 x 150, never more.
+            for (int look = 0; look < 6; ++look) {
+                QThread::msleep(500);
+                QVERIFY2(program.process.state() == QProcess::Running,
+                         qPrintable(QStringLiteral("the program ended at %1 (exit %4 %5, %2 kills for want of memory): %3")
+                                        .arg(QLatin1String(name))
+                                        .arg(cage.oomKills())
+                                        .arg(QString::fromLocal8Bit(said + program.process.readAll()))
+                                        .arg(int(program.process.exitStatus()))
+                                        .arg(program.process.exitCode())));
+                const int red = Desktop::redPixels(Desktop::screenshot(), person.onScreen(panel));
+                if (qstrcmp(name, "b.bmp") == 0)
+                    bitmapShown = bitmapShown || red > panel.width() * panel.height() / 2;
+                else if (!bitmapShown)
+                    QVERIFY2(red <= 200 * 150 + 400, qPrintable(QStringLiteral("%1 red pixels at %2").arg(red).arg(QLatin1String(name))));
+            }
+            while (program.process.waitForReadyRead(200))
+                said += program.process.readAll();
+        }
+        QCOMPARE(cage.oomKills(), 0);
+        QCOMPARE(program.process.state(), QProcess::Running);
+        // What could not be shown was said to be so, by name.
+        QVERIFY2(said.contains("c.jpg: "), said.constData());
+        if (cage.kind() != MemoryCage::Kind::AddressSpace) {
+            // Half of what is left of 300 MB holds no 192 MB of pixels.
+            QVERIFY2(said.contains("b.bmp: The picture is too large"), said.constData());
+        }
     }
 
     // The command line is the file's whole name, whatever it looks like.

@@ -90,6 +90,11 @@ private slots:
         QByteArray screen = fixtures::gif(4, 4, QList<QColor>(40, Qt::red));
         screen.replace(6, 4, QByteArray("\xD0\x07\xD0\x07", 4));
         QTest::newRow("gif screen 2000 x 2000, 40 frames") << screen << QSize(87, 87) << 40 << 64 << true << 64;
+        // Forty 1 x 1 frames on a screen of 5000 x 5000, all played in a
+        // preview: composed at about the size shown, never at the screen's.
+        QByteArray wide = fixtures::gif(1, 1, QList<QColor>(40, Qt::red));
+        wide.replace(6, 4, QByteArray("\x88\x13\x88\x13", 4));
+        QTest::newRow("gif screen 5000 x 5000, 40 frames of 1 x 1, preview") << wide << QSize(87, 87) << 40 << 512 << true << 4;
         // The same in a budget too small for Qt's reader: refused, at no cost.
         QTest::newRow("gif screen 2000 x 2000, small budget") << screen << QSize(87, 87) << 40 << 32 << false << 8;
         // 120 frames of 320 x 240 (37 MB, were they all held) stream: memory
@@ -192,9 +197,8 @@ private slots:
               peak.budgetMb, peak.growthMb, cage.peakBytes() >> 20);
         QVERIFY2(peak.survived, qPrintable(peak.output));
         QCOMPARE(cage.oomKills(), 0);
-        // Never more than half of what the group leaves.
-        if (cage.kind() != MemoryCage::Kind::AddressSpace)
-            QVERIFY2(peak.budgetMb > 0 && peak.budgetMb <= 150, qPrintable(QString::number(peak.budgetMb)));
+        // Never more than half of what the limit leaves.
+        QVERIFY2(peak.budgetMb > 0 && peak.budgetMb <= (cage.grantedBytes() >> 20) / 2, qPrintable(QString::number(peak.budgetMb)));
         if (peak.ok)
             QVERIFY2(peak.growthMb <= peak.budgetMb, qPrintable(QStringLiteral("%1 MB").arg(peak.growthMb)));
         if (cage.peakBytes() >= 0)

@@ -9,6 +9,8 @@
 #include <QElapsedTimer>
 #include <QSet>
 #include <QFile>
+#include <QImageReader>
+#include <QProcess>
 #include <QTest>
 #include <atomic>
 
@@ -506,6 +508,51 @@ private slots:
         }
         QCOMPARE(colours, (QList<QColor>{Qt::green, Qt::blue, Qt::red, Qt::green}));
         QVERIFY(!loadBytes(fixtures::gif(10, 10, {Qt::red}), "still.gif").animation);
+    }
+
+    // Animations as an image editor writes them (interlaced, transparent,
+    // frames smaller than the screen, each way of disposing of a frame)
+    // compose frame for frame as Qt's own reader composes them, at their
+    // natural size; made with ImageMagick.
+    void gifFramesComposeAsQtsReaderDoes_data()
+    {
+        QTest::addColumn<QStringList>("convert");
+        QTest::newRow("interlaced, transparent, restored to the previous")
+            << QStringList{"-size", "60x40", "xc:red", "-size", "60x40", "xc:none", "-fill", "blue", "-draw", "rectangle 10,5 30,25",
+                           "-size", "60x40", "xc:none", "-fill", "green", "-draw", "circle 40,20 45,25",
+                           "-set", "delay", "10", "-dispose", "Previous", "-interlace", "GIF", "-loop", "0"};
+        QTest::newRow("small frames left in place")
+            << QStringList{"-size", "60x40", "xc:yellow", "(", "-size", "20x10", "xc:blue", "-set", "page", "+5+5", ")",
+                           "(", "-size", "15x15", "xc:none", "-fill", "black", "-draw", "point 3,3", "-set", "page", "+30+20", ")",
+                           "-set", "delay", "10", "-dispose", "None"};
+    }
+    void gifFramesComposeAsQtsReaderDoes()
+    {
+        QFETCH(QStringList, convert);
+        Sandbox box;
+        const QString file = box.file(QStringLiteral("anim.gif"));
+        QProcess magick;
+        magick.start(QStringLiteral("convert"), convert << file);
+        if (!magick.waitForFinished(30000) || magick.exitCode() != 0)
+            QSKIP("ImageMagick's convert is not installed");
+        QFile in(file);
+        QVERIFY(in.open(QIODevice::ReadOnly));
+        const QByteArray bytes = in.readAll();
+        QImageReader reader(file, "gif");
+        QList<QImage> expected;
+        for (QImage frame; reader.read(&frame);)
+            expected << frame.convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(expected.size(), 3);
+        const Picture p = loadBytes(bytes, "anim.gif");
+        QVERIFY2(p.ok, qPrintable(p.error));
+        QVERIFY(p.animation);
+        QImage frame = p.image;
+        for (int i = 0; i < expected.size(); ++i) {
+            int delay = 0;
+            if (i > 0)
+                QVERIFY(p.animation->next(&frame, &delay));
+            QCOMPARE(frame.convertToFormat(QImage::Format_ARGB32), expected[i]);
+        }
     }
 
     void failures_data()

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QTest>
 #include <QThread>
+#include <functional>
 #include <optional>
 
 // Drives the real program on the X display that the test script started:
@@ -136,8 +137,11 @@ public:
 // the build made unless another (an installed one) is named.
 class RunningProgram {
 public:
+    // `prepare` may change the process before it starts (its channels, a
+    // memory limit).
     RunningProgram(const QString &driveC, const QStringList &arguments, const QString &workingFolder = {},
-                   const QString &program = QStringLiteral(TARNIVOX_BINARY))
+                   const QString &program = QStringLiteral(TARNIVOX_BINARY),
+                   const std::function<void(QProcess &)> &prepare = {})
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("DISPLAY"), Desktop::display());
@@ -148,6 +152,8 @@ public:
         if (!workingFolder.isEmpty())
             process.setWorkingDirectory(workingFolder);
         process.setProcessChannelMode(QProcess::ForwardedChannels);
+        if (prepare)
+            prepare(process);
         process.start(program, arguments);
     }
     ~RunningProgram()

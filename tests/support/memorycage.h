@@ -18,7 +18,11 @@ class MemoryCage {
 public:
     enum class Kind { CgroupV1, CgroupV2, AddressSpace };
 
-    explicit MemoryCage(qint64 bytes) : bytes_(bytes)
+    // `addressSpaceSlack`: what the process maps beyond its memory (libraries,
+    // reserved thread stacks and arenas), added to the address space when no
+    // group can be made.
+    explicit MemoryCage(qint64 bytes, qint64 addressSpaceSlack = qint64(128) << 20)
+        : bytes_(bytes), slack_(addressSpaceSlack)
     {
         QFile self(QStringLiteral("/proc/self/cgroup"));
         const QByteArray groups = self.open(QIODevice::ReadOnly) ? self.readAll() : QByteArray();
@@ -47,13 +51,16 @@ public:
     MemoryCage &operator=(const MemoryCage &) = delete;
 
     Kind kind() const { return kind_; }
+    // What the process is granted: the group's memory, or its address space.
+    qint64 grantedBytes() const { return kind_ == Kind::AddressSpace ? addressSpaceBytes() : bytes_; }
     QString describe() const
     {
         const QString mb = QString::number(bytes_ >> 20);
         switch (kind_) {
         case Kind::CgroupV1: return QStringLiteral("a cgroup v1 memory group of %1 MB").arg(mb);
         case Kind::CgroupV2: return QStringLiteral("a cgroup v2 memory group of %1 MB").arg(mb);
-        case Kind::AddressSpace: return QStringLiteral("an address space of %1 MB (no memory group could be made)").arg(mb);
+        case Kind::AddressSpace:
+            return QStringLiteral("an address space of %1 MB (no memory group could be made)").arg(grantedBytes() >> 20);
         }
         return {};
     }
@@ -126,12 +133,10 @@ private:
         kind_ = kind;
     }
 
-    // An address space holds more than memory (libraries, reserved thread
-    // stacks and arenas): the limit is the memory plus what the program maps
-    // and never touches, about 1 GB for a Qt program with its threads.
-    qint64 addressSpaceBytes() const { return bytes_ + (qint64(1) << 30); }
+    qint64 addressSpaceBytes() const { return bytes_ + slack_; }
 
     qint64 bytes_;
+    qint64 slack_;
     QString group_;
     QByteArray procs_;
     Kind kind_ = Kind::AddressSpace;

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QPointer>
 #include <QThreadPool>
+#include <utility>
 
 namespace {
 
@@ -21,6 +22,16 @@ QThreadPool &midiWorker()
         return p;
     }();
     return *pool;
+}
+
+// A synthesizer is let go of on the worker: deleting one with its player
+// and voices is work the window's thread does not wait for.
+void letGo(std::shared_ptr<MidiSynth> midi)
+{
+    if (!midi)
+        return;
+    auto held = std::make_shared<std::shared_ptr<MidiSynth>>(std::move(midi));
+    midiWorker().start([held] { held->reset(); });
 }
 
 // The program's one audio output for MIDI: a FluidSynth audio driver whose
@@ -149,6 +160,7 @@ FluidSynthBackend::~FluidSynthBackend()
     *cancelled_ = true;
     if (midi_)
         MidiOutput::instance().release(midi_.get());
+    letGo(std::move(midi_));
 }
 
 void FluidSynthBackend::open(const QString &path, OpenedHandler opened)
@@ -165,9 +177,11 @@ void FluidSynthBackend::open(const QString &path, OpenedHandler opened)
         // Back on the window's thread, where the backend is checked for: if
         // it has gone meanwhile, the synthesizer goes with this call.
         QMetaObject::invokeMethod(QCoreApplication::instance(), [self, midi, error, opened] {
-            if (!self)
+            if (!self) {
+                letGo(midi);
                 return;
-            self->midi_ = midi;
+            }
+            letGo(std::exchange(self->midi_, midi));
             opened(bool(midi), error);
         }, Qt::QueuedConnection);
     });

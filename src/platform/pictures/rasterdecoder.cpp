@@ -2,11 +2,11 @@
 
 #include "core/picturebudget.h"
 #include "formats/pictureformat.h"
+#include "platform/pictures/gifdecoder.h"
 #include "platform/pictures/memorybudget.h"
 
 #include <QBuffer>
 #include <QImageReader>
-#include <QMutex>
 
 namespace {
 
@@ -41,53 +41,6 @@ QImage atSize(const QImage &image, const QSize &target)
     return full.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
-int delayOf(const QImageReader &reader) { return std::max(0, reader.nextImageDelay()); }
-
-// A GIF's frames, read in turn by Qt's reader, which keeps the picture
-// being composed at its own size; each frame is handed on at the shown size.
-class GifFrames : public FrameStream {
-public:
-    GifFrames(const QByteArray &bytes, const QSize &target) : bytes_(bytes), target_(target) { restart(); }
-
-    // The first frame, read once the stream is made.
-    bool first(QImage *frame, int *delayMs) { return read(frame, delayMs); }
-
-    bool next(QImage *frame, int *delayMs) override
-    {
-        QMutexLocker lock(&mutex_);
-        if (read(frame, delayMs))
-            return true;
-        restart();  // past the last frame, or a damaged one: from the first again
-        return read(frame, delayMs);
-    }
-
-private:
-    void restart()
-    {
-        reader_.reset();
-        buffer_.reset(new QBuffer(&bytes_));
-        buffer_->open(QIODevice::ReadOnly);
-        reader_.reset(new QImageReader(buffer_.get(), "gif"));
-        allowBudget(*reader_);
-    }
-
-    bool read(QImage *frame, int *delayMs)
-    {
-        QImage image;
-        if (!reader_->canRead() || !reader_->read(&image))
-            return false;
-        *delayMs = delayOf(*reader_);
-        *frame = atSize(image, target_);
-        return true;
-    }
-
-    QMutex mutex_;
-    QByteArray bytes_;
-    QSize target_;
-    std::unique_ptr<QBuffer> buffer_;
-    std::unique_ptr<QImageReader> reader_;
-};
-
 Picture decodeGif(const QByteArray &bytes, const QSize &target)
 {
     Picture picture;
@@ -96,7 +49,9 @@ Picture decodeGif(const QByteArray &bytes, const QSize &target)
         picture.error = QStringLiteral("The GIF header is damaged.");
         return picture;
     }
-    auto frames = std::make_shared<GifFrames>(bytes, target);
+    std::shared_ptr<GifFrames> frames = GifFrames::open(bytes, target, &picture.error);
+    if (!frames)
+        return picture;
     if (!frames->first(&picture.image, &picture.delayMs)) {
         picture.error = QStringLiteral("The GIF data is damaged.");
         return picture;
@@ -104,11 +59,7 @@ Picture decodeGif(const QByteArray &bytes, const QSize &target)
     picture.naturalPixels = *size;
     picture.ok = true;
     // A second frame makes it an animation.
-    QByteArray copy = bytes;
-    QBuffer buffer(&copy);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader counter(&buffer, "gif");
-    if (counter.imageCount() > 1)
+    if (GifFrames::animated(bytes))
         picture.animation = frames;
     return picture;
 }

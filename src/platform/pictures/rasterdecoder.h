@@ -5,9 +5,9 @@
 #include <QByteArray>
 #include <optional>
 
-// Bitmaps and GIFs through Qt's readers, within the picture budget, at the
-// target size (empty: their own). An animated GIF gives its first frame and
-// a stream of the rest.
+// Bitmaps through Qt's readers and GIFs through giflib, within the picture
+// budget, at the target size (empty: their own). An animated GIF gives its
+// first frame and a stream of the rest, composed at about the size shown.
 Picture decodeRaster(const QByteArray &bytes, const char *format, const QSize &target);
 
 // A bitmap read as it streams from a device (a file): its bytes are never
