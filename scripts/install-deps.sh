@@ -26,6 +26,8 @@ packages=(
   libseccomp-dev
   # tests: a display, input, a sound sink, fixture media
   xvfb xauth xdotool x11-utils libx11-dev imagemagick pulseaudio pulseaudio-utils ffmpeg sox
+  # the accessibility tree as a screen reader reads it (AT-SPI over a private bus)
+  dbus at-spi2-core python3-pyatspi
   # a window manager for the tests of what it does to windows (closing, minimizing)
   openbox
   clang libclang-rt-14-dev

@@ -1,5 +1,6 @@
 #include "person.h"
 #include "picturefixtures.h"
+#include "needs.h"
 #include "sandbox.h"
 
 #include <QFileInfo>
@@ -70,14 +71,11 @@ class TestAccessibility : public QObject {
 private slots:
     void init()
     {
-        if (Desktop::display().isEmpty())
-            QSKIP("no test display: run the tests through scripts/test.sh");
-        if (!QFileInfo::exists(QStringLiteral("/usr/libexec/at-spi-bus-launcher")))
-            QSKIP("no AT-SPI (at-spi2-core) on this machine");
+        TARNIVOX_NEED(!Desktop::display().isEmpty(), "test display");
+        TARNIVOX_NEED(QFileInfo::exists(QStringLiteral("/usr/libexec/at-spi-bus-launcher")), "AT-SPI (at-spi2-core)");
         QProcess probe;
         probe.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral("import pyatspi")});
-        if (!probe.waitForFinished(20000) || probe.exitCode() != 0)
-            QSKIP("no python3-pyatspi to read the tree with");
+        TARNIVOX_NEED(probe.waitForFinished(20000) && probe.exitCode() == 0, "python3-pyatspi to read the tree with");
     }
 
     void everyShownControlHasANameAndRole_data()
@@ -111,8 +109,7 @@ private slots:
         QFETCH(bool, view);
         QFETCH(QStringList, expected);
         AccessibilityBus bus;
-        if (!bus.ok())
-            QSKIP("no session bus could be started");
+        TARNIVOX_NEED(bus.ok(), "session bus");
         Sandbox box;
         QVERIFY(box.writeBytes("a.jpg", fixtures::jpeg(400, 150)));
         QProcessEnvironment env = bus.environment();

@@ -263,14 +263,11 @@ private slots:
         QTRY_COMPARE(Sandbox::contentOf(fakes.box.file(QStringLiteral("out/a.mid"))), QByteArray("music/a.mid"));
         QVERIFY(!QFile::exists(fakes.box.file(QStringLiteral("out/b.mid"))));
 
-        // Delete File sends the file to the trash.
-        QVERIFY(fakes.box.makeFolder(QStringLiteral("share")));
-        qputenv("XDG_DATA_HOME", QFile::encodeName(fakes.box.file(QStringLiteral("share"))));
+        // Delete File sends the file to the trash, off the window's thread.
         file2->setListIndex(0);
         window.menus->deleteMusic->trigger();
-        qunsetenv("XDG_DATA_HOME");
-        QVERIFY(!QFile::exists(fakes.box.file(QStringLiteral("music/a.mid"))));
-        QCOMPARE(Sandbox::contentOf(fakes.box.file(QStringLiteral("share/Trash/files/a.mid"))), QByteArray("music/a.mid"));
+        QTRY_VERIFY(!QFile::exists(fakes.box.file(QStringLiteral("music/a.mid"))));
+        QCOMPARE(Sandbox::contentOf(fakes.box.file(QStringLiteral("trash/a.mid"))), QByteArray("music/a.mid"));
         QTRY_COMPARE(file2->model().count(), 1);  // read again on a worker
         QVERIFY(fakes.messages.shown.isEmpty());
     }
