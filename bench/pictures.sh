@@ -4,9 +4,10 @@
 # As a person meets it: the real program under a private X display, started
 # in a folder holding the picture alone; a double click on its row in the
 # file list (xdotool), timed from the second press as the X server took it
-# to the side viewer showing the picture on screen (paintwatch.py: the first
-# change after which it shows at least $PICTURE_COLOURS colours, where the
-# empty viewer shows a handful), against a full djpeg. The picture should be
+# to the side viewer showing the picture on screen (paintwatch.py: once it
+# shows at least $PICTURE_COLOURS colours, where the empty viewer shows a
+# handful, its last change before it stands still for $QUIET_MS, so that a
+# stand-in shown first does not count for the picture), against a full djpeg. The picture should be
 # photo-like (bench/make-fixtures.sh makes one). This includes what the in-process figures leave out: reading
 # the file, the wide layout, the copy to the screen.
 #
@@ -19,6 +20,7 @@ jpeg=$(realpath "$2")
 runs=${RUNS:-9}
 click_runs=${CLICK_RUNS:-5}
 picture_colours=${PICTURE_COLOURS:-1000}
+quiet_ms=${QUIET_MS:-1000}
 here=$(cd "$(dirname "$0")" && pwd)
 
 . "$here/timing.sh"
@@ -87,9 +89,15 @@ double_click_ms() {
     [ -z "$shown" ] && [ $(( $(now_ms) - pressed )) -ge 60000 ] && break
     [ -z "$shown" ] && sleep 0.05
   done
+  [ -n "$shown" ] || { echo "the side viewer did not show the picture within a minute" >&2; end_run; return 1; }
+  local last
+  while :; do
+    last=$(awk '$1 != "ready" && $1 != "press" { t = $1 } END { printf "%.0f\n", t }' "$work/paints")
+    [ $(( $(now_ms) - last )) -ge "$quiet_ms" ] && break
+    sleep 0.05
+  done
   end_run
-  [ -n "$shown" ] || { echo "the side viewer did not show the picture within a minute" >&2; return 1; }
-  echo $((shown - pressed))
+  echo $((last - pressed))
 }
 
 clicks=()
