@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QSizeF>
 
 class DirList;
 class DriveList;
@@ -17,6 +18,9 @@ class SelectLocation : public QDialog {
 public:
     // outerTwips: the window's designed size, frame included.
     SelectLocation(const TwipsGeometry &geometry, Drives &drives, QSizeF outerTwips, QWidget *parent = nullptr);
+
+    // Its outer size, frame included, as made: at least the designed one.
+    QSizeF outerTwips() const { return outerTwips_; }
 
     // What Done will copy or move, e.g. "Copy a.jpg into the folder above."
     void setTransfer(const QString &text);
@@ -35,5 +39,10 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // Makes the folder list tall enough for that many rows, the window
+    // taller by as much.
+    void showFolderRows(int rows);
+
+    QSizeF outerTwips_;
     bool answered_ = false;
 };
