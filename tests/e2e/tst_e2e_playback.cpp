@@ -254,9 +254,14 @@ private slots:
                               QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
                               QStringLiteral("--delay"), QStringLiteral("60"), QStringLiteral("1")});
         };
-        // The Image tab previews the metafile through the helper process.
-        clickOn(main, kImageListFirstRow);
-        QTRY_VERIFY2_WITH_TIMEOUT(!childrenOf(pid).isEmpty(), "no helper process for the metafile", 20000);
+        // The Image tab previews the metafile through the helper process
+        // (clicked again while the list may still be reading its folder).
+        for (int waited = 0; waited < 30000 && childrenOf(pid).isEmpty(); waited += 200) {
+            if (waited % 2000 == 0)
+                clickOn(main, kImageListFirstRow);
+            QThread::msleep(200);
+        }
+        QVERIFY2(!childrenOf(pid).isEmpty(), "no helper process for the metafile");
         // Music, Sound and MCI (video, which opens over the lists): a double
         // click on each tab's first file.
         const Person person(main);
