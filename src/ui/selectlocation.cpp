@@ -65,7 +65,7 @@ SelectLocation::SelectLocation(const TwipsGeometry &g, Drives &drives, QSizeF ou
     folderList->setFocus();
     connect(doneButton, &QPushButton::clicked, this, [this] {
         answered_ = true;
-        emit done(folderList->path());
+        emit folderChosen(folderList->path());
     });
     connect(cancelButton, &QPushButton::clicked, this, [this] {
         answered_ = true;

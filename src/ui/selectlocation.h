@@ -12,7 +12,8 @@ class TwipsGeometry;
 
 // "Select Location": where a copied or moved file goes. The folder list's
 // folder is the destination. It decides nothing: it reports "Done" with that
-// folder, or that it was cancelled (its close box counts as "Cancel").
+// folder (folderChosen; QDialog::done stays the dialog's own), or that it was
+// cancelled (its close box counts as "Cancel").
 class SelectLocation : public QDialog {
     Q_OBJECT
 public:
@@ -32,7 +33,7 @@ public:
     QPushButton *cancelButton;  // Cancel
 
 signals:
-    void done(const QString &folder);
+    void folderChosen(const QString &folder);  // Done, with the folder list's folder
     void cancelled();
 
 protected:
