@@ -9,6 +9,7 @@
 #include "platform/processstarter.h"
 #include "platform/qtmessages.h"
 #include "platform/qtscreen.h"
+#include "platform/soundoutput.h"
 #include "platform/storagedrives.h"
 #include "platform/systemmediadevice.h"
 #include "platform/systemtexteditor.h"
@@ -71,8 +72,11 @@ int run(int argc, char *argv[])
             main->winId();  // its window exists before it first shows
             return main->windowHandle();
         });
+    // Told once, when the first play finds nowhere to send sound.
+    SystemMediaDevice::setSoundOffNotice([&program] { program.tellSoundIsOff(kSoundOffText); });
     program.start();
     const int status = program.exiting() ? 0 : QApplication::exec();  // exiting: asked to end while it started
+    SystemMediaDevice::setSoundOffNotice({});
     return status;
 }
 

@@ -1,4 +1,5 @@
 #include "core/dirlistmodel.h"
+#include "core/shownname.h"
 
 #include "fs/directorylisting.h"
 #include "fs/nativepath.h"
@@ -127,11 +128,11 @@ QVariant DirListModel::data(const QModelIndex &index, int role) const
     switch (role) {
     case Qt::DisplayRole: {
         if (row >= ancestorCount())
-            return nativepath::displayName(subfolders_.at(row - ancestorCount()));
+            return shownName(subfolders_.at(row - ancestorCount()));
         const QString &p = ancestors_.at(row);
         if (row == 0)
-            return nativepath::displayName(p);
-        return nativepath::displayName(p.mid(p.lastIndexOf(nativeSeparator()) + 1));
+            return shownName(p);
+        return shownName(p.mid(p.lastIndexOf(nativeSeparator()) + 1));
     }
     case PathRole:
         return pathAt(row);

@@ -1,4 +1,5 @@
 #include "core/filelistmodel.h"
+#include "core/shownname.h"
 
 #include "fs/directorylisting.h"
 #include "core/dirlistmodel.h"
@@ -80,7 +81,7 @@ QVariant FileListModel::data(const QModelIndex &index, int role) const
     if (!index.isValid() || index.row() >= count())
         return {};
     if (role == Qt::DisplayRole)
-        return nativepath::displayName(names_.at(index.row()));
+        return shownName(names_.at(index.row()));
     if (role == Qt::EditRole)
         return names_.at(index.row());
     return {};

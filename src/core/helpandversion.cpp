@@ -10,12 +10,12 @@ Browse, view and play pictures, music, sound and video.
 FILE, when given, is opened at start in the tab of its kind: a picture is
 shown in the viewer; music, sound and video start playing. The whole command
 line is taken as one path, so a name with blanks needs no quotes; double quotes
-around it are taken off. The kind comes from the last three letters of the
-name, all in lower case or all in upper case:
-  pictures  jpg gif bmp dib wmf emf ico cur
-  music     mid rmi
+around it are taken off. The kind comes from the name's ending, in lower or
+upper case:
+  pictures  jpg jpeg jpe gif bmp dib wmf emf ico cur
+  music     mid midi kar rmi
   sound     wav
-  video     avi
+  video     avi divx mov qt mpg mpeg mpe
 A name ending otherwise opens nothing; the program starts all the same.
 
   --help     show this help and exit

@@ -1,4 +1,5 @@
 #include "core/listboxmodel.h"
+#include "core/shownname.h"
 
 #include "fs/nativepath.h"
 
@@ -44,7 +45,7 @@ QVariant ListBoxModel::data(const QModelIndex &index, int role) const
     if (!index.isValid() || index.row() >= count())
         return {};
     if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
-        return nativepath::displayName(items_.at(index.row()));
+        return shownName(items_.at(index.row()));
     if (role == Qt::EditRole)
         return items_.at(index.row());
     return {};

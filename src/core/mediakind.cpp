@@ -1,5 +1,7 @@
 #include "core/mediakind.h"
 
+#include <QMimeDatabase>
+#include <QMimeType>
 #include <array>
 
 namespace {
@@ -31,6 +33,23 @@ constexpr Entry kUpper[] = {
     {"ICO", MediaKind::Image}, {"CUR", MediaKind::Image}, {"MID", MediaKind::Music},
     {"RMI", MediaKind::Music}, {"WAV", MediaKind::Sound}, {"AVI", MediaKind::Video},
 };
+// What a file manager may hand over: for each kind, the types whose every
+// file name the command line opens.
+constexpr OpenedFileType kOpenedTypes[] = {
+    {"image/jpeg", MediaKind::Image},
+    {"image/gif", MediaKind::Image},
+    {"image/bmp", MediaKind::Image},
+    {"image/wmf", MediaKind::Image},
+    {"image/emf", MediaKind::Image},
+    {"image/vnd.microsoft.icon", MediaKind::Image},
+    {"image/x-win-bitmap", MediaKind::Image},  // cursors
+    {"audio/midi", MediaKind::Music},
+    {"audio/x-wav", MediaKind::Sound},
+    {"video/x-msvideo", MediaKind::Video},
+    {"video/quicktime", MediaKind::Video},
+    {"video/mpeg", MediaKind::Video},
+};
+
 constexpr Entry kSearchOnlyLower[] = {{"mov", MediaKind::Video}, {"mpg", MediaKind::Video}};
 constexpr Entry kSearchOnlyUpper[] = {{"MOV", MediaKind::Video}, {"MPG", MediaKind::Video}};
 
@@ -66,4 +85,23 @@ std::optional<MediaKind> kindBySearchTable(const QString &path)
     if (auto k = lookUp(ending, kSearchOnlyLower))
         return k;
     return lookUp(ending, kSearchOnlyUpper);
+}
+
+std::span<const OpenedFileType> openedFileTypes() { return kOpenedTypes; }
+
+std::optional<MediaKind> kindForCommandLine(const QString &path)
+{
+    if (auto k = kindByStartupTable(path))
+        return k;
+    // The name's types, most likely first; a name that fits two equally
+    // (clip.mp2: sound or video) takes the first the program opens.
+    const QList<QMimeType> types = QMimeDatabase().mimeTypesForFileName(path);
+    for (const QMimeType &type : types) {
+        for (const OpenedFileType &opened : kOpenedTypes) {
+            const QString name = QLatin1String(opened.mimeType);
+            if (type.name() == name || type.aliases().contains(name))
+                return opened.kind;
+        }
+    }
+    return std::nullopt;
 }

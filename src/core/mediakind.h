@@ -3,6 +3,7 @@
 #include <QString>
 #include <array>
 #include <optional>
+#include <span>
 
 // The four kinds of media the program browses, each with its tab and patterns.
 enum class MediaKind { Image, Music, Sound, Video };
@@ -26,3 +27,18 @@ const MediaKindInfo &mediaKindInfo(MediaKind kind);
 // three characters is compared whole.
 std::optional<MediaKind> kindByStartupTable(const QString &path);  // 24 entries
 std::optional<MediaKind> kindBySearchTable(const QString &path);   // 28: adds mov, mpg
+
+// The kinds of file the program opens when a desktop hands it one (its menu
+// entry's MimeType lists exactly these): a type as the shared MIME database
+// names it, and the kind that opens it.
+struct OpenedFileType {
+    const char *mimeType;
+    MediaKind kind;
+};
+std::span<const OpenedFileType> openedFileTypes();
+
+// A path's kind as the command line opens it: by the start-up table first;
+// a name it does not know (photo.jpeg, clip.mov, song.midi, CAT.Jpg) by the
+// file type its name gives, for the types above. The file is not read: the
+// kind follows from the name alone, as the tab chosen at start does.
+std::optional<MediaKind> kindForCommandLine(const QString &path);

@@ -125,7 +125,7 @@ void Session::openCommandLineFile()
     if (!path)
         return;  // a lone quote: nothing to open, start-up goes on
     state_.openPath = *path;
-    if (const std::optional<MediaKind> kind = kindByStartupTable(state_.openPath))
+    if (const std::optional<MediaKind> kind = kindForCommandLine(state_.openPath))
         openByKind(*kind);
 }
 
@@ -175,7 +175,7 @@ void Session::openByKind(MediaKind kind)
 
 void Session::chooseTabForOpenPath()
 {
-    if (const std::optional<MediaKind> kind = kindByStartupTable(state_.openPath))
+    if (const std::optional<MediaKind> kind = kindForCommandLine(state_.openPath))
         setCurrentTab(mediaKindInfo(*kind).tabIndex);
 }
 

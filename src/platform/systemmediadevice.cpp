@@ -4,8 +4,41 @@
 #include "formats/wavfile.h"
 #include "fs/nativepath.h"
 #include "platform/media/backendloader.h"
+#include "platform/soundoutput.h"
 
+#include <QCoreApplication>
 #include <QPointer>
+#include <QThreadPool>
+
+namespace {
+
+std::function<void()> &soundOffNotice()
+{
+    static std::function<void()> notice;
+    return notice;
+}
+
+// Once a process, at the first play: asked on a worker, told on the
+// window's thread.
+void checkSoundOutputOnce()
+{
+    static bool asked = false;
+    if (asked || !soundOffNotice())
+        return;
+    asked = true;
+    QThreadPool::globalInstance()->start([] {
+        if (soundOutputReachable())
+            return;
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [] {
+            if (soundOffNotice())
+                soundOffNotice()();
+        }, Qt::QueuedConnection);
+    });
+}
+
+}  // namespace
+
+void SystemMediaDevice::setSoundOffNotice(std::function<void()> notice) { soundOffNotice() = std::move(notice); }
 
 
 SystemMediaDevice::SystemMediaDevice() = default;
@@ -86,7 +119,13 @@ void SystemMediaDevice::start(std::unique_ptr<MediaBackend> backend, const QStri
     });
 }
 
-bool SystemMediaDevice::play() { return isOpen() && backend_->play(); }
+bool SystemMediaDevice::play()
+{
+    if (!isOpen() || !backend_->play())
+        return false;
+    checkSoundOutputOnce();
+    return true;
+}
 
 void SystemMediaDevice::stop()
 {

@@ -28,6 +28,10 @@ public:
 
     // The window that a video's own window keeps above.
     void setWindowOwner(std::function<QWindow *()> owner) { owner_ = std::move(owner); }
+    // Called once, on the window's thread, when the first play finds no
+    // sound server and no sound card: every player plays silently. Failures
+    // of single files are not told this way.
+    static void setSoundOffNotice(std::function<void()> notice);
     // Whether a file is open (not merely opening).
     bool isOpen() const { return backend_ && open_; }
 

@@ -9,8 +9,11 @@
 #include "ui/splashwindow.h"
 #include "ui/mainmenus.h"
 
+#include "core/ports/messages.h"
+
 #include <QAction>
 #include <QCoreApplication>
+#include <QMessageBox>
 
 namespace {
 
@@ -117,6 +120,14 @@ void Program::showWindows()
         if (w.mainShown && (!wasShown || mainWindow_->isMinimized()))
             bringForward(mainWindow_);
     }
+}
+
+void Program::tellSoundIsOff(const QString &text)
+{
+    auto *box = new QMessageBox(QMessageBox::Information, kAppTitle, text, QMessageBox::Ok, mainWindow_);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    box->show();
 }
 
 MainWindow *Program::mainWindow() const { return mainWindow_; }

@@ -28,6 +28,9 @@ public:
     void start();
     void exit() { exitSequence_.run(); }
     bool exiting() const { return exitSequence_.hasRun(); }
+    // A message that does not wait for its answer: the players go on
+    // silently and every window stays in use.
+    void tellSoundIsOff(const QString &text);
 
     MainWindow *mainWindow() const;
     SplashWindow *splash() const;

@@ -10,7 +10,12 @@
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
 #include <algorithm>
+
+namespace {
+constexpr QSize kFrame{6, 25};  // a dialog frame, in pixels
+}
 
 SelectLocation::SelectLocation(const TwipsGeometry &g, Drives &drives, QSizeF outerTwips, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
@@ -20,10 +25,11 @@ SelectLocation::SelectLocation(const TwipsGeometry &g, Drives &drives, QSizeF ou
     setAttribute(Qt::WA_DeleteOnClose);
     // The designed size includes a dialog frame of about 6 x 25 pixels. As
     // designed, the buttons would hang below the window and over the folder
-    // list; the window is made tall enough for them, the list short enough.
+    // list; the window is made tall enough for them, the list short enough,
+    // and then as much taller as the list needs to show eight folders.
     constexpr double kButtonsBottom = 2280 + 375, kButtonsRight = 2280 + 2175;
-    setFixedSize(std::max(g.px(outerTwips.width()) - 6, g.px(kButtonsRight + 60)),
-                 std::max(g.px(outerTwips.height()) - 25, g.px(kButtonsBottom + 120)));
+    setFixedSize(std::max(g.px(outerTwips.width()) - kFrame.width(), g.px(kButtonsRight + 60)),
+                 std::max(g.px(outerTwips.height()) - kFrame.height(), g.px(kButtonsBottom + 120)));
 
     driveList = new DriveList(this);
     driveList->setGeometry(g.rect(120, 120, 4275, 330));
@@ -53,6 +59,8 @@ SelectLocation::SelectLocation(const TwipsGeometry &g, Drives &drives, QSizeF ou
         driveList->setDrive(drives.driveOf(cwd));
     }
     folderList->setPath(cwd);
+    showFolderRows(8);
+    outerTwips_ = QSizeF(g.twips(width() + kFrame.width()), g.twips(height() + kFrame.height()));
     connect(driveList, &DriveList::changed, folderList, [this](const QString &root) { folderList->setPath(root); });
     // The folder is what the dialog asks for: the keys go to its list first.
     folderList->setFocus();
@@ -64,6 +72,23 @@ SelectLocation::SelectLocation(const TwipsGeometry &g, Drives &drives, QSizeF ou
         answered_ = true;
         emit cancelled();
     });
+}
+
+void SelectLocation::showFolderRows(int rows)
+{
+    // The rows' height as the list draws them (a folder's icon or a line of
+    // text); the window grows by what the list lacks, and all below the list
+    // moves down with its foot.
+    const int row = std::max({folderList->sizeHintForRow(0), folderList->fontMetrics().height(),
+                              style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, folderList)});
+    const int lacking = rows * row + 2 * folderList->frameWidth() - folderList->height();
+    if (lacking <= 0)
+        return;
+    folderList->resize(folderList->width(), folderList->height() + lacking);
+    for (QWidget *below : {static_cast<QWidget *>(transferLabel), static_cast<QWidget *>(doneButton),
+                           static_cast<QWidget *>(cancelButton)})
+        below->move(below->x(), below->y() + lacking);
+    setFixedSize(width(), height() + lacking);
 }
 
 void SelectLocation::setTransfer(const QString &text)

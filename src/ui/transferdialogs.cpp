@@ -77,7 +77,7 @@ void TransferDialogs::show(MediaKind kind)
         auto *dialog = new SelectLocation(g_, drives_, design.outerTwips, window_);
         dialog->setObjectName(QString::fromLatin1(design.name));
         // Centred on the screen each time it is made.
-        dialog->move(g_.point(session_.centredPlace(design.outerTwips)));
+        dialog->move(g_.point(session_.centredPlace(dialog->outerTwips())));
         connect(dialog, &SelectLocation::folderChosen, this,
                 [this, kind](const QString &folder) { commands_.done(kind, folder); });
         connect(dialog, &SelectLocation::cancelled, this, [this, kind] { commands_.cancel(kind); });

@@ -28,8 +28,11 @@ private slots:
         QTest::newRow("blanks without quotes") << "/my music/a song.mid" << "/my music/a song.mid" << 1;
         QTest::newRow("sound") << "/s/tone.WAV" << "/s/tone.WAV" << 2;
         QTest::newRow("video") << "/v/clip.avi" << "/v/clip.avi" << 3;
-        QTest::newRow("mpg not by the start-up table") << "/v/clip.mpg" << "/v/clip.mpg" << 0;
-        QTest::newRow("mixed case") << "/p/cat.Jpg" << "/p/cat.Jpg" << 0;
+        // Beyond the three-letter table: by the file type of the name.
+        QTest::newRow("mpg") << "/v/clip.mpg" << "/v/clip.mpg" << 3;
+        QTest::newRow("mpeg") << "/v/clip.mpeg" << "/v/clip.mpeg" << 3;
+        QTest::newRow("mixed case") << "/m/song.Mid" << "/m/song.Mid" << 1;
+        QTest::newRow("no kind") << "/v/clip.mkv" << "/v/clip.mkv" << 0;
     }
     void loadFile()
     {

@@ -1,6 +1,7 @@
 #include "core/listboxmodel.h"
 #include "core/progressmodel.h"
 #include "core/scrollmodel.h"
+#include "core/shownname.h"
 
 #include <QTest>
 
@@ -80,6 +81,32 @@ private slots:
         QVERIFY(bar.setMax(1000));  // a shorter file: the value follows the new end
         QCOMPARE(bar.value(), 1000.0);
         QVERIFY(bar.setValue(0));
+    }
+
+    // Names that hold control characters show on one line, escaped.
+    void namesShowOnOneLine_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("plain") << "holiday photo.jpg" << "holiday photo.jpg";
+        QTest::newRow("newline") << "new\nline.jpg" << "new\\nline.jpg";
+        QTest::newRow("tab and return") << "a\tb\r.wav" << "a\\tb\\r.wav";
+        QTest::newRow("escape") << QString(QChar(0x1b)) + "[31mred.mid" << "\\x1b[31mred.mid";
+        QTest::newRow("delete") << "x" + QString(QChar(0x7f)) << "x\\x7f";
+        QTest::newRow("C1 control") << "x" + QString(QChar(0x85)) + "y" << "x\\x85y";
+        QTest::newRow("backslash kept") << "a\\nb" << "a\\nb";
+        QTest::newRow("accents kept") << "caf\u00e9 \u00fc.gif" << "caf\u00e9 \u00fc.gif";
+    }
+    void namesShowOnOneLine()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, shown);
+        QCOMPARE(shownName(name), shown);
+        // The found list shows the escaped name and hands over the real one.
+        ListBoxModel list;
+        QVERIFY(list.addItem(name));
+        QCOMPARE(list.data(list.index(0), Qt::DisplayRole).toString(), shown);
+        QCOMPARE(list.item(0), name);
     }
 
     void listBoxFailsWhenFull()

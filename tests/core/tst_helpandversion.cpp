@@ -68,8 +68,8 @@ private slots:
         QVERIFY(!endings.isEmpty());
         for (const QByteArray &ending : endings) {
             const QString lower = QStringLiteral("name.") + QString::fromLatin1(ending);
-            QCOMPARE(kindByStartupTable(lower), std::optional<MediaKind>(static_cast<MediaKind>(kind)));
-            QCOMPARE(kindByStartupTable(lower.toUpper()), std::optional<MediaKind>(static_cast<MediaKind>(kind)));
+            QCOMPARE(kindForCommandLine(lower), std::optional<MediaKind>(static_cast<MediaKind>(kind)));
+            QCOMPARE(kindForCommandLine(lower.toUpper()), std::optional<MediaKind>(static_cast<MediaKind>(kind)));
         }
     }
 };

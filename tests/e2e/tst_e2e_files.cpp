@@ -76,12 +76,16 @@ private slots:
 
         const QString dialog = Desktop::waitForWindow(program.process.processId(), QStringLiteral("^Select Location$"));
         QVERIFY2(!dialog.isEmpty(), "Select Location did not appear");
-        // The pointer on the dialog gives it the keys; the folder list has
-        // them: down to the working folder's first subfolder, and open it.
-        Desktop::click(dialog, 40, 1980 / 15);
+        // Places below the folder list, from the dialog's foot: it grows
+        // taller than designed (2775 twips inside) by what the list needs.
+        const int foot = Desktop::geometry(dialog).height() - 2775 / 15;
+        // The pointer on the dialog (its line under the list) gives it the
+        // keys; the folder list has them: down to the working folder's first
+        // subfolder, and open it.
+        Desktop::click(dialog, 40, foot + 1980 / 15);
         Desktop::key(QStringLiteral("Down"));
         Desktop::key(QStringLiteral("Return"));
-        Desktop::click(dialog, 120 / 15 + 70, 2280 / 15 + 12);  // Done
+        Desktop::click(dialog, 120 / 15 + 70, foot + 2280 / 15 + 12);  // Done
 
         const QString copy = box.file(QStringLiteral("out/a.jpg"));
         QTRY_COMPARE_WITH_TIMEOUT(Sandbox::contentOf(copy), picture, 15000);

@@ -251,9 +251,14 @@ private slots:
                               QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
                               QStringLiteral("--delay"), QStringLiteral("60"), QStringLiteral("1")});
         };
-        // The Image tab previews the metafile through the helper process.
-        clickOn(main, kImageListFirstRow);
-        QTRY_VERIFY2_WITH_TIMEOUT(!childrenOf(pid).isEmpty(), "no helper process for the metafile", 20000);
+        // The Image tab previews the metafile through the helper process
+        // (clicked again while the list may still be reading its folder).
+        for (int waited = 0; waited < 30000 && childrenOf(pid).isEmpty(); waited += 200) {
+            if (waited % 2000 == 0)
+                clickOn(main, kImageListFirstRow);
+            QThread::msleep(200);
+        }
+        QVERIFY2(!childrenOf(pid).isEmpty(), "no helper process for the metafile");
         // Music, Sound and MCI (video, which opens over the lists): a double
         // click on each tab's first file.
         const Person person(main);
@@ -276,6 +281,37 @@ private slots:
             QTRY_VERIFY2_WITH_TIMEOUT(!processExists(helper), "a helper process outlived the program", 5000);
         QCOMPARE(QDir(box.file(QStringLiteral("tmp"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
                  QStringList{});
+    }
+
+    // With no sound server and no sound card, the first play says once that
+    // sound is off; the next play says nothing.
+    void noSoundServerIsToldOnce()
+    {
+        if (QFile::exists(QStringLiteral("/proc/asound/cards"))
+            && !Sandbox::contentOf(QStringLiteral("/proc/asound/cards")).startsWith("--- no soundcards ---"))
+            QSKIP("this machine has a sound card");
+        Sandbox box;
+        QVERIFY(box.writeBytes("tone.wav", fixtures::wav(30000)));
+        qputenv("PULSE_SERVER", "unix:/nonexistent/pulse/native");
+        RunningProgram program(box.file(QStringLiteral("drive_c")), {box.file(QStringLiteral("tone.wav"))}, box.path());
+        qunsetenv("PULSE_SERVER");
+        const qint64 pid = program.process.processId();
+        const QString main = Desktop::waitForWindow(pid, kTitle);
+        QVERIFY(!main.isEmpty());
+        const QString notice = Desktop::waitForWindow(pid, QStringLiteral("^Tarnivox$"), 20000);
+        QVERIFY2(!notice.isEmpty(), "nothing says that sound is off");
+        Desktop::click(notice, 5, 5);  // the keyboard to the message, then Enter closes it
+        Desktop::key(QStringLiteral("Return"));
+        QTRY_VERIFY_WITH_TIMEOUT(Desktop::waitForWindow(pid, QStringLiteral("^Tarnivox$"), 100).isEmpty(), 5000);
+        // The Sound tab is current: a double click plays its file again.
+        Desktop::xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), main,
+                          QString::number(kFileListFirstRow.x()),
+                          QString::number(Desktop::geometry(main).height() - 399 + kFileListFirstRow.y()),
+                          QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
+                          QStringLiteral("--delay"), QStringLiteral("60"), QStringLiteral("1")});
+        QTest::qWait(3000);  // long enough for a second message to show, were there one
+        QVERIFY2(Desktop::waitForWindow(pid, QStringLiteral("^Tarnivox$"), 100).isEmpty(), "told twice");
+        QCOMPARE(program.process.state(), QProcess::Running);
     }
 
     void garbageVideoSaysSo()

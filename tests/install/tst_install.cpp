@@ -1,11 +1,15 @@
 #include "desktop.h"
+#include "person.h"
 #include "mediafixtures.h"
 #include "picturefixtures.h"
 #include "sandbox.h"
 #include "needs.h"
 
 #include <QDir>
+#include <QFile>
+#include <csignal>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSvgRenderer>
 #include <QTest>
 
@@ -36,6 +40,33 @@ Run run(const QString &program, const QStringList &arguments, const QProcessEnvi
     r.out = p.readAllStandardOutput();
     r.err = p.readAllStandardError();
     return r;
+}
+
+// The process running `program` with `file` among its arguments; 0 if none.
+qint64 programFor(const QByteArray &program, const QByteArray &file)
+{
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool number = false;
+        const qint64 pid = entry.toLongLong(&number);
+        if (!number || QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(pid)).toUtf8() != program)
+            continue;
+        if (Sandbox::contentOf(QStringLiteral("/proc/%1/cmdline").arg(pid)).split('\0').contains(file))
+            return pid;
+    }
+    return 0;
+}
+
+// How many pixels of a screen area are pure red or pure green.
+int colouredPixels(const QImage &shot, const QRect &area)
+{
+    int count = 0;
+    const QRect r = area.intersected(shot.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const QRgb c = shot.pixel(x, y);
+            count += (qRed(c) > 200 && qGreen(c) < 40 && qBlue(c) < 40) || (qGreen(c) > 200 && qRed(c) < 40 && qBlue(c) < 40);
+        }
+    return count;
 }
 
 // The value of a key of a desktop entry; empty when it has none.
@@ -78,7 +109,7 @@ private slots:
         QTest::newRow("menu entry") << QStringLiteral(INSTALL_DATADIR "/applications/" APP_ID ".desktop") << false;
         QTest::newRow("appstream") << QStringLiteral(INSTALL_DATADIR "/metainfo/" APP_ID ".metainfo.xml") << false;
         QTest::newRow("icon") << QStringLiteral(INSTALL_DATADIR "/icons/hicolor/scalable/apps/tarnivox.svg") << false;
-        QTest::newRow("manual") << QStringLiteral(INSTALL_MANDIR "/man1/tarnivox.1") << false;
+        QTest::newRow("manual") << QStringLiteral(INSTALL_MANDIR "/man1/tarnivox.1.gz") << false;
     }
     void placesEveryPart()
     {
@@ -88,6 +119,23 @@ private slots:
         QVERIFY2(file.isFile(), qPrintable(file.filePath()));
         QVERIFY(file.size() > 0);
         QCOMPARE(file.isExecutable(), executable);
+    }
+
+    // The manual page is compressed as Debian installs them (gzip -9n: no
+    // name, no time in the header) and reads as a manual page.
+    void manualIsCompressed()
+    {
+        const QString page = prefix_ + QStringLiteral(INSTALL_MANDIR "/man1/tarnivox.1.gz");
+        const QByteArray bytes = Sandbox::contentOf(page);
+        QVERIFY(bytes.size() > 10);
+        QCOMPARE(quint8(bytes[0]), quint8(0x1f));
+        QCOMPARE(quint8(bytes[1]), quint8(0x8b));
+        QCOMPARE(quint8(bytes[3]) & 0x08, 0);  // no original file name
+        QCOMPARE(bytes.mid(4, 4), QByteArray(4, '\0'));  // no time
+        QCOMPARE(quint8(bytes[8]), quint8(2));  // the best compression
+        const Run unpacked = run(QStringLiteral("gzip"), {QStringLiteral("-dc"), page}, QProcessEnvironment::systemEnvironment());
+        QCOMPARE(unpacked.exitCode, 0);
+        QVERIFY(unpacked.out.startsWith(".TH TARNIVOX 1 "));
     }
 
     void menuEntryIsValidAndOpensTheKinds()
@@ -111,6 +159,125 @@ private slots:
         };
         expected.sort();
         QCOMPARE(kinds, expected);
+    }
+
+    // A desktop opens each kind of file the menu entry claims with the
+    // installed program, as xdg-open does once the package's desktop
+    // database is updated: the program starts and shows or plays the file.
+    // The names take the endings a file manager knows beyond the program's
+    // own three letters. Two desktops: GNOME's, which knows a file by its
+    // name (gio), and xdg-open's own, which asks `file` for its content
+    // (`file` names no type for an EMF).
+    void xdgOpenOpensEveryClaimedKind_data()
+    {
+        QTest::addColumn<QString>("desktop");  // XDG_CURRENT_DESKTOP; empty: none
+        QTest::addColumn<QString>("mimeType");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content");  // empty: a video FFmpeg makes
+        QTest::addColumn<QString>("shows");  // "picture", "sound" or "video"
+        const QString picture = QStringLiteral("picture"), sound = QStringLiteral("sound"), video = QStringLiteral("video");
+        struct Kind {
+            const char *row, *mimeType, *name;
+            QByteArray content;
+            QString shows;
+        };
+        const Kind kinds[] = {
+            {"jpeg", "image/jpeg", "photo.jpeg", fixtures::jpeg(400, 150), picture},
+            {"gif", "image/gif", "anim.gif", fixtures::gif(64, 64, {Qt::red}), picture},
+            {"bmp", "image/bmp", "picture.Dib", fixtures::bmp(200, 100), picture},
+            {"wmf", "image/wmf", "drawing.wmf", fixtures::placeableWmf(), picture},
+            {"emf", "image/emf", "drawing.emf", fixtures::emf(), picture},
+            {"icon", "image/vnd.microsoft.icon", "app.ico", fixtures::icon({48}), picture},
+            {"cursor", "image/x-win-bitmap", "arrow.cur", fixtures::icon({48}, true), picture},
+            {"midi", "audio/midi", "song.midi", fixtures::midi(120), sound},
+            {"wave", "audio/x-wav", "tone.wav", fixtures::wav(30000), sound},
+            {"avi", "video/x-msvideo", "clip.avi", {}, video},
+            {"quicktime", "video/quicktime", "clip.mov", {}, video},
+            {"mpeg", "video/mpeg", "clip.mpeg", {}, video},
+        };
+        for (const Kind &k : kinds) {
+            QTest::addRow("%s, GNOME", k.row) << QStringLiteral("GNOME") << QString::fromLatin1(k.mimeType)
+                                              << QString::fromLatin1(k.name) << k.content << k.shows;
+            if (QByteArray(k.row) != "emf")
+                QTest::addRow("%s, by content", k.row) << QString() << QString::fromLatin1(k.mimeType)
+                                                       << QString::fromLatin1(k.name) << k.content << k.shows;
+        }
+    }
+    void xdgOpenOpensEveryClaimedKind()
+    {
+        QFETCH(QString, desktop);
+        QFETCH(QString, mimeType);
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, shows);
+        if (Desktop::display().isEmpty())
+            QSKIP("no test display: run the tests through scripts/test.sh");
+        if (shows == QLatin1String("sound") && !Desktop::playsSound(0))
+            QSKIP("no sound server to listen with");
+        const QString applications = prefix_ + QStringLiteral(INSTALL_DATADIR "/applications");
+        QVERIFY(valueOf(Sandbox::contentOf(applications + QStringLiteral("/" APP_ID ".desktop")), "MimeType")
+                    .split(QLatin1Char(';'))
+                    .contains(mimeType));
+        // What the package's trigger does: the desktop database of the folder.
+        QCOMPARE(run(QStringLiteral("update-desktop-database"), {applications}, QProcessEnvironment::systemEnvironment()).exitCode, 0);
+
+        Sandbox box;
+        if (content.isEmpty())
+            QVERIFY(!fixtures::video(box.path(), name, 20).isEmpty());
+        else
+            QVERIFY(box.writeBytes(name.toUtf8(), content));
+        QVERIFY(box.makeFolder(QStringLiteral("config")) && box.makeFolder(QStringLiteral("data")));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), Desktop::display());
+        env.insert(QStringLiteral("PATH"), prefix_ + QStringLiteral(INSTALL_BINDIR ":") + env.value(QStringLiteral("PATH")));
+        env.insert(QStringLiteral("XDG_DATA_DIRS"), prefix_ + QStringLiteral(INSTALL_DATADIR ":/usr/share"));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), box.file(QStringLiteral("data")));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), box.file(QStringLiteral("config")));
+        env.insert(QStringLiteral("XDG_CONFIG_DIRS"), box.file(QStringLiteral("config")));
+        env.insert(QStringLiteral("TARNIVOX_DRIVE_C"), box.file(QStringLiteral("drive_c")));
+        env.insert(QStringLiteral("QT_XCB_GL_INTEGRATION"), QStringLiteral("none"));
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        env.remove(QStringLiteral("DESKTOP_SESSION"));
+        if (desktop.isEmpty())
+            env.remove(QStringLiteral("XDG_CURRENT_DESKTOP"));
+        else
+            env.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), desktop);
+
+        const Run type = run(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("filetype"), box.file(name)}, env);
+        QCOMPARE(QString::fromUtf8(type.out.trimmed()), mimeType);
+        const Run handler = run(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), mimeType}, env);
+        QCOMPARE(QString::fromUtf8(handler.out.trimmed()), QStringLiteral(APP_ID ".desktop"));
+
+        QProcess open;
+        open.setProcessEnvironment(env);
+        open.setWorkingDirectory(box.path());
+        open.start(QStringLiteral("xdg-open"), {box.file(name)});
+        QVERIFY(open.waitForStarted());
+        // The installed program, started for this file (by xdg-open itself,
+        // or by gio, which leaves it on its own).
+        const QByteArray program = QFile::encodeName(QFileInfo(prefix_ + QStringLiteral(INSTALL_BINDIR "/tarnivox")).canonicalFilePath());
+        qint64 pid = 0;
+        for (int waited = 0; waited < 20000 && !pid; waited += 100) {
+            pid = programFor(program, QFile::encodeName(box.file(name)));
+            if (!pid)
+                QThread::msleep(100);
+        }
+        QVERIFY2(pid, "xdg-open did not start the program");
+        const QString window = Desktop::waitForWindow(pid, kTitle, 40000);
+        QVERIFY2(!window.isEmpty(), "the main window did not appear");
+        if (shows == QLatin1String("picture")) {
+            QVERIFY2(Person::waitUntil([&](const QImage &shot) { return colouredPixels(shot, Desktop::geometry(window)) >= 20 * 20; }),
+                     "the picture does not show");
+        } else if (shows == QLatin1String("sound")) {
+            QTRY_VERIFY2_WITH_TIMEOUT(Desktop::playsSound(pid).value_or(false), "nothing plays", 20000);
+        } else {
+            const QString title = QStringLiteral("^") + QRegularExpression::escape(name) + QLatin1Char('$');
+            QVERIFY2(!Desktop::waitForWindow(pid, title, 20000).isEmpty(), "no video window");
+        }
+        // Ended as a desktop ends it.
+        ::kill(pid_t(pid), SIGTERM);
+        QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(QStringLiteral("/proc/%1/exe").arg(pid)), 30000);
+        QVERIFY(open.state() == QProcess::NotRunning || open.waitForFinished(30000));
     }
 
     void appstreamDataIsValid()

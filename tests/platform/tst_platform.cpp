@@ -1,9 +1,39 @@
 #include "platform/envdrivec.h"
+#include "platform/soundoutput.h"
 #include "platform/storagedrives.h"
 #include "sandbox.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTest>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/un.h>
+
+namespace {
+
+// A socket listening at a path, as a sound server's; -1 if it could not be made.
+int listenAt(const QByteArray &path)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.constData(), std::size_t(path.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    if (fd < 0 || ::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof(address)) != 0 || ::listen(fd, 4) != 0)
+        return -1;
+    return fd;
+}
+
+bool soundCardHere()
+{
+    QFile cards(QStringLiteral("/proc/asound/cards"));
+    if (!cards.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray text = cards.readAll().trimmed();
+    return !text.isEmpty() && !text.startsWith("--- no soundcards ---");
+}
+
+}  // namespace
 
 class TestPlatform : public QObject {
     Q_OBJECT
@@ -36,6 +66,57 @@ private slots:
         QString error;
         QVERIFY(!EnvDriveC().prepare(&error));
         QVERIFY(!error.isEmpty());
+    }
+
+    // Sound is off only when no server answers and there is no sound card.
+    void soundOutputIsFound_data()
+    {
+        QTest::addColumn<QByteArray>("pulseServer");  // "@" stands for the sandbox's socket
+        QTest::addColumn<bool>("listening");
+        QTest::addColumn<bool>("inRuntimeFolder");
+        QTest::addColumn<bool>("reachable");
+        QTest::newRow("named server answers") << QByteArray("unix:@") << true << false << true;
+        QTest::newRow("named by bare path") << QByteArray("@") << true << false << true;
+        QTest::newRow("named server gone") << QByteArray("unix:@") << false << false << false;
+        QTest::newRow("second of two answers") << QByteArray("unix:/nonexistent/native unix:@") << true << false << true;
+        QTest::newRow("a host, taken as there") << QByteArray("tcp:sound.example:4713") << false << false << true;
+        QTest::newRow("runtime folder's server") << QByteArray() << true << true << true;
+        QTest::newRow("nothing anywhere") << QByteArray() << false << true << false;
+    }
+    void soundOutputIsFound()
+    {
+        QFETCH(QByteArray, pulseServer);
+        QFETCH(bool, listening);
+        QFETCH(bool, inRuntimeFolder);
+        QFETCH(bool, reachable);
+        if (!reachable && soundCardHere())
+            QSKIP("this machine has a sound card: sound is never off here");
+        if (!reachable && (QFile::exists(QStringLiteral("/run/pulse/native")) || QFile::exists(QStringLiteral("/var/run/pulse/native"))))
+            QSKIP("a system-wide sound server runs here");
+        Sandbox box;
+        QVERIFY(box.makeFolder(QStringLiteral("pulse")));
+        const QByteArray socket = QFile::encodeName(box.file(inRuntimeFolder ? QStringLiteral("pulse/native")
+                                                                             : QStringLiteral("server")));
+        const int fd = listenAt(socket);
+        QVERIFY(fd >= 0);
+        if (!listening)
+            ::close(fd);  // a socket file nobody answers at
+        const QByteArray oldServer = qgetenv("PULSE_SERVER"), oldRuntime = qgetenv("XDG_RUNTIME_DIR");
+        if (pulseServer.isEmpty())
+            qunsetenv("PULSE_SERVER");
+        else
+            qputenv("PULSE_SERVER", QByteArray(pulseServer).replace('@', socket));
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(inRuntimeFolder ? box.path() : box.file(QStringLiteral("none"))));
+        const bool found = soundOutputReachable();
+        for (const auto &[name, old] : {std::pair{"PULSE_SERVER", oldServer}, std::pair{"XDG_RUNTIME_DIR", oldRuntime}}) {
+            if (old.isEmpty())
+                qunsetenv(name);
+            else
+                qputenv(name, old);
+        }
+        if (listening)
+            ::close(fd);
+        QCOMPARE(found, reachable);
     }
 
     void drivesHoldTheRootAndNoPseudoFileSystems()

@@ -251,7 +251,11 @@ private slots:
         QVERIFY(dialog);
         QCOMPARE(dialog->objectName(), QStringLiteral("Form11"));
         QCOMPARE(dialog->windowTitle(), QStringLiteral("Select Location"));
-        QCOMPARE(dialog->pos(), QPoint(360, 290));  // 4560 x 2820 twips, centred on 1024 x 768
+        // Centred on 1024 x 768, frame included; at least 4560 x 2820 twips.
+        QVERIFY(dialog->outerTwips().width() >= 4560 && dialog->outerTwips().height() >= 2820);
+        const auto centred = [](int screen, double size) { return qRound(((screen - qRound(size)) / 2) / 15.0); };
+        QCOMPARE(dialog->pos(), QPoint(centred(15360, dialog->outerTwips().width()),
+                                       centred(11520, dialog->outerTwips().height())));
         QVERIFY(dialog->isVisible());
         window.menus->copyMusic->trigger();
         QCOMPARE(window.transfers->dialog(MediaKind::Music), dialog);  // the same one, brought forward
@@ -270,6 +274,36 @@ private slots:
         QCOMPARE(Sandbox::contentOf(fakes.box.file(QStringLiteral("trash/a.mid"))), QByteArray("music/a.mid"));
         QTRY_COMPARE(file2->model().count(), 1);  // read again on a worker
         QVERIFY(fakes.messages.shown.isEmpty());
+    }
+
+    // Select Location's folder list shows at least eight folders whole,
+    // with the label and the buttons below it, inside the window.
+    void selectLocationShowsEightFolders()
+    {
+        Sandbox box;
+        for (int i = 0; i < 12; ++i)
+            QVERIFY(box.makeFolder(QStringLiteral("folder%1").arg(i, 2, 10, QLatin1Char('0'))));
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(box.path()));
+        FakeDrives drives;
+        SelectLocation dialog(TwipsGeometry(15), drives, QSizeF(4515, 2790));
+        QDir::setCurrent(before);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        DirList *list = dialog.folderList;
+        QTRY_VERIFY(list->model().rowCount() >= 12);
+        const QRect viewport = list->viewport()->rect();
+        int whole = 0;
+        for (int row = 0; row < list->model().rowCount(); ++row)
+            whole += viewport.contains(list->visualRect(list->model().index(row, 0)));
+        QVERIFY2(whole >= 8, qPrintable(QStringLiteral("%1 rows whole").arg(whole)));
+        const QRect listArea = list->geometry();
+        for (const QWidget *below : {static_cast<QWidget *>(dialog.transferLabel), static_cast<QWidget *>(dialog.doneButton),
+                                     static_cast<QWidget *>(dialog.cancelButton)}) {
+            QVERIFY(below->y() > listArea.bottom());
+            QVERIFY(dialog.rect().contains(below->geometry()));
+        }
+        QCOMPARE(dialog.outerTwips(), QSizeF(15.0 * (dialog.width() + 6), 15.0 * (dialog.height() + 25)));
     }
 
     // A long copy's window shows how far it is; Cancel and the close box

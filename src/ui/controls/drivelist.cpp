@@ -1,4 +1,5 @@
 #include "ui/controls/drivelist.h"
+#include "core/shownname.h"
 
 #include "fs/nativepath.h"
 
@@ -13,7 +14,7 @@ void DriveList::setDrives(const QList<Drive> &drives)
     clear();
     for (const Drive &d : drives) {
         const QString shown = d.label.isEmpty() ? d.root : QStringLiteral("%1  [%2]").arg(d.root, d.label);
-        addItem(nativepath::displayName(shown), d.root);
+        addItem(shownName(shown), d.root);
     }
 }
 
@@ -23,7 +24,7 @@ void DriveList::setDrive(const QString &root)
 {
     int index = findData(root);
     if (index < 0) {
-        addItem(nativepath::displayName(root), root);
+        addItem(shownName(root), root);
         index = count() - 1;
     }
     if (index != currentIndex()) {
