@@ -601,6 +601,7 @@ class Run:
         self.threads_worst = 0
         self.pulse_worst = 0
         self.actions = 0
+        self._wins = None
 
     # -- setup
 
@@ -681,7 +682,7 @@ class Run:
         raise Failure('no window', 'the main window did not appear within 60 s')
 
     def find_main(self):
-        for w in self.desktop.windows(self.proc.pid):
+        for w in self.windows(fresh=True):
             if re.search(self.args.title, w['title']) and not w['popup']:
                 return w
         return None
@@ -785,8 +786,11 @@ class Run:
 
     # -- actions
 
-    def windows(self):
-        return self.desktop.windows(self.proc.pid) if self.proc.poll() is None else []
+    def windows(self, fresh=False):
+        # Walked once between two actions: the tree walk costs round trips.
+        if fresh or self._wins is None:
+            self._wins = self.desktop.windows(self.proc.pid) if self.proc.poll() is None else []
+        return self._wins
 
     def choose(self):
         """The next step, from the seed and what is on the screen now."""
@@ -898,6 +902,7 @@ class Run:
                 d.button(1, False)
             d.d.sync()
         self.actions += 1
+        self._wins = None
         time.sleep(step.get('pause', 0) / 1000)
 
     def wm_action(self, step):
