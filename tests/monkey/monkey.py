@@ -166,8 +166,9 @@ class Desktop:
             return None
         return prop.value[0] if prop else None
 
-    def windows(self, pid):
-        """The process's viewable windows, bottom to top, each as a dict."""
+    def windows(self, pid, viewable=True):
+        """The process's windows (viewable ones unless told), bottom to top,
+        each as a dict."""
         found = []
 
         def walk(w, depth):
@@ -180,13 +181,13 @@ class Desktop:
                     attrs = c.get_attributes()
                 except xerror.XError:
                     continue
-                if attrs.map_state != X.IsViewable:
+                if viewable and attrs.map_state != X.IsViewable:
                     continue
-                if self.pid_of(c) == pid:
+                if self.pid_of(c) == pid and (viewable or not attrs.override_redirect):
                     info = self.describe(c, attrs)
                     if info:
                         found.append(info)
-                elif depth < 4:
+                elif depth < 6:
                     walk(c, depth + 1)
 
         walk(self.root, 0)
@@ -195,15 +196,18 @@ class Desktop:
     def describe(self, w, attrs):
         try:
             g = w.get_geometry()
-            t = w.translate_coords(self.root, 0, 0)
+            t = self.root.translate_coords(w, 0, 0)
             name = w.get_full_property(self.atoms['_NET_WM_NAME'], self.atoms['UTF8_STRING'])
             title = name.value.decode('utf-8', 'replace') if name else (w.get_wm_name() or '')
         except xerror.XError:
             return None
         if isinstance(title, bytes):
             title = title.decode('latin-1')
+        tray = (g.width <= 64 and g.height <= 64
+                and t.y >= self.root.get_geometry().height - 64)
         return {'id': w.id, 'x': t.x, 'y': t.y, 'w': g.width, 'h': g.height, 'title': title,
-                'popup': bool(attrs.override_redirect), 'win': w}
+                'popup': bool(attrs.override_redirect), 'win': w,
+                'role': 'tray' if tray else ('popup' if attrs.override_redirect else 'window')}
 
     # -- input (XTEST)
 
@@ -403,12 +407,14 @@ def fill_media(work, args, rng):
             if os.path.exists(src):
                 os.makedirs(os.path.join(work, kind), exist_ok=True)
                 shutil.copyfile(src, os.path.join(work, kind, n))
-    # Every kind in one folder, as a person's folder is.
-    mixed = os.path.join(work, 'mixed')
-    os.makedirs(mixed, exist_ok=True)
-    for n in ('photo.jpg', 'song.mid', 'tone.wav', 'clip.avi', 'icon.ico'):
-        if os.path.exists(os.path.join(c, n)):
-            shutil.copyfile(os.path.join(c, n), os.path.join(mixed, n))
+    # Every kind in one folder, as a person's folder is: the working folder
+    # itself, where the program starts browsing, and one below it.
+    for mixed in (work, os.path.join(work, 'mixed')):
+        os.makedirs(mixed, exist_ok=True)
+        for n in ('photo.jpg', 'anim.gif', 'pic.bmp', 'icon.ico', 'song.mid', 'tone.wav', 'long.wav', 'clip.avi',
+                  'clip.mpg', 'clip.mov'):
+            if os.path.exists(os.path.join(c, n)):
+                shutil.copyfile(os.path.join(c, n), os.path.join(mixed, n))
     # Hostile files: the fuzzers' corpus under media names, empty files,
     # pictures that lie about their size, text under media names.
     hostile = os.path.join(work, 'hostile')
@@ -681,10 +687,15 @@ class Run:
             time.sleep(0.1)
         raise Failure('no window', 'the main window did not appear within 60 s')
 
-    def find_main(self):
+    def find_main(self, hidden_too=False):
         for w in self.windows(fresh=True):
-            if re.search(self.args.title, w['title']) and not w['popup']:
+            if re.search(self.args.title, w['title']) and w['role'] == 'window':
                 return w
+        if hidden_too:
+            # Minimized or shrunk to the tray, it still answers.
+            for w in self.desktop.windows(self.proc.pid, viewable=False):
+                if re.search(self.args.title, w['title']) and w['role'] == 'window':
+                    return w
         return None
 
     def stop_program(self):
@@ -718,7 +729,7 @@ class Run:
     def check_quick(self):
         if not self.check_alive():
             return
-        m = self.find_main()
+        m = self.find_main(hidden_too=True)
         if m:
             self.main = m
             ms = self.desktop.ping(m['id'], self.args.ping_ms)
@@ -796,9 +807,22 @@ class Run:
         """The next step, from the seed and what is on the screen now."""
         rng = self.rng
         wins = self.windows()
-        if not wins:
-            return {'a': 'wait', 'ms': 200}
-        main = [w for w in wins if re.search(self.args.title, w['title']) and not w['popup']]
+        shown = [w for w in wins if w['role'] != 'tray']
+        tray = [w for w in wins if w['role'] == 'tray']
+        if not shown or (tray and rng.random() < 0.03):
+            # Nothing to see: bring the window back, as a person would, from
+            # the window list or the notification area.
+            if tray and rng.random() < 0.7:
+                t = tray[-1]
+                x, y = t['w'] // 2, t['h'] // 2
+                return {'a': rng.choice(['click', 'dblclick', 'dblclick', 'click3']).replace('click3', 'click'),
+                        'b': rng.choice([1, 1, 3]), 'win': 'tray', 'title': t['title'], 'x': x, 'y': y,
+                        'sx': t['x'] + x, 'sy': t['y'] + y, 'pause': 300}
+            if self.desktop.wm != 'none':
+                return {'a': 'wm', 'op': 'restore', 'win': 'main', 'title': '', 'dx': 0, 'dy': 0, 'pause': 300}
+            return {'a': 'wait', 'ms': 300}
+        wins = shown
+        main = [w for w in wins if re.search(self.args.title, w['title']) and w['role'] == 'window']
         top = wins[-1]
         win = top if (rng.random() < 0.6 or not main) else main[0]
         is_main = bool(main) and win['id'] == main[0]['id']
@@ -837,8 +861,13 @@ class Run:
         """Where a step's window stands now: by its role, else by its title."""
         role = step.get('win')
         wins = self.windows()
+        if step.get('op') == 'restore':
+            wins = self.desktop.windows(self.proc.pid, viewable=False)
+        if role == 'tray':
+            t = [w for w in wins if w['role'] == 'tray']
+            return t[-1] if t else None
         if role == 'main':
-            m = [w for w in wins if re.search(self.args.title, w['title']) and not w['popup']]
+            m = [w for w in wins if re.search(self.args.title, w['title']) and w['role'] == 'window']
             if m:
                 return m[0]
         elif role == 'popup':
@@ -943,7 +972,7 @@ class Run:
         wins = self.windows()
         if any('Select Location' in w['title'] for w in wins):
             self.transfer_asked = True
-        main = [w for w in wins if re.search(self.args.title, w['title']) and not w['popup']]
+        main = [w for w in wins if re.search(self.args.title, w['title']) and w['role'] == 'window']
         popups = [w for w in wins if w['popup']]
         inner = step.get('of', step)
         if main and popups and inner['a'] in ('click', 'dblclick', 'key', 'drag'):
@@ -1048,6 +1077,7 @@ def main():
     p.add_argument('--max-pulse', type=int, default=3)
     p.add_argument('--shot-every', type=int, default=15)
     p.add_argument('--slow-every', type=float, default=3.0)
+    p.add_argument('--keep', action='store_true', help='save the steps and last screenshots of a run that held')
     p.add_argument('--planted', action='store_true', help='a bare sandbox, for the monkey\'s own test')
     p.add_argument('--asan', action='store_true', help='the program is built with sanitizers: more memory')
     p.add_argument('program_args', nargs='*')
@@ -1075,6 +1105,11 @@ def main():
         prepare_media_cache(a)
     run = Run(a, variant, replay)
     failure = None
+
+    def stop(signum, _frame):
+        raise KeyboardInterrupt(signal.Signals(signum).name)
+
+    signal.signal(signal.SIGTERM, stop)
     try:
         run.go()
     except Failure as f:
@@ -1083,14 +1118,22 @@ def main():
         log('could not set up:', e)
         run.cleanup()
         return 2
+    except KeyboardInterrupt:
+        log('stopped;', run.summary())
+        run.cleanup()
+        return 3
     if failure:
         out = run.save(failure)
         log('FAILURE', failure.kind + ':', failure.message)
         log('after', len(run.steps), 'steps; saved in', out)
         log('replay: tests/monkey/monkey.py --replay', os.path.join(out, 'steps.json'), '--binary', a.binary)
+    elif a.keep:
+        run.save(None)
     else:
         for s in run.shots:
             os.remove(s)
+        if os.path.isdir(run.out) and not os.listdir(run.out):
+            os.rmdir(run.out)
     log(run.summary())
     print(json.dumps({'ok': failure is None, 'kind': failure.kind if failure else None,
                       'message': failure.message if failure else None, 'steps': len(run.steps),
