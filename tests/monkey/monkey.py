@@ -243,7 +243,9 @@ class Desktop:
 
     def ping(self, window_id, bound_ms):
         """Milliseconds until the window answered a _NET_WM_PING, or None when
-        it did not within the bound."""
+        it did not within the bound (then self.late_ms says when it did, if
+        within 20 s)."""
+        self.late_ms = None
         while self.d.pending_events():
             self.d.next_event()
         serial = random.randrange(1, 0x7FFFFFFF)
@@ -265,6 +267,14 @@ class Desktop:
                     if data[0] == self.atoms['_NET_WM_PING'] and data[1] == serial:
                         return (time.monotonic() - sent) * 1000
             if left <= 0:
+                if not hasattr(self, '_late'):
+                    # How late it answers tells how long the thread was held.
+                    self._late = True
+                    try:
+                        got = self.ping(window_id, 20000)
+                    finally:
+                        del self._late
+                    self.late_ms = None if got is None else (time.monotonic() - sent) * 1000
                 return None
             select.select([self.d], [], [], left)
 
@@ -738,7 +748,9 @@ class Run:
                 time.sleep(0.2)
                 if not self.check_alive():
                     return
-                raise Failure('unresponsive', f'the main window did not answer a ping within {self.args.ping_ms} ms')
+                late = self.desktop.late_ms
+                raise Failure('unresponsive', f'the main window did not answer a ping within {self.args.ping_ms} ms'
+                              + (f' (it answered after {late:.0f} ms)' if late else ' (nor within 20 s)'))
             self.ping_worst = max(self.ping_worst, ms)
         st = proc_status(self.proc.pid)
         if st:

@@ -3,10 +3,13 @@
 //   monkey_planted --fault canary|sleep|leak|warning|abort|none
 // canary:  a hidden button over the whole window writes ../outside/planted
 //          (outside the working folder) when clicked;
-// sleep:   every click and key holds the event loop for 500 ms;
+// sleep:   every click and key holds the event loop for a second;
 // leak:    every click keeps 40 MiB of touched memory;
 // warning: every click prints a QObject:: warning;
 // abort:   the third click aborts;
+// threads: every click starts a thread that never ends;
+// stray:   every click leaves a new file in the working folder;
+// logo:    a click rewrites drive C's logo.sys ($TARNIVOX_DRIVE_C);
 // none:    nothing goes wrong.
 #include <QApplication>
 #include <QCommandLineParser>
@@ -38,7 +41,7 @@ protected:
     void keyPressEvent(QKeyEvent *e) override
     {
         if (fault_ == QLatin1String("sleep"))
-            QThread::msleep(500);
+            QThread::msleep(1000);
         QWidget::keyPressEvent(e);
     }
 
@@ -51,7 +54,7 @@ private:
             if (f.open(QIODevice::WriteOnly))
                 f.write("written\n");
         } else if (fault_ == QLatin1String("sleep")) {
-            QThread::msleep(500);
+            QThread::msleep(1000);
         } else if (fault_ == QLatin1String("leak")) {
             const std::size_t size = std::size_t(40) << 20;
             char *block = static_cast<char *>(std::malloc(size));
@@ -62,6 +65,20 @@ private:
             qWarning("QObject::connect: No such signal Planted::nothing()");
         } else if (fault_ == QLatin1String("abort") && clicks_ >= 3) {
             std::abort();
+        } else if (fault_ == QLatin1String("threads")) {
+            QThread *t = QThread::create([] {
+                for (;;)
+                    QThread::sleep(60);
+            });
+            t->start();
+        } else if (fault_ == QLatin1String("stray")) {
+            QFile f(QStringLiteral("stray-%1.txt").arg(clicks_));
+            if (f.open(QIODevice::WriteOnly))
+                f.write("stray\n");
+        } else if (fault_ == QLatin1String("logo")) {
+            QFile f(qEnvironmentVariable("TARNIVOX_DRIVE_C") + QStringLiteral("/logo.sys"));
+            if (f.open(QIODevice::WriteOnly))
+                f.write("BMnot a logo");
         }
     }
 

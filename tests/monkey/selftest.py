@@ -22,8 +22,13 @@ CASES = [
     ('leak', 'memory', ['--rss-mb', '250']),
     ('warning', 'stderr', []),
     ('abort', 'ended', []),
+    ('threads', 'threads', ['--max-threads', '20']),
+    ('stray', 'browsed folder', []),
+    ('logo', 'logo files', []),
 ]
-COMMON = ['--planted', '--user', 'self', '--wm', 'none', '--tray', 'none', '--title', '^Planted$',
+# A generous bound on answering, for a loaded machine: the planted hold is a
+# whole second.
+COMMON = ['--planted', '--ping-ms', '600', '--user', 'self', '--wm', 'none', '--tray', 'none', '--title', '^Planted$',
           '--binary', planted, '--slow-every', '0.5', '--shot-every', '5']
 
 if not shutil.which('Xvfb'):
