@@ -617,6 +617,7 @@ class Run:
         self.threads_worst = 0
         self.pulse_worst = 0
         self.actions = 0
+        self.tolerated = []
         self._wins = None
 
     # -- setup
@@ -1034,7 +1035,14 @@ class Run:
             self.steps.append(step)
             self.perform(step)
             index += 1
-            self.check_quick()
+            try:
+                self.check_quick()
+            except Failure as f:
+                if f.kind not in a.tolerate:
+                    raise
+                # Kept, with the steps so far, and the run goes on to find others.
+                self.tolerated.append(self.save(f, suffix=f'-{len(self.tolerated) + 1}-{f.kind}'))
+                log('noted', f.kind + ':', f.message, 'after', len(self.steps), 'steps')
             if index % a.shot_every == 0:
                 self.shoot()
             if time.time() - last_slow > a.slow_every or step['a'] in ('burst', 'wm'):
@@ -1045,7 +1053,15 @@ class Run:
         self.check_slow()
         self.check_stderr()
 
-    def save(self, failure):
+    def save(self, failure, suffix=''):
+        out = self.out
+        self.out += suffix
+        try:
+            return self._save(failure)
+        finally:
+            self.out = out
+
+    def _save(self, failure):
         os.makedirs(self.out, exist_ok=True)
         try:
             self.shoot()
@@ -1066,7 +1082,8 @@ class Run:
     def summary(self):
         return (f'seed {self.args.seed} {self.variant}: {len(self.steps)} steps, {self.lives} lives, '
                 f'worst ping {self.ping_worst:.0f} ms, peak RSS {self.rss_worst} MiB (limit {self.rss_limit_mb}), '
-                f'peak threads {self.threads_worst}, peak sound connections {self.pulse_worst}')
+                f'peak threads {self.threads_worst}, peak sound connections {self.pulse_worst}'
+                + (f', {len(self.tolerated)} noted failures: {self.tolerated}' if self.tolerated else ''))
 
 
 def main():
@@ -1089,6 +1106,8 @@ def main():
     p.add_argument('--max-pulse', type=int, default=3)
     p.add_argument('--shot-every', type=int, default=15)
     p.add_argument('--slow-every', type=float, default=3.0)
+    p.add_argument('--tolerate', action='append', default=[],
+                   help='a kind of failure to save and go on after (unresponsive, memory, ...)')
     p.add_argument('--keep', action='store_true', help='save the steps and last screenshots of a run that held')
     p.add_argument('--planted', action='store_true', help='a bare sandbox, for the monkey\'s own test')
     p.add_argument('--asan', action='store_true', help='the program is built with sanitizers: more memory')
