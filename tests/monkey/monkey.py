@@ -919,7 +919,7 @@ class Run:
             if w is not None:
                 x, y = w['x'] + step['x'], w['y'] + step['y']
             else:
-                x, y = step['sx'], step['sy']
+                x, y = step.get('sx', step['x']), step.get('sy', step['y'])
             d.move(x, y)
             d.d.sync()
             if a == 'click':
@@ -935,8 +935,8 @@ class Run:
             elif a == 'drag':
                 d.button(1, True)
                 d.d.sync()
-                tx = (w['x'] if w else step['sx'] - step['x']) + step['x2']
-                ty = (w['y'] if w else step['sy'] - step['y']) + step['y2']
+                tx = x - step['x'] + step['x2']
+                ty = y - step['y'] + step['y2']
                 for i in range(1, 6):
                     d.move(x + (tx - x) * i // 5, y + (ty - y) * i // 5)
                     d.d.sync()
