@@ -677,6 +677,9 @@ class Run:
                     'ASAN_OPTIONS': 'detect_leaks=0:abort_on_error=1', 'UBSAN_OPTIONS': 'print_stacktrace=1'})
         if self.desktop.pulse:
             env['PULSE_SERVER'] = self.desktop.pulse_server
+        for kv in a.env:
+            k, _, v = kv.partition('=')
+            env[k] = v
         argv = [a.binary] + a.program_args
         if self.uid != os.getuid():
             argv = ['setpriv', f'--reuid={self.uid}', f'--regid={self.gid}', '--clear-groups', '--'] + argv
@@ -1108,6 +1111,7 @@ def main():
     p.add_argument('--slow-every', type=float, default=3.0)
     p.add_argument('--tolerate', action='append', default=[],
                    help='a kind of failure to save and go on after (unresponsive, memory, ...)')
+    p.add_argument('--env', action='append', default=[], help='NAME=VALUE for the program\'s environment')
     p.add_argument('--keep', action='store_true', help='save the steps and last screenshots of a run that held')
     p.add_argument('--planted', action='store_true', help='a bare sandbox, for the monkey\'s own test')
     p.add_argument('--asan', action='store_true', help='the program is built with sanitizers: more memory')
