@@ -769,6 +769,15 @@ class Run:
                 raise Failure('threads', f'{threads} threads, over {self.args.max_threads}')
         self.check_stderr()
 
+    def drain(self):
+        """After a burst, the flood of events it queued is worked off first
+        (within 20 s, or the program hangs); the 250 ms bound holds after."""
+        if self.proc.poll() is not None:
+            return
+        m = self.find_main(hidden_too=True)
+        if m and self.desktop.ping(m['id'], 20000) is None and self.check_alive():
+            raise Failure('unresponsive', 'the main window did not answer a ping within 20 s after a burst')
+
     def check_stderr(self):
         self.stderr_file.flush()
         with open(self.stderr_path, 'rb') as f:
@@ -1038,6 +1047,8 @@ class Run:
             self.steps.append(step)
             self.perform(step)
             index += 1
+            if step['a'] == 'burst':
+                self.drain()
             try:
                 self.check_quick()
             except Failure as f:
