@@ -1116,7 +1116,7 @@ def main():
     p.add_argument('--ping-ms', type=float, default=250)
     p.add_argument('--rss-mb', type=int, default=0, help='resident memory limit (default: picture budget + margin)')
     p.add_argument('--margin-mb', type=int, default=400)
-    p.add_argument('--max-threads', type=int, default=80)
+    p.add_argument('--max-threads', type=int, default=48)
     p.add_argument('--max-pulse', type=int, default=3)
     p.add_argument('--shot-every', type=int, default=15)
     p.add_argument('--slow-every', type=float, default=3.0)
