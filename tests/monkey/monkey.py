@@ -391,7 +391,7 @@ def prepare_media_cache(args):
         write(os.path.join(c, 'tone.wav'), b'RIFF')
     for name, opts in (('clip.avi', ['-c:v', 'mpeg4']), ('clip.mpg', ['-c:v', 'mpeg1video', '-c:a', 'mp2']),
                        ('clip.mov', ['-c:v', 'libx264', '-c:a', 'aac'])):
-        run_quiet(['ffmpeg', '-y', '-loglevel', 'error', '-f', 'lavfi', '-i', 'testsrc=size=160x120:rate=15:duration=3',
+        run_quiet(['ffmpeg', '-y', '-loglevel', 'error', '-f', 'lavfi', '-i', 'testsrc=size=160x120:rate=25:duration=3',
                    '-f', 'lavfi', '-i', 'sine=frequency=440:duration=3'] + opts + ['-shortest', os.path.join(c, name)],
                   env=env)
     for name, spec in (('photo.jpg', ['-size', '640x480', 'plasma:red-blue']),
