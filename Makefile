@@ -9,8 +9,14 @@ ARGS ?=
 # pictures midi wav metafilereply).
 FUZZ_SECONDS ?= 300
 FUZZ_TARGETS ?=
+# Seconds of the monkey's exploring, its seed, and MONKEY_ASAN=1 to explore the
+# program built with AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/).
+MONKEY_SECONDS ?= 600
+MONKEY_SEED ?= 1
+MONKEY_ASAN ?=
+MONKEY_ARGS ?=
 
-.PHONY: deps configure build run test test-asan bench fuzz package install clean
+.PHONY: deps configure build run test test-asan bench fuzz monkey package install clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -35,6 +41,14 @@ test-asan: deps
 
 fuzz: build
 	@bash scripts/fuzz.sh explore $(FUZZ_SECONDS) $(BUILD) $(FUZZ_TARGETS)
+
+# Explores the real program with random real input from a seed (tests/monkey/);
+# a failure is saved under $(BUILD)/monkey/ with the steps that replay it.
+monkey: $(if $(MONKEY_ASAN),deps,build)
+	@test -d /tmp/monkey-fixtures/flat || bash bench/make-fixtures.sh --only flat --flat-files 100000 /tmp/monkey-fixtures > /dev/null
+	$(if $(MONKEY_ASAN),@cmake --preset asan > /dev/null && cmake --build build-asan --target tarnivox make_bench_media)
+	/usr/bin/python3 tests/monkey/monkey.py --seconds $(MONKEY_SECONDS) --seed $(MONKEY_SEED) \
+	  --binary $(if $(MONKEY_ASAN),build-asan,$(BUILD))/bin/tarnivox --out $(BUILD)/monkey $(if $(MONKEY_ASAN),--asan) $(MONKEY_ARGS)
 
 bench: build
 	@bash bench/run.sh $(BUILD)

@@ -30,6 +30,8 @@ packages=(
   dbus at-spi2-core python3-pyatspi
   # a window manager for the tests of what it does to windows (closing, minimizing)
   openbox
+  # a notification area for the monkey's runs with a tray (tests/monkey/)
+  trayer
   clang libclang-rt-14-dev
   # benchmarks: the public tools the search, the pictures and the players are compared with
   bfs fd-find python3-xlib fluidsynth gstreamer1.0-plugins-base-apps gstreamer1.0-x

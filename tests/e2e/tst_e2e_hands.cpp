@@ -81,6 +81,27 @@ QRect previewArea(const Person &p)
     const QPoint topLeft = p.onPage(kPreview.x(), kPreview.y());
     return {topLeft, pixels(kPreview).size()};
 }
+// Whether the Image tab's file list shows text in each of its first `rows`
+// rows (16 pixels high), waiting for it: dark pixels, as paintwatch counts them.
+bool listShowsRows(const Person &p, int rows)
+{
+    const QPoint topLeft = p.onScreen(QRect(p.onPage(kFileList.x(), kFileList.y()), QSize(1, 1))).topLeft();
+    return Person::waitUntil([&](const QImage &shot) {
+        for (int row = 0; row < rows; ++row) {
+            int dark = 0;
+            const QRect r = QRect(topLeft + QPoint(2, 1 + row * 16), QSize(pixels(kFileList).width() - 4, 14))
+                                .intersected(shot.rect());
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                for (int x = r.left(); x <= r.right(); ++x) {
+                    const QRgb c = shot.pixel(x, y);
+                    dark += qRed(c) + qGreen(c) + qBlue(c) < 300;
+                }
+            if (dark < 10)
+                return false;
+        }
+        return true;
+    });
+}
 QRect sidePanelArea(const Person &p) { return {p.inWindow(kSidePanel.x(), kSidePanel.y()), pixels(kSidePanel).size()}; }
 // The middle of a file list's row `row` (rows are 16 pixels high).
 QPoint fileRow(const Person &p, int row, const QRect &list = kFileList)
@@ -139,6 +160,9 @@ private slots:
         QVERIFY(box.writeBytes("b.jpg", fixtures::jpeg(400, 150)));
         Started s(box);
         QVERIFY(s.ok());
+        // A person waits until the list shows both names: End before the
+        // list has filled has no last row to go to.
+        QVERIFY2(listShowsRows(s.person, 2), "the file list never showed its two files");
         // Into the list, below its rows: the list takes the focus, no file is chosen.
         s.person.click(s.person.onPage(kFileList.x() + 600, kFileList.bottom() - 200));
         s.person.keys({QStringLiteral("End")});
