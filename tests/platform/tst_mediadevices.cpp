@@ -16,6 +16,18 @@
 #include <QVideoSink>
 #include <memory>
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
 namespace {
 
 // Opens a file on a device as the players do and waits for the device to
@@ -223,7 +235,10 @@ private slots:
         const qint64 grownKb = ownStatus("VmRSS") - rssBefore;
         qInfo("after 320 opens: %lld kB more, threads %lld -> at most %d, at most %d sound server connections",
               grownKb, threadsBefore, mostThreads, mostClients);
-        QVERIFY2(grownKb < 24 * 1024, qPrintable(QStringLiteral("grew by %1 kB").arg(grownKb)));
+        // AddressSanitizer holds freed memory back to catch its later use: there
+        // the resident size says nothing of what the program keeps.
+        if (!kAddressSanitizer)
+            QVERIFY2(grownKb < 24 * 1024, qPrintable(QStringLiteral("grew by %1 kB").arg(grownKb)));
         QVERIFY2(mostThreads <= threadsBefore + 8, qPrintable(QString::number(mostThreads)));
         QVERIFY2(mostClients <= 3, qPrintable(QString::number(mostClients)));
         player.close();
