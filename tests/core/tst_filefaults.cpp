@@ -3,7 +3,6 @@
 
 #include <QProcess>
 #include <QSignalSpy>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <atomic>
@@ -52,23 +51,6 @@ const Row kRows[] = {
     {"a kill in the middle of a move across file systems", "move", Fault::Killed, "shm:a.jpg", "out/a.jpg", false, ""},
 };
 
-// The helper's command line, as an ordinary user.
-bool ordinaryUser(QString *program, QStringList *arguments, QString *why)
-{
-    *program = QStringLiteral(FAULT_HELPER);
-    if (::getuid() != 0)
-        return true;
-    const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
-    if (setpriv.isEmpty()) {
-        *why = QStringLiteral("running as root without setpriv: no ordinary user to run the copies as");
-        return false;
-    }
-    arguments->prepend(*program);
-    *arguments = QStringList{QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups")} + *arguments;
-    *program = setpriv;
-    return true;
-}
-
 QByteArray pattern(qsizetype size)
 {
     QByteArray bytes;
@@ -94,7 +76,6 @@ private slots:
     {
         QFETCH(int, row);
         const Row &r = kRows[row];
-        QString program;
         QStringList arguments;
         QString why;
         // Sandboxes that the ordinary user may enter: one here, one on
@@ -141,8 +122,11 @@ private slots:
             arguments << QStringLiteral("--fsize") << QString::number(64 << 10);
         if (r.fault == Fault::Killed)
             arguments << QStringLiteral("--hold");
-        if (!ordinaryUser(&program, &arguments, &why))
+        QStringList command = filetree::asOrdinaryUser(QStringLiteral(FAULT_HELPER), &why);
+        if (command.isEmpty())
             QSKIP(qPrintable(why));
+        const QString program = command.takeFirst();
+        arguments = command + arguments;
 
         std::atomic<bool> growing{r.fault == Fault::Growing};
         std::thread writer;

@@ -2,7 +2,6 @@
 #include "sandbox.h"
 
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTest>
 #include <fcntl.h>
 #include <sys/mount.h>
@@ -90,15 +89,11 @@ private slots:
     {
         QFETCH(int, row);
         const Row &r = kRows[row];
-        QStringList arguments;
-        QString program = QStringLiteral(TRASH_HELPER);
-        if (::getuid() == 0) {
-            const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
-            if (setpriv.isEmpty())
-                QSKIP("running as root without setpriv: no ordinary user to delete as");
-            arguments << QStringLiteral("--reuid=65534") << QStringLiteral("--regid=65534") << QStringLiteral("--clear-groups") << program;
-            program = setpriv;
-        }
+        QString why;
+        QStringList arguments = filetree::asOrdinaryUser(QStringLiteral(TRASH_HELPER), &why);
+        if (arguments.isEmpty())
+            QSKIP(qPrintable(why));
+        const QString program = arguments.takeFirst();
         Sandbox box;
         MountedDisk disk;
         const QByteArray root = QFile::encodeName(box.path());

@@ -4,6 +4,8 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QMap>
+#include <QStandardPaths>
+#include <QStringList>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -74,6 +76,22 @@ inline void chownTree(const QByteArray &path)
     }
     if (dir)
         ::closedir(dir);
+}
+
+// The command line that runs a test helper as the ordinary user: the helper
+// itself when the tests are not root, else the helper under setpriv. Empty,
+// with the reason in *why, when root has no setpriv to become that user.
+inline QStringList asOrdinaryUser(const QString &helper, QString *why)
+{
+    if (::getuid() != 0)
+        return {helper};
+    const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+    if (setpriv.isEmpty()) {
+        *why = QStringLiteral("running as root without setpriv: no ordinary user to run the helper as");
+        return {};
+    }
+    const QString id = QString::number(kNobody);
+    return {setpriv, QStringLiteral("--reuid=") + id, QStringLiteral("--regid=") + id, QStringLiteral("--clear-groups"), helper};
 }
 
 inline bool writeFile(const QByteArray &path, const QByteArray &content)
