@@ -9,6 +9,10 @@
 // from a worker thread.
 bool soundOutputReachable();
 
+// Whether the machine has a sound card of its own (where a server is absent,
+// the players still have somewhere to play).
+bool soundCardPresent();
+
 // The sentence that tells a person why every player is silent.
 inline const QString kSoundOffText = QStringLiteral(
     "Sound is off: no sound server or sound card was found. Music, sound and video play silently.");

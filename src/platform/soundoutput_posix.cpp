@@ -50,6 +50,8 @@ bool soundServerAnswers()
     return socketAnswers("/run/pulse/native") || socketAnswers("/var/run/pulse/native");  // a system-wide server
 }
 
+}  // namespace
+
 bool soundCardPresent()
 {
     QFile cards(QStringLiteral("/proc/asound/cards"));
@@ -58,7 +60,5 @@ bool soundCardPresent()
     const QByteArray text = cards.readAll().trimmed();
     return !text.isEmpty() && !text.startsWith("--- no soundcards ---");
 }
-
-}  // namespace
 
 bool soundOutputReachable() { return soundServerAnswers() || soundCardPresent(); }

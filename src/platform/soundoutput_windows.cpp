@@ -2,3 +2,4 @@
 
 // Windows always has an audio endpoint to send to, if only a silent one.
 bool soundOutputReachable() { return true; }
+bool soundCardPresent() { return true; }

@@ -24,15 +24,6 @@ int listenAt(const QByteArray &path)
     return fd;
 }
 
-bool soundCardHere()
-{
-    QFile cards(QStringLiteral("/proc/asound/cards"));
-    if (!cards.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray text = cards.readAll().trimmed();
-    return !text.isEmpty() && !text.startsWith("--- no soundcards ---");
-}
-
 }  // namespace
 
 class TestPlatform : public QObject {
@@ -89,7 +80,7 @@ private slots:
         QFETCH(bool, listening);
         QFETCH(bool, inRuntimeFolder);
         QFETCH(bool, reachable);
-        if (!reachable && soundCardHere())
+        if (!reachable && soundCardPresent())
             QSKIP("this machine has a sound card: sound is never off here");
         if (!reachable && (QFile::exists(QStringLiteral("/run/pulse/native")) || QFile::exists(QStringLiteral("/var/run/pulse/native"))))
             QSKIP("a system-wide sound server runs here");
