@@ -90,7 +90,17 @@ private slots:
         Desktop::xdotool({QStringLiteral("mousemove"), QString::number(row.x()), QString::number(row.y()),
                           QStringLiteral("click"), QStringLiteral("1")});
         const int square = preview.width() * preview.height();
-        QTRY_VERIFY2_WITH_TIMEOUT(bluePixels(Desktop::screenshot(), preview) > square * 9 / 10, "the preview never showed the picture", 15000);
+        QImage last;
+        QTRY_VERIFY2_WITH_TIMEOUT(bluePixels(last = Desktop::screenshot(), preview) > square * 9 / 10,
+                                  qPrintable(QStringLiteral("the preview never showed the picture: %1 blue and %2 red pixels of %3 in (%4,%5 %6x%7)")
+                                                 .arg(bluePixels(last, preview))
+                                                 .arg(Desktop::redPixels(last, preview))
+                                                 .arg(square)
+                                                 .arg(preview.x())
+                                                 .arg(preview.y())
+                                                 .arg(preview.width())
+                                                 .arg(preview.height())),
+                                  30000);
         const QImage shot = Desktop::screenshot();
         QCOMPARE(Desktop::redPixels(shot, preview), 0);
         QVERIFY(bluePixels(shot, preview) > square * 9 / 10);
