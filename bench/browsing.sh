@@ -75,6 +75,14 @@ round() {
       if (lastPaint <= last) { print "no preview after the last key" > "/dev/stderr"; exit 1 }
       printf "%d %d %d\n", gap, lastPaint - last, n
     }' "$work/paints"
+  # With BROWSING_GAPS=1, each round's five longest gaps and when they began
+  # (ms after the first key), on standard error.
+  if [ -n "${BROWSING_GAPS:-}" ]; then
+    awk -v first=$((first / 1000000)) -v last=$((last / 1000000)) '
+      $1 != "ready" { t = $1 + 0; if (t > first && t <= last) { print t - prev " at " prev - first; prev = t } }
+      BEGIN { prev = first }' "$work/paints" | sort -rn | head -5 | tr '\n' ' ' >&2
+    echo >&2
+  fi
 }
 
 for condition in $(bench_conditions); do

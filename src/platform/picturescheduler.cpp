@@ -14,6 +14,9 @@ struct PictureWorkers::Queue {
     quint64 newest = 0;
     qint64 typicalMs = 0;
     QElapsedTimer waitingSince;
+    // A picture older than the newest request was shown last: requests
+    // keep coming faster than pictures are decoded.
+    bool keysMoving = false;
     // Nothing at or below it is delivered.
     std::atomic<quint64> cancelled = 0;
     // On the owner's thread only: the newest request shown, and whether what
@@ -209,21 +212,23 @@ void PictureWorkers::request(const std::shared_ptr<Queue> &queue, const PictureR
         if (orphan.ticket == orphan.queue->newest && orphan.queue->owner)
             waiting_.push_back(jobFor(orphan));
     // ...and those under way stop, but for the one furthest along when it is
-    // nearly done, or when this queue has waited half a decode for a new
+    // nearly done, or when this queue has waited a quarter of a decode for a new
     // picture while requests keep coming: that one finishes, and is shown.
     const qint64 typical = queue->typicalMs;
     const qint64 expected = typical > 0 ? typical : kFirstDecodeMs;  // before any decode was timed
-    const bool starving = queue->waitingSince.elapsed() >= expected / 2;
-    const qint64 outlierMs = std::max<qint64>(kFinishMs, kOutlierFactor * typical);
+    // Once one has been shown that way, the next is kept as soon as it is
+    // overtaken: one finishes after the other while the keys move.
+    const bool starving = queue->keysMoving || queue->waitingSince.elapsed() >= expected / kStarvingDivisor;
     std::shared_ptr<Job> finisher;
     double furthest = -1;
     for (const auto &job : running_) {
         if (job->queue != queue || job->stopped)
             continue;
         const double done = progressOf(*job);
-        const bool outlier = typical > 0 && job->started.hasExpired(outlierMs);
         // Starving, only one known to be on its way (told or timed) is kept.
-        if (!outlier && (done >= kNearlyDone || (starving && done > 0)) && done > furthest) {
+        // However slow it is (a large file, a busy machine), stopping it would
+        // only start the wait again.
+        if ((done >= kNearlyDone || (starving && done > 0)) && done > furthest) {
             finisher = job;
             furthest = done;
         }
@@ -291,6 +296,7 @@ void PictureWorkers::cancel(const std::shared_ptr<Queue> &queue)
     const std::lock_guard lock(mutex_);
     queue->cancelled = queue->newest;
     queue->waitingSince.invalidate();
+    queue->keysMoving = false;
 }
 
 void PictureWorkers::forget(const std::shared_ptr<Queue> &queue)
@@ -331,6 +337,7 @@ void PictureWorkers::deliver(const std::shared_ptr<Queue> &queue, quint64 ticket
     if (!picture.standIn) {
         // Something new is shown; while newer requests wait, the wait for
         // the next picture starts now.
+        queue->keysMoving = ticket != queue->newest;
         if (ticket == queue->newest)
             queue->waitingSince.invalidate();
         else

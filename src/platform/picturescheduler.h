@@ -17,9 +17,10 @@
 // Newest first: a queue's newest request starts at once on a free thread.
 // A decode a newer request overtook is stopped at once (between scanline
 // groups), unless it is nearly done, or unless its queue has shown nothing
-// new for half a decode while requests keep coming (keys held down in a
+// new for a quarter of a decode while requests keep coming (keys held down in a
 // list): then the one furthest along may finish, so that pictures keep coming
-// while the newest decodes beside it. What comes back is shown only when it
+// while the newest decodes beside it; and once such a picture is shown, the
+// newest decode under way is the next to finish, as soon as it is overtaken. What comes back is shown only when it
 // is newer than what its queue shows already.
 //
 // One decode for one picture: a request for a picture that another queue
@@ -38,10 +39,9 @@ public:
 
     // Nearly done: this much of the decode is behind it.
     static constexpr double kNearlyDone = 0.75;
-    // One that runs past this many times the recent decodes (and past
-    // kFinishMs) is an outlier, and stops once overtaken whatever else holds.
-    static constexpr int kOutlierFactor = 3;
-    static constexpr int kFinishMs = 100;
+    // A queue that has waited this fraction of a recent decode for a new
+    // picture while requests keep coming lets the decode furthest along finish.
+    static constexpr int kStarvingDivisor = 4;
     // What a decode is taken to last before one was timed.
     static constexpr int kFirstDecodeMs = 300;
 

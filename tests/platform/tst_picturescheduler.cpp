@@ -223,7 +223,7 @@ private slots:
         QTRY_COMPARE(loader.loaded().size(), 2);
     }
 
-    // Keys held down: once requests have come for half a decode with nothing
+    // Keys held down: once requests have come for a quarter of a decode with nothing
     // new shown, the decode furthest along is kept to its end while the
     // newest starts beside it, so that pictures keep coming; the ones
     // between are stopped.
