@@ -4,9 +4,9 @@
 # rate down a list of large JPEGs, and the preview square's changes on
 # screen (paintwatch.py). Each round prints the longest time the keys moved
 # with no new preview shown, and the lag from the last key to the last
-# preview. The floor is one `djpeg -scale 1/8` of the same files, timed in
-# the same conditions: rounds run quiet, then beside two busy processes
-# (`yes > /dev/null`), each against its own floor.
+# preview. The floor is one `djpeg -scale 1/8` of the same files (the median
+# of FLOOR_RUNS), timed right before each round: rounds run quiet, then beside
+# two busy processes (`yes > /dev/null`), each against its own floor.
 # Goals: the longest gap at most two floor decodes, the last preview at most
 # one floor decode plus 50 ms after the last key (medians of the rounds).
 #   browsing.sh BUILD   (FILES, KEYS_PER_SECOND, ROUNDS, BENCH_CONDITIONS)
@@ -15,7 +15,7 @@ build=$(cd "$1" && pwd)
 count=${FILES:-200}
 rate=${KEYS_PER_SECOND:-30}
 rounds=${ROUNDS:-7}
-runs=${FLOOR_RUNS:-9}
+runs=${FLOOR_RUNS:-5}
 source "$(dirname "$0")/xvfb.sh"
 source "$(dirname "$0")/timing.sh"
 here=$(cd "$(dirname "$0")" && pwd)
@@ -85,14 +85,19 @@ round() {
   fi
 }
 
+# Each round is measured against a floor timed right before it, so that
+# both meet the same load (on a shared machine it drifts): the round's gap
+# and lag as multiples of its floor, and the medians of those.
 for condition in $(bench_conditions); do
   [ "$condition" = busy ] && busy_start
-  floor=$(median_ms djpeg -scale 1/8 "$work/big1.jpg")
-  gaps=() lags=() shown=()
+  gaps=() lags=() shown=() floors=() gap_ratios=() lag_over=()
   for r in $(seq "$rounds"); do
+    floor=$(median_ms djpeg -scale 1/8 "$work/big1.jpg")
     if round > "$work/round"; then
       read -r gap lag n < "$work/round"
-      gaps+=("$gap") lags+=("$lag") shown+=("$n")
+      gaps+=("$gap") lags+=("$lag") shown+=("$n") floors+=("$floor")
+      gap_ratios+=("$(awk -v g="$gap" -v f="$floor" 'BEGIN { printf "%.2f", g / f }')")
+      lag_over+=("$(awk -v l="$lag" -v f="$floor" 'BEGIN { printf "%.0f", l - f }')")
     else
       echo "  round $r did not finish" >&2
     fi
@@ -100,19 +105,19 @@ for condition in $(bench_conditions); do
   load=$(load_now)
   busy_stop
   echo "  $condition (load average $load, $((count - 1)) keys at $rate a second, ${#gaps[@]} of $rounds rounds)"
-  echo "    djpeg -scale 1/8 (the floor)      $floor ms"
   if [ ${#gaps[@]} -eq 0 ]; then
-    goal "$condition: the longest gap between previews, ms" "" at-most 0
+    goal "$condition: the longest gap between previews, in floor decodes" "" at-most 2
     continue
   fi
-  gap=$(printf '%s\n' "${gaps[@]}" | median)
-  lag=$(printf '%s\n' "${lags[@]}" | median)
+  echo "    djpeg -scale 1/8 (the floor)      $(printf '%s\n' "${floors[@]}" | spread)"
   echo "    previews shown while keys moved   ${shown[*]}"
   echo "    longest gap between previews      $(printf '%s\n' "${gaps[@]}" | spread)"
+  echo "      in floor decodes, by round      ${gap_ratios[*]}"
   echo "    last preview after the last key   $(printf '%s\n' "${lags[@]}" | spread)"
-  gap_goal=$(awk -v f="$floor" 'BEGIN { printf "%.0f", 2 * f }')
-  lag_goal=$(awk -v f="$floor" 'BEGIN { printf "%.0f", f + 50 }')
-  goal "$condition: the longest gap between previews while keys move, ms (two floor decodes)" "$gap" at-most "$gap_goal"
-  goal "$condition: the last preview after the last key, ms (one floor decode + 50)" "$lag" at-most "$lag_goal"
+  echo "      minus the floor, by round       ${lag_over[*]} ms"
+  goal "$condition: the longest gap between previews while keys move, in floor decodes" \
+    "$(printf '%s\n' "${gap_ratios[@]}" | median)" at-most 2
+  goal "$condition: the last preview after the last key minus one floor decode, ms" \
+    "$(printf '%s\n' "${lag_over[@]}" | median)" at-most 50
 done
 goals_met

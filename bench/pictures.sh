@@ -9,8 +9,8 @@
 # handful, its last change before it stands still for $QUIET_MS, so that a
 # stand-in shown first does not count for the picture), against a full djpeg. The picture should be
 # photo-like (bench/make-fixtures.sh makes one). The rounds run quiet, then
-# beside two busy processes (`yes > /dev/null`), each against djpeg timed in
-# the same conditions (BENCH_CONDITIONS chooses). This includes what the in-process figures leave out: reading
+# beside two busy processes (`yes > /dev/null`), each against a djpeg timed
+# right before it (BENCH_CONDITIONS chooses). This includes what the in-process figures leave out: reading
 # the file, the wide layout, the copy to the screen.
 #
 # In process (bench_pictures, decodePicture alone, labelled so): the preview
@@ -102,22 +102,31 @@ double_click_ms() {
   echo $((last - pressed))
 }
 
-# Rounds quiet, then beside two busy processes, each against a full djpeg
-# timed in the same conditions.
+# Rounds quiet, then beside two busy processes. Each round times a full
+# djpeg right before its double click, so that both meet the same load (on
+# a shared machine it drifts); the ratio is taken round by round.
 for condition in $(bench_conditions); do
   [ "$condition" = busy ] && busy_start
-  full_now=$(median_ms djpeg "$jpeg")
-  clicks=()
-  for _ in $(seq "$click_runs"); do clicks+=("$(double_click_ms || echo failed)"); done
+  clicks=() djpegs=() ratios=()
+  for _ in $(seq "$click_runs"); do
+    d=$(once_ms djpeg "$jpeg")
+    c=$(double_click_ms || echo failed)
+    clicks+=("$c") djpegs+=("$d")
+    [ "$c" != failed ] && ratios+=("$(awk -v a="$c" -v b="$d" 'BEGIN { printf "%.2f", a / b }')")
+  done
   load=$(load_now)
   busy_stop
-  measured=$(printf '%s\n' "${clicks[@]}" | grep -v failed || true)
-  click=$(echo "$measured" | grep . | median || true)
-  click_ratio=$(awk -v a="$click" -v b="$full_now" 'BEGIN { if (a != "") printf "%.2f", a / b }')
-  echo "  $condition (load average $load)"
-  echo "    djpeg full                          $full_now ms"
-  echo "    double click to the picture shown   $( [ -n "$click" ] && echo "$measured" | grep . | spread || echo "not measured") (${clicks[*]})"
-  echo "    ratio                               ${click_ratio:-?}x (goal: at most 1.1x)"
+  echo "  $condition (load average $load, ${#ratios[@]} of $click_runs rounds)"
+  echo "    djpeg full                          $(printf '%s\n' "${djpegs[@]}" | spread)"
+  if [ ${#ratios[@]} -gt 0 ]; then
+    click_ratio=$(printf '%s\n' "${ratios[@]}" | median)
+    echo "    double click to the picture shown   $(printf '%s\n' "${clicks[@]}" | grep -v failed | spread)"
+    echo "    ratio, round by round               ${ratios[*]}"
+    echo "    ratio                               ${click_ratio}x median (goal: at most 1.1x)"
+  else
+    click_ratio=
+    echo "    double click to the picture shown   not measured (${clicks[*]})"
+  fi
   goal "$condition: a double click on an unselected picture to the picture shown / djpeg full" "$click_ratio" at-most 1.1
 done
 
