@@ -8,7 +8,9 @@
 # shows at least $PICTURE_COLOURS colours, where the empty viewer shows a
 # handful, its last change before it stands still for $QUIET_MS, so that a
 # stand-in shown first does not count for the picture), against a full djpeg. The picture should be
-# photo-like (bench/make-fixtures.sh makes one). This includes what the in-process figures leave out: reading
+# photo-like (bench/make-fixtures.sh makes one). The rounds run quiet, then
+# beside two busy processes (`yes > /dev/null`), each against a djpeg timed
+# right before it (BENCH_CONDITIONS chooses). This includes what the in-process figures leave out: reading
 # the file, the wide layout, the copy to the screen.
 #
 # In process (bench_pictures, decodePicture alone, labelled so): the preview
@@ -18,7 +20,7 @@ set -euo pipefail
 build=$(cd "$1" && pwd)
 jpeg=$(realpath "$2")
 runs=${RUNS:-9}
-click_runs=${CLICK_RUNS:-5}
+click_runs=${CLICK_RUNS:-7}
 picture_colours=${PICTURE_COLOURS:-1000}
 quiet_ms=${QUIET_MS:-1000}
 here=$(cd "$(dirname "$0")" && pwd)
@@ -33,7 +35,7 @@ work=$(mktemp -d)
 export TARNIVOX_DRIVE_C=$work/c
 mkdir -p "$work/c" "$work/photo"
 cp "$jpeg" "$work/photo/"
-cleanup() { kill ${watcher:-} ${program:-} 2> /dev/null || true; kill $bench_xvfb 2> /dev/null || true; rm -rf "$work"; }
+cleanup() { busy_stop; kill ${watcher:-} ${program:-} 2> /dev/null || true; kill $bench_xvfb 2> /dev/null || true; rm -rf "$work"; }
 trap cleanup EXIT
 now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
 
@@ -100,14 +102,33 @@ double_click_ms() {
   echo $((last - pressed))
 }
 
-clicks=()
-for _ in $(seq "$click_runs"); do clicks+=("$(double_click_ms || echo failed)"); done
-click=$(printf '%s\n' "${clicks[@]}" | grep -v failed | median || true)
-click_ratio=$(awk -v a="$click" -v b="$full" 'BEGIN { if (a != "") printf "%.2f", a / b }')
-echo "  djpeg full                          $full ms"
-echo "  double click to the picture shown   ${click:-not measured} ms (median of ${#clicks[@]}: ${clicks[*]})"
-echo "  ratio                               ${click_ratio:-?}x (goal: at most 1.5x)"
-goal "a double click to the picture shown / djpeg full" "$click_ratio" at-most 1.5
+# Rounds quiet, then beside two busy processes. Each round times a full
+# djpeg right before its double click, so that both meet the same load (on
+# a shared machine it drifts); the ratio is taken round by round.
+for condition in $(bench_conditions); do
+  [ "$condition" = busy ] && busy_start
+  clicks=() djpegs=() ratios=()
+  for _ in $(seq "$click_runs"); do
+    d=$(once_ms djpeg "$jpeg")
+    c=$(double_click_ms || echo failed)
+    clicks+=("$c") djpegs+=("$d")
+    [ "$c" != failed ] && ratios+=("$(awk -v a="$c" -v b="$d" 'BEGIN { printf "%.2f", a / b }')")
+  done
+  load=$(load_now)
+  busy_stop
+  echo "  $condition (load average $load, ${#ratios[@]} of $click_runs rounds)"
+  echo "    djpeg full                          $(printf '%s\n' "${djpegs[@]}" | spread)"
+  if [ ${#ratios[@]} -gt 0 ]; then
+    click_ratio=$(printf '%s\n' "${ratios[@]}" | median)
+    echo "    double click to the picture shown   $(printf '%s\n' "${clicks[@]}" | grep -v failed | spread)"
+    echo "    ratio, round by round               ${ratios[*]}"
+    echo "    ratio                               ${click_ratio}x median (goal: at most 1.1x)"
+  else
+    click_ratio=
+    echo "    double click to the picture shown   not measured (${clicks[*]})"
+  fi
+  goal "$condition: a double click on an unselected picture to the picture shown / djpeg full" "$click_ratio" at-most 1.1
+done
 
 ours=$(QT_QPA_PLATFORM=offscreen "$build/bin/bench_pictures" "$jpeg" "$runs")
 natural=$(echo "$ours" | awk '/natural/ {print $2}')

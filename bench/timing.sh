@@ -79,3 +79,25 @@ goal() {
   return 0
 }
 goals_met() { return "$bench_missed"; }
+
+# A load beside the measurement: two busy processes (`yes > /dev/null`), as
+# a machine running other work has. busy_start starts them, busy_stop ends
+# them (by their own ids); bench_conditions lists "quiet busy", or what
+# BENCH_CONDITIONS says.
+busy_pids=()
+busy_start() {
+  local i
+  for i in 1 2; do
+    yes > /dev/null &
+    busy_pids+=($!)
+  done
+}
+busy_stop() {
+  [ ${#busy_pids[@]} -gt 0 ] || return 0
+  kill "${busy_pids[@]}" 2> /dev/null || true
+  wait "${busy_pids[@]}" 2> /dev/null || true
+  busy_pids=()
+}
+bench_conditions() { echo "${BENCH_CONDITIONS:-quiet busy}"; }
+# The machine's load average over the last minute, to print beside a figure.
+load_now() { cut -d' ' -f1 /proc/loadavg; }

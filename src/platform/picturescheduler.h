@@ -3,49 +3,104 @@
 #include "ui/ports/picturequeue.h"
 
 #include <QObject>
-#include <QThreadPool>
-#include <atomic>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
 
-// Loads pictures off the user-interface thread, one at a time. A request
-// that has not started when a newer one arrives is passed over: the newest
-// is loaded next. One under way may finish and is delivered, so that while
-// requests keep coming (keys held down in a list) pictures keep coming too;
-// but once a newer one waits and it has run for longer than kFinishMs and
-// than twice the recent decodes took, it is told it is superseded (see
-// PictureRequest) and stops, freeing its memory.
+// The threads pictures are decoded on, shared by the picture views' queues:
+// one for each core, two at most. Loading stays a pure function of the
+// request (PictureLoader::load) run on these threads; the rules below only
+// choose which requests run, which stop and where their results go.
+//
+// Newest first: a queue's newest request starts at once on a free thread.
+// A decode a newer request overtook is stopped at once (between scanline
+// groups), unless it is nearly done, or unless its queue has shown nothing
+// new for a quarter of a decode while requests keep coming (keys held down in a
+// list): then the one furthest along may finish, so that pictures keep coming
+// while the newest decodes beside it; and once such a picture is shown, the
+// newest decode under way is the next to finish, as soon as it is overtaken. What comes back is shown only when it
+// is newer than what its queue shows already.
+//
+// One decode for one picture: a request for a picture that another queue
+// decodes, or is about to, at a size covering this one is served from that
+// decode, scaled; a request at a larger size takes over a smaller decode of
+// the same picture that is not nearly done, and serves it in turn.
+class PictureWorkers {
+public:
+    // threads: 0 for one per core, two at most.
+    explicit PictureWorkers(const PictureLoader &loader, int threads = 0);
+    ~PictureWorkers();
+    PictureWorkers(const PictureWorkers &) = delete;
+    PictureWorkers &operator=(const PictureWorkers &) = delete;
+
+    int threadCount() const { return int(threads_.size()); }
+
+    // Nearly done: this much of the decode is behind it.
+    static constexpr double kNearlyDone = 0.75;
+    // A queue that has waited this fraction of a recent decode for a new
+    // picture while requests keep coming lets the decode furthest along finish.
+    static constexpr int kStarvingDivisor = 4;
+    // What a decode is taken to last before one was timed.
+    static constexpr int kFirstDecodeMs = 300;
+
+private:
+    friend class PictureScheduler;
+    struct Queue;
+    struct Job;
+    struct Rider;
+
+    void work();
+    void run(const std::shared_ptr<Job> &job);
+    void request(const std::shared_ptr<Queue> &queue, const PictureRequest &request);
+    void cancel(const std::shared_ptr<Queue> &queue);
+    void forget(const std::shared_ptr<Queue> &queue);
+    // With the lock held.
+    double progressOf(const Job &job) const;
+    static std::shared_ptr<Job> jobFor(const Rider &request);
+    void stop(const std::shared_ptr<Job> &job);
+    void deliver(const std::shared_ptr<Queue> &queue, quint64 ticket, const PictureRequest &request,
+                 const Picture &picture);
+
+    const PictureLoader &loader_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::vector<std::shared_ptr<Job>> waiting_;
+    std::vector<std::shared_ptr<Job>> running_;
+    bool ending_ = false;
+    std::vector<std::thread> threads_;
+};
+
+// One picture view's queue over the shared workers: the newest request wins,
+// a superseded decode stops, results come back on the thread that made it.
 class PictureScheduler : public QObject, public PictureQueue {
     Q_OBJECT
 public:
+    // On workers of its own (tests, a lone view).
     explicit PictureScheduler(const PictureLoader &loader, QObject *parent = nullptr);
+    explicit PictureScheduler(std::shared_ptr<PictureWorkers> workers, QObject *parent = nullptr);
     ~PictureScheduler() override;
-
-    static constexpr int kFinishMs = 100;
 
     void request(const PictureRequest &request) override;
     // Forgets what is pending: nothing more is delivered until the next request.
     void cancel() override;
 
 signals:
+    // A stand-in (Picture::standIn) may come first; the picture itself follows.
     void loaded(const PictureRequest &request, const Picture &picture);
 
 private:
-    const PictureLoader &loader_;
-    QThreadPool pool_;
-    struct Tickets {
-        std::atomic<quint64> newest = 0;
-        std::atomic<quint64> cancelled = 0;  // nothing at or below it is delivered
-        std::atomic<qint64> typicalMs = 0;    // how long recent decodes took
-    };
-    std::shared_ptr<Tickets> tickets_ = std::make_shared<Tickets>();
+    std::shared_ptr<PictureWorkers> workers_;
+    std::shared_ptr<PictureWorkers::Queue> queue_;
 };
 
-// The picture views' queues: a PictureScheduler each, over one loader.
+// The picture views' queues: a PictureScheduler each, over one set of workers.
 class PictureSchedulers : public PictureQueues {
 public:
-    explicit PictureSchedulers(const PictureLoader &loader) : loader_(loader) {}
+    explicit PictureSchedulers(const PictureLoader &loader) : workers_(std::make_shared<PictureWorkers>(loader)) {}
     std::unique_ptr<PictureQueue> make(Loaded loaded) const override;
 
 private:
-    const PictureLoader &loader_;
+    std::shared_ptr<PictureWorkers> workers_;
 };

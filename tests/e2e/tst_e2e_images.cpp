@@ -3,7 +3,9 @@
 #include "sandbox.h"
 #include "needs.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <functional>
 #include <QTest>
 
 namespace {
@@ -13,6 +15,42 @@ const QString kTitle = QStringLiteral("^Tarnivox 98 1.0 Beta 1$");
 
 // A 400 x 150 photo whose left half, 200 x 150, is red.
 QByteArray halfRedPhoto() { return fixtures::jpeg(400, 150); }
+
+int darkPixels(const QImage &shot, const QRect &area)
+{
+    int count = 0;
+    const QRect r = area.intersected(shot.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            count += qGray(shot.pixel(x, y)) < 100;
+    return count;
+}
+
+// Screenshots until one shows what is asked for, for up to 30 seconds of
+// the clock (however long each screenshot takes).
+bool waitFor(const std::function<bool(const QImage &)> &shows)
+{
+    QElapsedTimer clock;
+    clock.start();
+    do {
+        if (shows(Desktop::screenshot()))
+            return true;
+        QTest::qWait(100);
+    } while (!clock.hasExpired(30000));
+    return false;
+}
+
+int bluePixels(const QImage &shot, const QRect &area)
+{
+    int count = 0;
+    const QRect r = area.intersected(shot.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const QRgb c = shot.pixel(x, y);
+            count += qBlue(c) > 200 && qRed(c) < 40 && qGreen(c) < 40;
+        }
+    return count;
+}
 }  // namespace
 
 class TestImages : public QObject {
@@ -56,6 +94,44 @@ private slots:
         QVERIFY2(Desktop::waitForRed(sidePanel ? side : tabs, 150 * 150), "the picture did not show where it belongs");
         if (sidePanel)
             QCOMPARE(Desktop::redPixels(Desktop::screenshot(), tabs), 0);
+    }
+
+    // A photo edited after the camera wrote its EXIF thumbnail: the stale
+    // thumbnail (red) may stand in for a moment, but the preview ends as the
+    // picture itself (blue), and stays so.
+    void thePreviewEndsAsThePictureNotItsStaleThumbnail()
+    {
+        Sandbox box;
+        Sandbox driveC;
+        QVERIFY(box.writeBytes("edited.jpg", fixtures::jpegWithThumbnail(fixtures::solidJpeg(800, 600, Qt::blue),
+                                                                         fixtures::solidJpeg(160, 120, Qt::red))));
+        RunningProgram program(driveC.path(), {}, box.path());
+        const QString window = Desktop::waitForWindow(program.process.processId(), kTitle);
+        QVERIFY2(!window.isEmpty(), "the main window did not appear");
+        const QRect r = Desktop::geometry(window);
+        const int menuBar = r.height() - 399;
+        // The Image tab's file list (File1) and its preview square (Image2).
+        const QPoint row(r.x() + (480 + 2680) / 15 + 30, r.y() + menuBar + (840 + 1680) / 15 + 37);
+        const QRect preview(r.x() + (480 + 3385) / 15 + 2, r.y() + menuBar + (840 + 240) / 15 + 28, 1305 / 15, 1305 / 15);
+        // The row is clicked once its name shows, as a person would.
+        const QRect rowText(row.x() - 25, row.y() - 6, 80, 12);
+        QVERIFY2(waitFor([&](const QImage &shot) { return darkPixels(shot, rowText) > 20; }),
+                 "the file list never showed the picture's name");
+        Desktop::xdotool({QStringLiteral("mousemove"), QString::number(row.x()), QString::number(row.y()),
+                          QStringLiteral("click"), QStringLiteral("1")});
+        const int square = preview.width() * preview.height();
+        QImage last;
+        const bool blue = waitFor([&](const QImage &shot) {
+            last = shot;
+            return bluePixels(shot, preview) > square * 9 / 10;
+        });
+        QVERIFY2(blue, qPrintable(QStringLiteral("the preview never showed the picture: %1 blue and %2 red pixels of %3")
+                                      .arg(bluePixels(last, preview))
+                                      .arg(Desktop::redPixels(last, preview))
+                                      .arg(square)));
+        const QImage shot = Desktop::screenshot();
+        QCOMPARE(Desktop::redPixels(shot, preview), 0);
+        QVERIFY(bluePixels(shot, preview) > square * 9 / 10);
     }
 
     void aClickOnThePictureShowsItFullScreen()

@@ -12,6 +12,7 @@
 #include <QImageReader>
 #include <QProcess>
 #include <QTest>
+#include <algorithm>
 #include <atomic>
 
 namespace {
@@ -360,31 +361,65 @@ private slots:
         }
     }
 
-    // A preview comes from the EXIF thumbnail when that covers the preview's
-    // square and has the picture's shape; otherwise the picture is decoded.
-    void exifThumbnailServesThePreview_data()
+    // An EXIF thumbnail that covers the preview's square and has the
+    // picture's shape is offered as a stand-in, for speed; the preview itself
+    // is always the picture's own pixels, which the thumbnail (written before
+    // the picture was edited) may not be.
+    void exifThumbnailOnlyStandsIn_data()
     {
         QTest::addColumn<QByteArray>("thumbnail");
-        QTest::addColumn<bool>("used");
+        QTest::addColumn<bool>("offered");
         QTest::newRow("large enough") << fixtures::solidJpeg(160, 120, Qt::green) << true;
         QTest::newRow("too small") << fixtures::solidJpeg(40, 30, Qt::green) << false;
         QTest::newRow("another shape") << fixtures::solidJpeg(160, 90, Qt::green) << false;
         QTest::newRow("damaged") << QByteArray("\xFF\xD8\xFF\xDB" "garbage, not a picture") << false;
     }
-    void exifThumbnailServesThePreview()
+    void exifThumbnailOnlyStandsIn()
     {
         QFETCH(QByteArray, thumbnail);
-        QFETCH(bool, used);
+        QFETCH(bool, offered);
         const QByteArray bytes = fixtures::jpegWithThumbnail(800, 600, thumbnail);
-        const Picture preview = loadBytes(bytes, "t.jpg", QSize(87, 87));
+        Sandbox box;
+        QVERIFY(box.writeBytes("t.jpg", bytes));
+        QList<Picture> standIns;
+        PictureRequest request{box.file(QStringLiteral("t.jpg")), QSize(87, 87), 15};
+        request.standIn = [&standIns](const Picture &p) { standIns.append(p); };
+        const Picture preview = FilePictureLoader().load(request);
         QVERIFY2(preview.ok, qPrintable(preview.error));
+        QVERIFY(!preview.standIn);
         QCOMPARE(preview.naturalPixels, QSize(800, 600));
         QCOMPARE(preview.image.size(), QSize(87, 87));
-        QCOMPARE(isGreen(preview.image.pixel(20, 40)), used);
-        QCOMPARE(isRed(preview.image.pixel(20, 40)), !used);
+        QVERIFY(isRed(preview.image.pixel(20, 40)));  // the picture's own left half
+        QCOMPARE(standIns.size(), offered ? 1 : 0);
+        if (offered) {
+            QVERIFY(standIns[0].standIn);
+            QCOMPARE(standIns[0].naturalPixels, QSize(800, 600));
+            QCOMPARE(standIns[0].image.size(), QSize(87, 87));
+            QVERIFY(isGreen(standIns[0].image.pixel(20, 40)));
+        }
+        // Without a taker for a stand-in, the thumbnail is not even decoded:
+        // the picture is all there is.
+        const Picture plain = loadBytes(bytes, "t.jpg", QSize(87, 87));
+        QVERIFY(isRed(plain.image.pixel(20, 40)));
         // Shown at its own size, the picture itself is decoded.
         const Picture natural = loadBytes(bytes, "t.jpg");
         QVERIFY(isRed(natural.image.pixel(100, 300)));
+    }
+
+    // A decode reports how far it has come, from the start towards the end.
+    void aJpegDecodeReportsItsProgress()
+    {
+        Sandbox box;
+        QVERIFY(box.writeBytes("big.jpg", fixtures::jpeg(2400, 1600)));
+        QList<double> told;
+        PictureRequest request{box.file(QStringLiteral("big.jpg")), QSize(300, 200), 15};
+        request.progress = [&told](double done) { told.append(done); };
+        const Picture p = FilePictureLoader().load(request);
+        QVERIFY2(p.ok, qPrintable(p.error));
+        QVERIFY(told.size() > 10);
+        QCOMPARE(told.first(), 0.0);
+        QVERIFY(told.last() > 0.9 && told.last() < 1.0);
+        QVERIFY(std::is_sorted(told.begin(), told.end()));
     }
 
     // A decode overtaken by a newer request stops between scanlines.

@@ -410,7 +410,11 @@ QByteArray os2Bmp(int headerSize, int bits, int width, int height)
 
 QByteArray jpegWithThumbnail(int width, int height, const QByteArray &thumbnail)
 {
-    const QByteArray plain = jpeg(width, height);
+    return jpegWithThumbnail(jpeg(width, height), thumbnail);
+}
+
+QByteArray jpegWithThumbnail(const QByteArray &plain, const QByteArray &thumbnail)
+{
     QByteArray tiff("II*\0", 4);
     le32(tiff, 8);    // the first directory follows the header
     le16(tiff, 0);    // with no entries

@@ -40,6 +40,8 @@ QByteArray oneBitColourBmp(int width = 64, int height = 32);
 QByteArray os2Bmp(int headerSize, int bits, int width = 40, int height = 20);
 // A JPEG (red left, blue right) carrying the given JPEG as its EXIF thumbnail.
 QByteArray jpegWithThumbnail(int width, int height, const QByteArray &thumbnail);
+// The given JPEG with the given JPEG put in as its EXIF thumbnail.
+QByteArray jpegWithThumbnail(const QByteArray &picture, const QByteArray &thumbnail);
 QByteArray solidJpeg(int width, int height, const QColor &colour);
 // A header that claims a huge picture and no data to fill it.
 QByteArray bmpClaiming(int width, int height);

@@ -144,6 +144,67 @@ private slots:
         QTRY_COMPARE(previewLoaded.size(), 1);
         QVERIFY(!full.showPictureOf(preview, path, QSize(300, 200)));
     }
+
+    // A photo whose EXIF thumbnail is stale (red; the picture is blue): the
+    // view says it has loaded once, when it shows the picture itself.
+    void loadedComesWithThePictureNotItsThumbnail()
+    {
+        Sandbox box;
+        QVERIFY(box.writeBytes("edited.jpg", fixtures::jpegWithThumbnail(fixtures::solidJpeg(800, 600, Qt::blue),
+                                                                         fixtures::solidJpeg(160, 120, Qt::red))));
+        FilePictureLoader loader;
+        PictureSchedulers pictures(loader);
+        PictureView preview(pictures, 15);
+        preview.resize(87, 87);
+        QColor atLoaded;
+        QSignalSpy loaded(&preview, &PictureView::loaded);
+        connect(&preview, &PictureView::loaded, this, [&] { atLoaded = centreOf(preview); });
+        preview.showPicture(box.file(QStringLiteral("edited.jpg")), QSize(87, 87));
+        QTRY_COMPARE(loaded.size(), 1);
+        QVERIFY2(atLoaded.blue() > 200 && atLoaded.red() < 60, qPrintable(atLoaded.name()));
+        PictureView full(pictures, 15);
+        QVERIFY(full.showPictureOf(preview, box.file(QStringLiteral("edited.jpg")), QSize(87, 87)));
+    }
+
+    // A preview and a viewer asking for the same picture one after the other
+    // (a double click on a row not yet previewed) both show it, whichever
+    // decode serves them.
+    void aPreviewAndAViewerOfOnePictureBothShowIt_data()
+    {
+        QTest::addColumn<bool>("previewFirst");
+        QTest::newRow("the preview first") << true;
+        QTest::newRow("the viewer first") << false;
+    }
+    void aPreviewAndAViewerOfOnePictureBothShowIt()
+    {
+        QFETCH(bool, previewFirst);
+        Sandbox box;
+        QVERIFY(box.writeBytes("big.jpg", fixtures::jpeg(3000, 2000)));
+        const QString path = box.file(QStringLiteral("big.jpg"));
+        FilePictureLoader loader;
+        PictureSchedulers pictures(loader);
+        PictureView preview(pictures, 15), viewer(pictures, 15);
+        preview.resize(87, 87);
+        viewer.resize(300, 200);
+        QSignalSpy previewLoaded(&preview, &PictureView::loaded);
+        QSignalSpy viewerLoaded(&viewer, &PictureView::loaded);
+        if (previewFirst) {
+            preview.showPicture(path, QSize(87, 87));
+            viewer.showPicture(path, {});
+        } else {
+            viewer.showPicture(path, {});
+            preview.showPicture(path, QSize(87, 87));
+        }
+        QTRY_COMPARE(viewerLoaded.size(), 1);
+        QTRY_COMPARE(previewLoaded.size(), 1);
+        QCOMPARE(viewer.naturalSize(), QSize(3000, 2000));
+        QCOMPARE(preview.naturalSize(), QSize(3000, 2000));
+        // Red on the left, blue on the right, in both.
+        QVERIFY(reddish(viewer.grab().toImage().pixelColor(20, 100)));
+        const QImage small = preview.grab().toImage();
+        QVERIFY(reddish(small.pixelColor(10, 43)));
+        QVERIFY(small.pixelColor(77, 43).blue() > 200);
+    }
 };
 
 QTEST_MAIN(TestPictureView)

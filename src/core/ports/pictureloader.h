@@ -8,6 +8,8 @@
 #include <functional>
 #include <memory>
 
+struct Picture;
+
 struct PictureRequest {
     QString path;
     QSize targetPixels;         // empty: the picture's natural size
@@ -15,6 +17,11 @@ struct PictureRequest {
     // Says whether a newer request has made this one pointless, so that long
     // work can stop early; none: the request stands to the end.
     std::function<bool()> superseded = nullptr;
+    // Told, now and then, how much of a long decode is behind it (0 to 1).
+    std::function<void(double done)> progress = nullptr;
+    // Given a quick stand-in (a JPEG's EXIF thumbnail) to show while the
+    // picture itself is decoded; none: nothing but the picture is made.
+    std::function<void(const Picture &standIn)> standIn = nullptr;
 };
 
 struct Picture {
@@ -28,6 +35,9 @@ struct Picture {
     // to be shown are ever held. None for a still picture.
     std::shared_ptr<class FrameStream> animation;
     int delayMs = 0;
+    // Shown only until the picture itself comes: it may differ from it (a
+    // thumbnail the camera wrote before the picture was edited).
+    bool standIn = false;
 };
 
 // An animation's frames after the first, decoded one at a time at the size

@@ -8,6 +8,7 @@
 
 #include <QBuffer>
 #include <QImageReader>
+#include <algorithm>
 #include <csetjmp>
 #include <cmath>
 #include <cstdio>
@@ -24,7 +25,7 @@ namespace {
 constexpr qint64 kPlausiblePixelsPerByte = 4096;
 // How many scanlines, or input rows, pass between two looks at whether the
 // request still stands: a few milliseconds of work at most.
-constexpr int kLinesBetweenChecks = 16;
+constexpr unsigned int kLinesBetweenChecks = 16;
 
 struct ErrorManager {
     jpeg_error_mgr pub;
@@ -120,7 +121,7 @@ bool gatherScans(JpegReader &r, const std::function<bool()> &superseded)
         const int rc = jpeg_consume_input(&r.cinfo);
         if (rc == JPEG_REACHED_EOI || rc == JPEG_SUSPENDED)
             break;
-        if (n % kLinesBetweenChecks == 0 && superseded && superseded()) {
+        if (n % int(kLinesBetweenChecks) == 0 && superseded && superseded()) {
             r.stopped = true;
             return false;
         }
@@ -129,14 +130,22 @@ bool gatherScans(JpegReader &r, const std::function<bool()> &superseded)
     return true;
 }
 
-bool readLines(JpegReader &r, unsigned char *bits, qsizetype bytesPerLine, const std::function<bool()> &superseded)
+bool readLines(JpegReader &r, unsigned char *bits, qsizetype bytesPerLine, const std::function<bool()> &superseded,
+               const std::function<void(double)> &progress)
 {
     if (setjmp(r.error.jump))
         return false;
+    // About kLinesBetweenChecks rows of the stored picture between two
+    // looks, whatever the scale: two output lines at an eighth.
+    const unsigned int every = std::max(1u, kLinesBetweenChecks * r.cinfo.scale_num / r.cinfo.scale_denom);
     while (r.cinfo.output_scanline < r.cinfo.output_height) {
-        if (r.cinfo.output_scanline % kLinesBetweenChecks == 0 && superseded && superseded()) {
-            r.stopped = true;
-            return false;
+        if (r.cinfo.output_scanline % every == 0) {
+            if (superseded && superseded()) {
+                r.stopped = true;
+                return false;
+            }
+            if (progress)
+                progress(double(r.cinfo.output_scanline) / r.cinfo.output_height);
         }
         JSAMPROW row = bits + qsizetype(r.cinfo.output_scanline) * bytesPerLine;
         if (jpeg_read_scanlines(&r.cinfo, &row, 1) != 1)
@@ -218,7 +227,8 @@ struct Decoded {
 // the coefficients of a progressive file, the decoded pixels (twice, when
 // they must be turned) and the copy at the exact target size made from them.
 Decoded decodeStream(QByteArrayView data, const QSize &shownTarget, int orientation,
-                     const std::function<bool()> &superseded, qint64 heldBytes)
+                     const std::function<bool()> &superseded, qint64 heldBytes,
+                     const std::function<void(double)> &progress = nullptr)
 {
     Decoded out;
     JpegReader r;
@@ -291,14 +301,16 @@ Decoded decodeStream(QByteArrayView data, const QSize &shownTarget, int orientat
         out.error = QStringLiteral("Not enough memory for the picture.");
         return out;
     }
-    // A truncated file leaves its missing rows as they were: start from grey.
-    image.fill(QColor(128, 128, 128));
-    if (!readLines(r, image.bits(), image.bytesPerLine(), superseded)) {
+    if (!readLines(r, image.bits(), image.bytesPerLine(), superseded, progress)) {
         out.stopped = r.stopped;
         out.error = r.stopped ? QStringLiteral("A newer picture was asked for.")
                               : QStringLiteral("The JPEG data is damaged: %1").arg(r.message());
         return out;
     }
+    // Rows a truncated file did not reach are grey (only those: the pixels
+    // are written once, not cleared first).
+    for (int y = int(r.cinfo.output_scanline); y < image.height(); ++y)
+        std::fill_n(reinterpret_cast<QRgb *>(image.scanLine(y)), image.width(), qRgb(128, 128, 128));
     out.image = oriented(std::move(image), turn);
     return out;
 }
@@ -329,22 +341,31 @@ Picture decodeJpeg(const QByteArray &bytes, const PictureRequest &request)
     const std::optional<QSize> natural = jpegNaturalSize(bytes, &picture.error);
     if (!natural)
         return picture;
-    if (exif.thumbnail && !request.targetPixels.isEmpty()
+    // A thumbnail is only a stand-in: the camera wrote it, and the picture
+    // may have been edited since. It is shown while the picture itself is
+    // decoded, which always follows.
+    if (request.standIn && exif.thumbnail && !request.targetPixels.isEmpty()
         && thumbnailServes(*exif.thumbnail, *natural, request.targetPixels, exif.orientation)) {
         const Decoded thumb =
             decodeStream(*exif.thumbnail, request.targetPixels, exif.orientation, request.superseded, bytes.size());
-        if (!thumb.image.isNull()) {
-            picture.image = thumb.image;
-            picture.naturalPixels = *natural;
-            picture.ok = true;
-            return picture;
-        }
         if (thumb.stopped) {
             picture.error = thumb.error;
             return picture;
         }
+        if (!thumb.image.isNull()) {
+            Picture standIn;
+            standIn.image = thumb.image.size() == request.targetPixels
+                                ? thumb.image
+                                : thumb.image.scaled(request.targetPixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            standIn.naturalPixels = *natural;
+            standIn.naturalTwips = QSizeF(*natural) * request.twipsPerPixel;
+            standIn.ok = true;
+            standIn.standIn = true;
+            request.standIn(standIn);
+        }
     }
-    const Decoded whole = decodeStream(bytes, request.targetPixels, exif.orientation, request.superseded, bytes.size());
+    const Decoded whole =
+        decodeStream(bytes, request.targetPixels, exif.orientation, request.superseded, bytes.size(), request.progress);
     if (whole.image.isNull()) {
         picture.error = whole.error;
         return picture;

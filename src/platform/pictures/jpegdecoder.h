@@ -6,8 +6,9 @@
 
 // JPEG through libjpeg-turbo, straight into 32-bit pixels, scaled in the
 // decoder (DCT scaling) to the smallest scale that covers the target and
-// fits the memory budget. The EXIF orientation is applied; an EXIF thumbnail
-// that covers the target is shown instead of decoding the whole picture.
+// fits the memory budget. The EXIF orientation is applied. An EXIF thumbnail
+// that covers the target is handed to the request's stand-in, when it asks
+// for one, before the picture itself is decoded; it is never the result.
 // What a truncated file holds is shown. A superseded request stops between
 // scanlines.
 Picture decodeJpeg(const QByteArray &bytes, const PictureRequest &request);

@@ -38,7 +38,7 @@ void PictureView::showPicture(const QString &path, const QSize &targetPixels, Re
 
 bool PictureView::showPictureOf(const PictureView &other, const QString &path, const QSize &targetPixels)
 {
-    if (other.frame_.isNull() || other.stream_ || other.shownPath_ != path)
+    if (other.frame_.isNull() || other.stream_ || other.standIn_ || other.shownPath_ != path)
         return false;
     // Decoded at the natural size (as far as the memory budget allowed), or
     // at least as large as this request wants.
@@ -53,6 +53,7 @@ bool PictureView::showPictureOf(const PictureView &other, const QString &path, c
     requestedPath_ = shownPath_ = path;
     requestedTarget_ = targetPixels;
     shownTarget_ = other.shownTarget_;
+    standIn_ = false;
     frame_ = other.frame_;  // shared, not copied
     natural_ = other.natural_;
     shownWidgetSize_ = size();
@@ -82,12 +83,15 @@ void PictureView::take(const PictureRequest &request, const Picture &picture)
     shownWidgetSize_ = size();
     natural_ = picture.naturalPixels;
     stream_ = picture.animation;
+    standIn_ = picture.standIn;
     if (stream_) {
         animation_.start(frameDelay(picture.delayMs));
         decodeNextFrame();
     }
     update();
-    emit loaded();
+    // A stand-in shows while the picture itself comes; that one is loaded.
+    if (!standIn_)
+        emit loaded();
 }
 
 void PictureView::stopAnimation()

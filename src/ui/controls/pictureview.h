@@ -61,6 +61,7 @@ private:
     QSize shownTarget_;
     QSize shownWidgetSize_;
     QSize natural_;
+    bool standIn_ = false;  // the frame is a stand-in until the picture comes
     // An animation: the stream of frames, the next frame once decoded, and
     // whether it is due already. generation_ tells frames of an older
     // picture apart.
