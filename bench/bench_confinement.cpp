@@ -1,0 +1,64 @@
+// One process's figures for bench/confinement.sh, which runs it confined and
+// with TARNIVOX_UNCONFINED=1 in turn: the median milliseconds of a JPEG's
+// preview (the 87 x 87 square) and of a metafile's preview, each decoded as
+// the program decodes them, and the first metafile's, which includes
+// starting the metafile helper (and its confining itself).
+//   bench_confinement JPEG [REPEATS]
+#include "picturefixtures.h"
+#include "platform/pictures/picturedecoder.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+// Milliseconds of one decode; negative when it failed.
+double decodeMs(const QByteArray &bytes, QSize target)
+{
+    QElapsedTimer t;
+    t.start();
+    const Picture p = decodePicture(bytes, {QString(), target, 15});
+    const double ms = t.nsecsElapsed() / 1e6;
+    if (!p.ok) {
+        std::fprintf(stderr, "decode failed: %s\n", qPrintable(p.error));
+        return -1;
+    }
+    return ms;
+}
+
+double medianMs(const QByteArray &bytes, QSize target, int repeats)
+{
+    std::vector<double> times;
+    for (int i = 0; i < repeats; ++i) {
+        const double ms = decodeMs(bytes, target);
+        if (ms < 0)
+            return -1;
+        times.push_back(ms);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char *argv[])
+{
+    QGuiApplication app(argc, argv);
+    if (argc < 2)
+        return 2;
+    QFile f(QString::fromLocal8Bit(argv[1]));
+    if (!f.open(QIODevice::ReadOnly))
+        return 1;
+    const QByteArray jpeg = f.readAll();
+    const int repeats = argc > 2 ? std::atoi(argv[2]) : 9;
+    const QByteArray metafile = fixtures::placeableWmf(1000, fixtures::Shape::Ellipse);
+    const QSize preview(87, 87);
+    std::printf("metafile-first %.2f\n", decodeMs(metafile, preview));
+    std::printf("metafile-preview %.2f\n", medianMs(metafile, preview, repeats));
+    std::printf("jpeg-preview %.2f\n", medianMs(jpeg, preview, repeats));
+    return 0;
+}
