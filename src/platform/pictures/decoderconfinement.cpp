@@ -7,6 +7,7 @@
 #include <QImageReader>
 #include <QThread>
 #include <QThreadPool>
+#include <algorithm>
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
