@@ -12,6 +12,8 @@
 #include <QGuiApplication>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
+#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -30,17 +32,44 @@ double decodeMs(const QByteArray &bytes, QSize target)
     return ms;
 }
 
-double medianMs(const QByteArray &bytes, QSize target, int repeats)
+double processCpuMs()
 {
-    std::vector<double> times;
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+long minorFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+struct Figures {
+    double wallMs = -1;  // median
+    double cpuMs = -1;   // median of the process's processor time, all threads
+    long faults = 0;     // median of the minor page faults
+};
+
+Figures medianFigures(const QByteArray &bytes, QSize target, int repeats)
+{
+    std::vector<double> times, cpu;
+    std::vector<long> faults;
     for (int i = 0; i < repeats; ++i) {
+        const double cpu0 = processCpuMs();
+        const long faults0 = minorFaults();
         const double ms = decodeMs(bytes, target);
         if (ms < 0)
-            return -1;
+            return {};
         times.push_back(ms);
+        cpu.push_back(processCpuMs() - cpu0);
+        faults.push_back(minorFaults() - faults0);
     }
     std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    std::sort(cpu.begin(), cpu.end());
+    std::sort(faults.begin(), faults.end());
+    return {times[times.size() / 2], cpu[cpu.size() / 2], faults[faults.size() / 2]};
 }
 
 }  // namespace
@@ -58,7 +87,11 @@ int main(int argc, char *argv[])
     const QByteArray metafile = fixtures::placeableWmf(1000, fixtures::Shape::Ellipse);
     const QSize preview(87, 87);
     std::printf("metafile-first %.2f\n", decodeMs(metafile, preview));
-    std::printf("metafile-preview %.2f\n", medianMs(metafile, preview, repeats));
-    std::printf("jpeg-preview %.2f\n", medianMs(jpeg, preview, repeats));
+    const Figures drawn = medianFigures(metafile, preview, repeats);
+    std::printf("metafile-preview %.2f\n", drawn.wallMs);
+    const Figures decoded = medianFigures(jpeg, preview, repeats);
+    std::printf("jpeg-preview %.2f\n", decoded.wallMs);
+    std::printf("jpeg-preview-cpu %.2f\n", decoded.cpuMs);
+    std::printf("jpeg-preview-faults %ld\n", decoded.faults);
     return 0;
 }

@@ -4,8 +4,9 @@
 # helper unconfined), in the same run, each pair taken one after the other
 # so that the machine's load falls on both alike.
 #
-# - the JPEG preview (87 x 87, in process) and the metafile preview (through
-#   the helper), medians of REPEATS decodes in each of ROUNDS processes;
+# - the JPEG preview (87 x 87, in process), as wall time and as the
+#   process's processor time, and the metafile preview (through the
+#   helper), medians of REPEATS decodes in each of ROUNDS processes;
 # - the metafile helper's start: the first metafile a process draws, which
 #   starts the helper (and, confined, its sandbox);
 # - the browsing rate (bench/browsing.sh: previews painted a second while
@@ -30,12 +31,13 @@ for _ in $(seq "$rounds"); do
 done
 figure() { awk -v k="$1" '$1 == k { print $2 }' "$work/$2" | median; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (a > 0 && b > 0) printf "%.3f", a / b }'; }
-for what in jpeg-preview metafile-preview metafile-first; do
+for what in jpeg-preview jpeg-preview-cpu metafile-preview metafile-first; do
   c=$(figure "$what" confined) u=$(figure "$what" unconfined)
   r=$(ratio "$c" "$u")
   printf "  %-18s confined %8.2f ms   unconfined %8.2f ms   ratio %s\n" "$what" "$c" "$u" "$r"
   case $what in
     jpeg-preview) goal "the JPEG preview confined / unconfined" "$r" at-most 1.05 ;;
+    jpeg-preview-cpu) echo "                     (processor time of all the process's threads: what a loaded machine's waits leave out)" ;;
     metafile-preview) goal "the metafile preview confined / unconfined" "$r" at-most 1.05 ;;
     metafile-first) echo "                     (the first includes starting the helper; no goal)" ;;
   esac

@@ -42,6 +42,10 @@ QString filterDecoderCalls()
     ok = ok && seccomp_rule_add(filter, SCMP_ACT_ERRNO(ENOTTY), SCMP_SYS(ioctl), 0) == 0;
     // The filter is the calling thread's alone (no SECCOMP_FILTER_FLAG_TSYNC).
     ok = ok && seccomp_attr_set(filter, SCMP_FLTATR_CTL_TSYNC, 0) == 0;
+    // Kernels that turn off speculative store bypass for every filtered
+    // thread would slow decoding for nothing: the thread shares the
+    // program's memory, which that mitigation would keep from it.
+    seccomp_attr_set(filter, SCMP_FLTATR_CTL_SSB, 1);
     ok = ok && seccomp_load(filter) == 0;
     seccomp_release(filter);
     return ok ? QString() : QStringLiteral("no seccomp filter");
