@@ -5,7 +5,6 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QImageReader>
-#include <QThread>
 #include <QThreadPool>
 #include <algorithm>
 #include <condition_variable>
@@ -102,7 +101,10 @@ private:
         qAddPostRoutine([] { DecoderThreads::instance().stop(); });
     }
 
-    static int maxThreads() { return std::clamp(QThread::idealThreadCount(), 2, 4); }
+    // As many as decode at once: each picture view's worker and each
+    // animation asks for one, and one waiting behind another view's long
+    // decode would be late. A thread is made only when every one is busy.
+    static constexpr int maxThreads() { return 8; }
 
     void serve()
     {
