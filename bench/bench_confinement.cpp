@@ -2,9 +2,11 @@
 // with TARNIVOX_UNCONFINED=1 in turn: the median milliseconds of a JPEG's
 // preview (the 87 x 87 square) and of a metafile's preview, each decoded as
 // the program decodes them, and the first metafile's, which includes
-// starting the metafile helper (and its confining itself).
+// starting the metafile helper (and its confining itself), and the hand-over
+// of a job to a decoder thread and back (median and 90th percentile).
 //   bench_confinement JPEG [REPEATS]
 #include "picturefixtures.h"
+#include "platform/pictures/decoderconfinement.h"
 #include "platform/pictures/picturedecoder.h"
 
 #include <QElapsedTimer>
@@ -93,5 +95,16 @@ int main(int argc, char *argv[])
     std::printf("jpeg-preview %.2f\n", decoded.wallMs);
     std::printf("jpeg-preview-cpu %.2f\n", decoded.cpuMs);
     std::printf("jpeg-preview-faults %ld\n", decoded.faults);
+    // The hand-over alone: an empty job to a decoder thread and back.
+    std::vector<double> handovers;
+    for (int i = 0; i < 200; ++i) {
+        QElapsedTimer t;
+        t.start();
+        runConfined([] {});
+        handovers.push_back(t.nsecsElapsed() / 1e6);
+    }
+    std::sort(handovers.begin(), handovers.end());
+    std::printf("handover %.3f\n", handovers[handovers.size() / 2]);
+    std::printf("handover-p90 %.3f\n", handovers[handovers.size() * 9 / 10]);
     return 0;
 }
