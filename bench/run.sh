@@ -62,6 +62,10 @@ echo "== browsing 200 JPEGs of 24 MP with a key held down (30 a second)"
 step bash "$here/bench/browsing.sh" "$here/$build"
 
 echo
+echo "== the decoders' sandbox against none, in the same run"
+step bash "$here/bench/confinement.sh" "$here/$build" "$data/images/big.jpg"
+
+echo
 echo "== file list of a 100,000-file folder"
 listing() {
   local out

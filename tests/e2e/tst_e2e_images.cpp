@@ -3,6 +3,7 @@
 #include "sandbox.h"
 #include "needs.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <functional>
@@ -50,6 +51,18 @@ int bluePixels(const QImage &shot, const QRect &area)
             count += qBlue(c) > 200 && qRed(c) < 40 && qGreen(c) < 40;
         }
     return count;
+}
+
+// A field of a thread's status as the kernel reports it ("Seccomp", "NoNewPrivs").
+QByteArray threadStatus(qint64 pid, const QString &tid, const QByteArray &name)
+{
+    QFile status(QStringLiteral("/proc/%1/task/%2/status").arg(pid).arg(tid));
+    if (!status.open(QIODevice::ReadOnly))
+        return {};
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(name + ':'))
+            return line.mid(name.size() + 1).trimmed();
+    return {};
 }
 }  // namespace
 
@@ -157,6 +170,40 @@ private slots:
         QVERIFY2(!Desktop::waitForWindow(program.process.processId(), kTitle, 5000).isEmpty(),
                  "the main window went with the full-screen one");
         QTRY_COMPARE(program.process.state(), QProcess::Running);  // events handled: Starting has turned Running
+    }
+
+    // The picture shown was decoded on a confined thread: the kernel reports
+    // the decoder threads under seccomp without new privileges, and the
+    // window's thread free of both.
+    void thePictureShownWasDecodedConfined()
+    {
+#ifndef Q_OS_LINUX
+        QSKIP("the decoder threads are confined on Linux");
+#endif
+        TARNIVOX_NEED(QFile::exists(QStringLiteral("/proc/self/status")), "/proc");
+        Sandbox box;
+        QVERIFY(box.writeBytes("photo.jpg", halfRedPhoto()));
+        RunningProgram program(box.file(QStringLiteral("drive_c")), {box.file(QStringLiteral("photo.jpg"))}, box.path());
+        const qint64 pid = program.process.processId();
+        const QString window = Desktop::waitForWindow(pid, kTitle);
+        QVERIFY(!window.isEmpty());
+        QVERIFY2(Desktop::waitForRed(Desktop::geometry(window), 150 * 150), "the picture did not show");
+        QStringList decoders;
+        for (const QString &tid : QDir(QStringLiteral("/proc/%1/task").arg(pid)).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile comm(QStringLiteral("/proc/%1/task/%2/comm").arg(pid).arg(tid));
+            if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "tarnivox-decode")
+                decoders << tid;
+        }
+        if (threadStatus(pid, QString::number(pid), "Seccomp").isEmpty())
+            QSKIP("this kernel reports no seccomp state");
+        QVERIFY2(!decoders.isEmpty(), "no decoder thread");
+        for (const QString &tid : std::as_const(decoders)) {
+            QCOMPARE(threadStatus(pid, tid, "Seccomp"), QByteArray("2"));
+            QCOMPARE(threadStatus(pid, tid, "NoNewPrivs"), QByteArray("1"));
+        }
+        // The window's thread is the process's first.
+        QCOMPARE(threadStatus(pid, QString::number(pid), "Seccomp"), QByteArray("0"));
+        QCOMPARE(threadStatus(pid, QString::number(pid), "NoNewPrivs"), QByteArray("0"));
     }
 };
 

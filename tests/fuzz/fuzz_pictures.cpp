@@ -1,5 +1,7 @@
 // libFuzzer target over the whole picture decoder: every format's reader,
 // the metafile libraries among them, at natural size and at a target size.
+// The readers run where the program runs them, on the confined decoder
+// threads (decoderconfinement.h), so their sandbox is fuzzed with them.
 //
 // Each input is held to a memory ceiling: the heap it holds at its peak,
 // counted through the sanitizer's allocation hooks, may grow by no more than

@@ -1,5 +1,7 @@
 #include "platform/pictures/gifdecoder.h"
 
+#include "platform/pictures/decoderconfinement.h"
+
 #include <QMutexLocker>
 #include <algorithm>
 #include <cstring>
@@ -214,12 +216,15 @@ bool GifFrames::first(QImage *frame, int *delayMs)
 bool GifFrames::next(QImage *frame, int *delayMs)
 {
     QMutexLocker lock(&mutex_);
-    if (read(frame, delayMs))
-        return true;
-    // Past the last frame, or a damaged one: from the first again.
-    if (!restart())
-        return false;
-    return read(frame, delayMs);
+    // Later frames are decoded confined, as the first was.
+    bool read = false;
+    runConfined([&] {
+        read = this->read(frame, delayMs);
+        // Past the last frame, or a damaged one: from the first again.
+        if (!read && restart())
+            read = this->read(frame, delayMs);
+    });
+    return read;
 }
 
 bool GifFrames::animated(const QByteArray &bytes)

@@ -89,4 +89,6 @@ PictureBudgetScope::PictureBudgetScope() : outer_(held)
         held = std::max<qint64>(1, pictureMemoryBudget());
 }
 
+PictureBudgetScope::PictureBudgetScope(qint64 budget) : outer_(held) { held = std::max<qint64>(1, budget); }
+
 PictureBudgetScope::~PictureBudgetScope() { held = outer_; }

@@ -13,6 +13,9 @@ qint64 pictureMemoryBudget();
 class PictureBudgetScope {
 public:
     PictureBudgetScope();
+    // Holds `budget`, measured on another thread (a decode handed to a
+    // decoder thread keeps its caller's budget).
+    explicit PictureBudgetScope(qint64 budget);
     ~PictureBudgetScope();
     PictureBudgetScope(const PictureBudgetScope &) = delete;
     PictureBudgetScope &operator=(const PictureBudgetScope &) = delete;

@@ -19,7 +19,9 @@
 
 int main(int argc, char **argv)
 {
-    const bool ownNetwork = leaveNetwork();
+    // TARNIVOX_UNCONFINED=1 (for measuring what the sandbox costs): none.
+    const bool confine = qEnvironmentVariableIntValue("TARNIVOX_UNCONFINED") != 1;
+    const bool ownNetwork = confine && leaveNetwork();
     // A drawing is at most 16 megapixels; this leaves room for the libraries'
     // own work, and their leaks over many drawings, and none for a runaway.
     // AddressSanitizer's shadow memory alone is larger, so a sanitized build
@@ -36,8 +38,8 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     (void)QFontDatabase::families();
-    QString unconfined = confineHelper();
-    if (!ownNetwork)
+    QString unconfined = confine ? confineHelper() : QStringLiteral("TARNIVOX_UNCONFINED=1");
+    if (confine && !ownNetwork)
         unconfined = unconfined.isEmpty() ? QStringLiteral("no network namespace") : QStringLiteral("no network namespace, ") + unconfined;
     if (!unconfined.isEmpty())
         std::fprintf(stderr, "tarnivox-metafiles: drawing less confined than it should be: %s\n", qPrintable(unconfined));

@@ -3,6 +3,7 @@
 #include "core/picturebudget.h"
 #include "formats/pictureformat.h"
 #include "formats/wmfframe.h"
+#include "platform/pictures/decoderconfinement.h"
 #include "platform/pictures/jpegdecoder.h"
 #include "platform/pictures/memorybudget.h"
 #include "platform/pictures/metafilerenderer.h"
@@ -51,18 +52,20 @@ Picture decodePicture(const QByteArray &bytes, const PictureRequest &request)
         return picture;
     }
     const QSize target = request.targetPixels;
+    // The decoders of others' code run confined; metafiles are drawn by the
+    // helper process, which confines itself.
     switch (detectPictureFormat(bytes)) {
-    case PictureFormat::Jpeg: picture = decodeJpeg(bytes, request); break;
-    case PictureFormat::Bmp: picture = decodeRaster(bytes, "bmp", target); break;
+    case PictureFormat::Jpeg: picture = decodeConfined([&] { return decodeJpeg(bytes, request); }); break;
+    case PictureFormat::Bmp: picture = decodeConfined([&] { return decodeRaster(bytes, "bmp", target); }); break;
     case PictureFormat::PackedDib:
         if (bmp)
-            picture = decodeRaster(*bmp, "bmp", target);
+            picture = decodeConfined([&] { return decodeRaster(*bmp, "bmp", target); });
         else
             picture.error = QStringLiteral("The bitmap's header is damaged.");
         break;
-    case PictureFormat::Gif: picture = decodeRaster(bytes, "gif", target); break;
+    case PictureFormat::Gif: picture = decodeConfined([&] { return decodeRaster(bytes, "gif", target); }); break;
     case PictureFormat::Icon:
-    case PictureFormat::Cursor: picture = decodeIcon(bytes, target); break;
+    case PictureFormat::Cursor: picture = decodeConfined([&] { return decodeIcon(bytes, target); }); break;
     case PictureFormat::Wmf:
     case PictureFormat::PlaceableWmf: picture = renderMetafile(bytes, request, false); break;
     case PictureFormat::Emf: picture = renderMetafile(bytes, request, true); break;

@@ -2,6 +2,7 @@
 
 #include "core/picturebudget.h"
 #include "formats/pictureformat.h"
+#include "platform/pictures/decoderconfinement.h"
 #include "platform/pictures/gifdecoder.h"
 #include "platform/pictures/memorybudget.h"
 
@@ -116,8 +117,11 @@ Picture decodeRaster(const QByteArray &bytes, const char *format, const QSize &t
 
 Picture decodeBitmapFrom(QIODevice *device, const QSize &target)
 {
-    QImageReader reader(device, "bmp");
-    return readStill(reader, target, 0);
+    // The file is open already: the decoder thread reads it as it streams.
+    return decodeConfined([&] {
+        QImageReader reader(device, "bmp");
+        return readStill(reader, target, 0);
+    });
 }
 
 Picture decodeIcon(const QByteArray &bytes, const QSize &target)

@@ -1,0 +1,172 @@
+#include "platform/pictures/decoderconfinement.h"
+
+#include "platform/pictures/memorybudget.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QImageReader>
+#include <QThreadPool>
+#include <algorithm>
+#include <condition_variable>
+#include <cstdio>
+#include <deque>
+#include <mutex>
+
+#ifdef Q_OS_LINUX
+#include <sys/prctl.h>
+#endif
+
+namespace {
+
+thread_local bool decoderThread = false;
+
+// Qt's image plugins the decoders use, loaded while a thread may still
+// open files.
+void loadImagePlugins()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        for (const char *format : {"bmp", "gif", "ico", "cur", "jpeg"}) {
+            QByteArray bytes(16, '\0');
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::ReadOnly);
+            QImageReader reader(&buffer, format);
+            reader.canRead();
+        }
+    });
+}
+
+void sayOnce(const QString &what)
+{
+    static std::once_flag once;
+    std::call_once(once, [&] { std::fprintf(stderr, "tarnivox: %s\n", qPrintable(what)); });
+}
+
+bool unconfinedAsked()
+{
+    static const bool asked = qEnvironmentVariableIntValue("TARNIVOX_UNCONFINED") == 1;
+    return asked;
+}
+
+class DecoderThreads {
+public:
+    static DecoderThreads &instance()
+    {
+        static DecoderThreads threads;
+        return threads;
+    }
+
+    ~DecoderThreads() { stop(); }
+
+    bool run(const std::function<void()> &work)
+    {
+        Job job{&work, pictureMemoryBudget()};
+        std::unique_lock lock(mutex_);
+        if (stopping_)
+            return false;
+        queue_.push_back(&job);
+        if (idle_ == 0 && threads_ < maxThreads()) {
+            ++threads_;
+            // One more thread in the pool for each of these that never returns.
+            QThreadPool *pool = QThreadPool::globalInstance();
+            pool->setMaxThreadCount(pool->maxThreadCount() + 1);
+            pool->start([this] { serve(); });
+        }
+        wake_.notify_one();
+        finished_.wait(lock, [&] { return job.done; });
+        return true;
+    }
+
+    void stop()
+    {
+        std::unique_lock lock(mutex_);
+        stopping_ = true;
+        wake_.notify_all();
+        finished_.wait(lock, [&] { return threads_ == 0; });
+    }
+
+private:
+    struct Job {
+        const std::function<void()> *work;
+        qint64 budget;
+        bool done = false;
+    };
+
+    DecoderThreads()
+    {
+        // The global pool outlives these threads: made first, it is ended
+        // after them; and the application's end, which waits for the pool,
+        // ends them first.
+        QThreadPool::globalInstance();
+        qAddPostRoutine([] { DecoderThreads::instance().stop(); });
+    }
+
+    // As many as decode at once: each picture view's worker and each
+    // animation asks for one, and one waiting behind another view's long
+    // decode would be late. A thread is made only when every one is busy.
+    static constexpr int maxThreads() { return 8; }
+
+    void serve()
+    {
+#ifdef Q_OS_LINUX
+        ::prctl(PR_SET_NAME, "tarnivox-decode", 0, 0, 0);
+#endif
+        loadImagePlugins();
+        if (const QString missing = confineDecoderThread(); !missing.isEmpty())
+            sayOnce(QStringLiteral("picture decoders run without part of their sandbox (%1)").arg(missing));
+        decoderThread = true;
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            ++idle_;
+            wake_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+            --idle_;
+            if (queue_.empty())
+                break;
+            Job *job = queue_.front();
+            queue_.pop_front();
+            lock.unlock();
+            {
+                const PictureBudgetScope budget(job->budget);
+                (*job->work)();
+            }
+            lock.lock();
+            job->done = true;
+            finished_.notify_all();
+        }
+        --threads_;
+        finished_.notify_all();
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_, finished_;
+    std::deque<Job *> queue_;
+    int threads_ = 0;
+    int idle_ = 0;
+    bool stopping_ = false;
+};
+
+}  // namespace
+
+bool runConfined(const std::function<void()> &work)
+{
+    if (decoderThread) {
+        work();
+        return true;
+    }
+    if (unconfinedAsked()) {
+        sayOnce(QStringLiteral("TARNIVOX_UNCONFINED=1: picture decoders run unconfined"));
+        work();
+        return true;
+    }
+    return DecoderThreads::instance().run(work);
+}
+
+Picture decodeConfined(const std::function<Picture()> &decode)
+{
+    Picture picture;
+    if (!runConfined([&] { picture = decode(); }))
+        picture.error = QStringLiteral("The picture could not be decoded: the program is ending.");
+    return picture;
+}
+
+bool onDecoderThread() { return decoderThread; }
