@@ -2,6 +2,8 @@
 // reads, the hostile ones among them, MIDI, wave and video files.
 //   make_soak_media FOLDER
 // Prints the hostile pictures' names, one a line, in the list's order.
+//   make_soak_media --gif FILE
+// Writes only the GIF of a 5000 x 5000 screen with forty 1 x 1 frames.
 #include "mediafixtures.h"
 #include "picturefixtures.h"
 
@@ -20,11 +22,22 @@ bool write(const QString &path, const QByteArray &bytes)
     return !bytes.isEmpty() && f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
+// Under a kilobyte: forty blue 1 x 1 frames, a tenth of a second each, on a
+// screen of 5000 x 5000.
+QByteArray hugeScreenGif()
+{
+    QByteArray screen = fixtures::gif(1, 1, QList<QColor>(40, Qt::blue));
+    screen.replace(6, 4, QByteArray("\x88\x13\x88\x13", 4));
+    return screen;
+}
+
 }  // namespace
 
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    if (argc == 3 && qstrcmp(argv[1], "--gif") == 0)
+        return write(QString::fromLocal8Bit(argv[2]), hugeScreenGif()) ? 0 : 1;
     if (argc < 2)
         return 2;
     const QString folder = QString::fromLocal8Bit(argv[1]);
@@ -59,11 +72,7 @@ int main(int argc, char *argv[])
         ok &= sparse.open(QIODevice::WriteOnly) && sparse.write("\xFF\xD8\xFF", 3) == 3 && sparse.resize(qint64(900) << 20);
     }
     ok &= write(at("p22-jpeg-claiming-16384x16384.jpg"), fixtures::jpegClaiming(16384, 16384));
-    {
-        QByteArray screen = fixtures::gif(1, 1, QList<QColor>(40, Qt::blue));
-        screen.replace(6, 4, QByteArray("\x88\x13\x88\x13", 4));  // a 5000 x 5000 screen, forty 1 x 1 frames
-        ok &= write(at("p23-gif-screen-5000x5000.gif"), screen);
-    }
+    ok &= write(at("p23-gif-screen-5000x5000.gif"), hugeScreenGif());
     ok &= write(at("p24-photo-6000x4000.jpg"), fixtures::jpeg(6000, 4000));
 
     // Sound: short, so that a file also ends now and then while the keys move.

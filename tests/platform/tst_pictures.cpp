@@ -553,6 +553,24 @@ private slots:
                 QVERIFY(p.animation->next(&frame, &delay));
             QCOMPARE(frame.convertToFormat(QImage::Format_ARGB32), expected[i]);
         }
+        // Round again twice, each frame let go of before the next is asked
+        // for (as the window does), then twice more with every frame kept:
+        // a frame handed out never changes afterwards, whichever buffer the
+        // next is composed in.
+        for (int i = 0; i < 2 * expected.size(); ++i) {
+            frame = QImage();
+            int delay = 0;
+            QVERIFY(p.animation->next(&frame, &delay));
+            QCOMPARE(frame.convertToFormat(QImage::Format_ARGB32), expected[i % expected.size()]);
+        }
+        QList<QImage> kept;
+        for (int i = 0; i < 2 * expected.size(); ++i) {
+            int delay = 0;
+            QVERIFY(p.animation->next(&frame, &delay));
+            kept << frame;
+        }
+        for (int i = 0; i < kept.size(); ++i)
+            QCOMPARE(kept[i].convertToFormat(QImage::Format_ARGB32), expected[i % expected.size()]);
     }
 
     void failures_data()
