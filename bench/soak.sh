@@ -4,9 +4,11 @@
 # window under a private X display, by real key presses (xdotool: Down and
 # Enter in the kind's file list, as a person holding them down, ~36 opens a
 # second), a fresh program for each kind. Read from outside at 0, $SOAK_FIRST
-# (100) and $SOAK_OPENS opens, each time after $SOAK_SETTLE seconds at rest:
-# resident memory and threads (/proc/PID/status) and the program's
-# connections to the sound server (`pactl list clients`, by process id).
+# (100) and $SOAK_OPENS opens, each time after $SOAK_SETTLE (12) seconds, when
+# the last file opened has ended (the longest lasts 7.5 s) and what a player
+# keeps a moment after it has been let go of: resident memory and threads
+# (/proc/PID/status) and the program's connections to the sound server
+# (`pactl list clients`, by process id).
 # Then, in the pictures' program, each hostile picture alone: the peak of its
 # resident memory above what the program held before it (the kernel's VmHWM,
 # reset through /proc/PID/clear_refs), against the picture budget.
@@ -36,7 +38,7 @@ set -euo pipefail
 build=$(cd "$1" && pwd)
 opens=${SOAK_OPENS:-1000}
 first=${SOAK_FIRST:-100}
-settle=${SOAK_SETTLE:-5}
+settle=${SOAK_SETTLE:-12}
 tolerance_mb=${SOAK_TOLERANCE_MB:-16}
 cage_mb=${SOAK_MEMORY_MB:-300}
 kinds=${SOAK_KINDS:-pictures music sound video}
