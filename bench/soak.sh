@@ -6,9 +6,9 @@
 # second), a fresh program for each kind. Read from outside at 0, $SOAK_FIRST
 # (100) and $SOAK_OPENS opens, each time after $SOAK_SETTLE (12) seconds, when
 # the last file opened has ended (the longest lasts 7.5 s) and what a player
-# keeps a moment after it has been let go of: resident memory and threads
-# (/proc/PID/status) and the program's connections to the sound server
-# (`pactl list clients`, by process id).
+# keeps a moment after it has been let go of: resident memory, threads and
+# open file descriptors (/proc/PID) and the program's connections to the
+# sound server (`pactl list clients`, by process id).
 # Then, in the pictures' program, each hostile picture alone: the peak of its
 # resident memory above what the program held before it (the kernel's VmHWM,
 # reset through /proc/PID/clear_refs), against the picture budget.
@@ -26,7 +26,8 @@
 #    an open (900 opens) passes it, and the leaks this catches are far larger
 #    (a wave file's player once kept 400 kB an open).
 #  - threads grow by at most 2 (a pool's idle worker may or may not have
-#    expired when it is read);
+#    expired when it is read), open file descriptors by at most 4 (a thread's
+#    wake-up pipe, a cache file);
 #  - sound server connections do not grow, and never pass 3 on the way
 #    (read after every 100 opens; the server takes 64 in all);
 #  - the program is alive at the end, never killed for want of memory;
@@ -107,6 +108,7 @@ oom_kills() {
   cat "$group/memory.oom_control" "$group/memory.events" 2> /dev/null | awk '$1 == "oom_kill" { n = $2 } END { print n + 0 }'
 }
 
+fds() { ls "/proc/$1/fd" 2> /dev/null | wc -l; }
 status_field() { awk -v f="$2:" '$1 == f { print $2 }' "/proc/$1/status" 2> /dev/null; }
 clients() {
   [ -n "$pulse_started" ] || { echo 0; return; }
@@ -153,13 +155,13 @@ send_opens() {
 
 alive() { kill -0 "$program" 2> /dev/null; }
 
-# "rss-kB threads clients" after $settle seconds at rest. With SOAK_SHOTS
+# "rss-kB threads clients fds" after $settle seconds at rest. With SOAK_SHOTS
 # set to a folder, a screenshot of each reading goes there.
 reading() {
   sleep "$settle"
-  alive || { echo "- - -"; return; }
+  alive || { echo "- - - -"; return; }
   [ -z "${SOAK_SHOTS:-}" ] || import -window root "$SOAK_SHOTS/$kind-$opened.png" 2> /dev/null || true
-  echo "$(status_field "$program" VmRSS) $(status_field "$program" Threads) $(clients "$program")"
+  echo "$(status_field "$program" VmRSS) $(status_field "$program" Threads) $(clients "$program") $(fds "$program")"
 }
 
 soak_kind() {
@@ -198,13 +200,13 @@ soak_kind() {
     ((done == first)) && r1=$(reading)
   done
   r2=$(reading)
-  read -r rss0 thr0 cli0 <<< "$r0"
-  read -r rss1 thr1 cli1 <<< "${r1:-- - -}"
-  read -r rss2 thr2 cli2 <<< "$r2"
-  printf "  %-14s %10s %8s %12s\n" opens "memory MB" threads connections
-  for row in "0 $rss0 $thr0 $cli0" "$first $rss1 $thr1 $cli1" "$opens $rss2 $thr2 $cli2"; do
-    read -r n rss thr cli <<< "$row"
-    printf "  %-14s %10s %8s %12s\n" "$n" "$([ "$rss" = - ] && echo - || echo $((rss / 1024)))" "$thr" "$cli"
+  read -r rss0 thr0 cli0 fd0 <<< "$r0"
+  read -r rss1 thr1 cli1 fd1 <<< "${r1:-- - - -}"
+  read -r rss2 thr2 cli2 fd2 <<< "$r2"
+  printf "  %-14s %10s %8s %12s %6s\n" opens "memory MB" threads connections files
+  for row in "0 $rss0 $thr0 $cli0 $fd0" "$first $rss1 $thr1 $cli1 $fd1" "$opens $rss2 $thr2 $cli2 $fd2"; do
+    read -r n rss thr cli fd <<< "$row"
+    printf "  %-14s %10s %8s %12s %6s\n" "$n" "$([ "$rss" = - ] && echo - || echo $((rss / 1024)))" "$thr" "$cli" "$fd"
   done
   echo "  most seen between the readings: $most_threads threads, $most_clients connections"
 
@@ -214,6 +216,7 @@ soak_kind() {
   else
     goal "$kind: memory grown from $first to $opens opens, MB" "$(( (rss2 - rss1) / 1024 ))" at-most "$tolerance_mb"
     goal "$kind: threads grown from $first to $opens opens" "$((thr2 - thr1))" at-most 2
+    goal "$kind: open files grown from $first to $opens opens" "$((fd2 - fd1))" at-most 4
     goal "$kind: sound server connections grown from $first to $opens opens" "$((cli2 - cli1))" at-most 0
     goal "$kind: the most sound server connections at once" "$most_clients" at-most 3
   fi
