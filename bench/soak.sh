@@ -59,9 +59,12 @@ if pulseaudio -D --system=false --exit-idle-time=-1 --disallow-exit -n \
      > /dev/null 2>&1; then
   pulse_started=1
   pactl set-default-sink nullsink > /dev/null 2>&1 || true
+elif pactl info > /dev/null 2>&1; then
+  echo "  the session's own sound server takes the program's sound (one runs already)"
 else
   echo "  no sound server could be started: connections are not counted"
 fi
+pactl info > /dev/null 2>&1 && counted=1 || counted=""
 program= group=
 cleanup() {
   [ -n "$program" ] && kill "$program" 2> /dev/null && wait "$program" 2> /dev/null
@@ -111,7 +114,7 @@ oom_kills() {
 fds() { ls "/proc/$1/fd" 2> /dev/null | wc -l; }
 status_field() { awk -v f="$2:" '$1 == f { print $2 }' "/proc/$1/status" 2> /dev/null; }
 clients() {
-  [ -n "$pulse_started" ] || { echo 0; return; }
+  [ -n "$counted" ] || { echo 0; return; }
   pactl list clients 2> /dev/null | grep -c "application.process.id = \"$1\"" || true
 }
 
