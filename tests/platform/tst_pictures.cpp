@@ -525,6 +525,13 @@ private slots:
             << QStringList{"-size", "60x40", "xc:yellow", "(", "-size", "20x10", "xc:blue", "-set", "page", "+5+5", ")",
                            "(", "-size", "15x15", "xc:none", "-fill", "black", "-draw", "point 3,3", "-set", "page", "+30+20", ")",
                            "-set", "delay", "10", "-dispose", "None"};
+        // The first frame draws only a corner (the rest is transparent):
+        // what the others drew is gone again when the animation starts over.
+        QTest::newRow("small frames on an empty screen")
+            << QStringList{"(", "-size", "60x40", "xc:none", "-fill", "blue", "-draw", "rectangle 5,5 24,14", ")",
+                           "(", "-size", "15x15", "xc:green", "-set", "page", "60x40+30+20", ")",
+                           "(", "-size", "10x10", "xc:red", "-set", "page", "60x40+45+2", ")",
+                           "-set", "delay", "10", "-dispose", "None"};
     }
     void gifFramesComposeAsQtsReaderDoes()
     {

@@ -101,9 +101,15 @@ bool GifFrames::restart()
         close();
         return false;
     }
-    if (!canvas_.isNull()) {
-        writable().fill(Qt::transparent);
-        touched(canvas_.rect());
+    if (!canvas_.isNull() && !drawn_.isEmpty()) {
+        // Cleared where the frames drew, not all over: a few pixels of a
+        // large screen, again each time round.
+        const QRect drawn = drawn_;
+        QImage &canvas = writable();
+        for (int y = drawn.top(); y <= drawn.bottom(); ++y)
+            std::fill_n(reinterpret_cast<QRgb *>(canvas.scanLine(y)) + drawn.left(), drawn.width(), QRgb(0));
+        touched(drawn);
+        drawn_ = QRect();
     }
     disposal_ = 0;
     lastRect_ = QRect();
@@ -149,7 +155,12 @@ QImage &GifFrames::writable()
     return canvas_;
 }
 
-void GifFrames::touched(const QRect &rect) { spareStale_ |= rect.intersected(canvas_.rect()); }
+void GifFrames::touched(const QRect &rect)
+{
+    const QRect on = rect.intersected(canvas_.rect());
+    spareStale_ |= on;
+    drawn_ |= on;
+}
 
 // Reads the image whose descriptor was just read onto the canvas, row by
 // row, keeping only the rows and columns the canvas samples.

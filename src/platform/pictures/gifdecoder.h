@@ -54,6 +54,8 @@ private:
     // changed on the canvas since it was that frame.
     QImage spare_;
     QRect spareStale_;
+    // What the frames have drawn on the canvas since it was last all clear.
+    QRect drawn_;
     // How the last frame drawn is to be disposed of before the next, and where it lay.
     int disposal_ = 0;
     QRect lastRect_;
