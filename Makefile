@@ -63,3 +63,9 @@ install: build
 
 clean:
 	rm -rf $(BUILD) build-asan build-fuzz
+
+# Only the soak benchmark (part of `make bench`): SOAK_OPENS=1000 opens of each
+# kind through the real window; SOAK_KINDS="pictures music sound video".
+.PHONY: soak
+soak: build
+	@bash bench/soak.sh $(BUILD)

@@ -100,6 +100,14 @@ echo "== a large copy (COPY_MIB, 1024 by default)"
 step bash "$here/bench/copy.sh" "$here/$build" "$data"
 
 echo
+echo "== the window's answers while the viewer shows a GIF of a 5000 x 5000 screen"
+step bash "$here/bench/gifresponse.sh" "$here/$build"
+
+echo
+echo "== soak: 1,000 opens of each kind through the window"
+step bash "$here/bench/soak.sh" "$here/$build"
+
+echo
 if [ -s "$BENCH_MISSES" ] || [ ${#failed[@]} -gt 0 ]; then
   echo "== goals missed: $(wc -l < "$BENCH_MISSES")"
   sed 's/^/  /' "$BENCH_MISSES"

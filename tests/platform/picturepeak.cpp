@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QTextStream>
+#include <utility>
 
 namespace {
 
@@ -40,13 +41,17 @@ int main(int argc, char **argv)
     loader.probe({args[1], {}, 15});
     const qint64 budgetKb = pictureMemoryBudget() / 1024;
     const qint64 before = peakKb();
-    const Picture picture = loader.load({args[1], QSize(args[2].toInt(), args[3].toInt()), 15});
+    Picture picture = loader.load({args[1], QSize(args[2].toInt(), args[3].toInt()), 15});
+    // Frames are held as a window holds them: the one shown until the next
+    // has come.
+    QImage shown = std::exchange(picture.image, QImage());
     int frames = args[4].toInt();
     while (picture.animation && frames-- > 0) {
         QImage frame;
         int delay = 0;
         if (!picture.animation->next(&frame, &delay))
             break;
+        shown = frame;
     }
     QTextStream(stdout) << (picture.ok ? 1 : 0) << ' ' << before << ' ' << peakKb() << ' ' << budgetKb << Qt::endl;
     return 0;

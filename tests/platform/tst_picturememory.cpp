@@ -95,6 +95,9 @@ private slots:
         QByteArray wide = fixtures::gif(1, 1, QList<QColor>(40, Qt::red));
         wide.replace(6, 4, QByteArray("\x88\x13\x88\x13", 4));
         QTest::newRow("gif screen 5000 x 5000, 40 frames of 1 x 1, preview") << wide << QSize(87, 87) << 40 << 512 << true << 4;
+        // At the screen's own size (95 MB a frame): the frame shown and the
+        // next, no third, however many frames are played.
+        QTest::newRow("gif screen 5000 x 5000, 40 frames of 1 x 1, natural size") << wide << QSize() << 40 << 512 << true << 2 * 96 + 8;
         // The same in a budget too small for Qt's reader: refused, at no cost.
         QTest::newRow("gif screen 2000 x 2000, small budget") << screen << QSize(87, 87) << 40 << 32 << false << 8;
         // 120 frames of 320 x 240 (37 MB, were they all held) stream: memory

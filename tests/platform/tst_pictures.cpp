@@ -560,6 +560,13 @@ private slots:
             << QStringList{"-size", "60x40", "xc:yellow", "(", "-size", "20x10", "xc:blue", "-set", "page", "+5+5", ")",
                            "(", "-size", "15x15", "xc:none", "-fill", "black", "-draw", "point 3,3", "-set", "page", "+30+20", ")",
                            "-set", "delay", "10", "-dispose", "None"};
+        // The first frame draws only a corner (the rest is transparent):
+        // what the others drew is gone again when the animation starts over.
+        QTest::newRow("small frames on an empty screen")
+            << QStringList{"(", "-size", "60x40", "xc:none", "-fill", "blue", "-draw", "rectangle 5,5 24,14", ")",
+                           "(", "-size", "15x15", "xc:green", "-set", "page", "60x40+30+20", ")",
+                           "(", "-size", "10x10", "xc:red", "-set", "page", "60x40+45+2", ")",
+                           "-set", "delay", "10", "-dispose", "None"};
     }
     void gifFramesComposeAsQtsReaderDoes()
     {
@@ -588,6 +595,24 @@ private slots:
                 QVERIFY(p.animation->next(&frame, &delay));
             QCOMPARE(frame.convertToFormat(QImage::Format_ARGB32), expected[i]);
         }
+        // Round again twice, each frame let go of before the next is asked
+        // for (as the window does), then twice more with every frame kept:
+        // a frame handed out never changes afterwards, whichever buffer the
+        // next is composed in.
+        for (int i = 0; i < 2 * expected.size(); ++i) {
+            frame = QImage();
+            int delay = 0;
+            QVERIFY(p.animation->next(&frame, &delay));
+            QCOMPARE(frame.convertToFormat(QImage::Format_ARGB32), expected[i % expected.size()]);
+        }
+        QList<QImage> kept;
+        for (int i = 0; i < 2 * expected.size(); ++i) {
+            int delay = 0;
+            QVERIFY(p.animation->next(&frame, &delay));
+            kept << frame;
+        }
+        for (int i = 0; i < kept.size(); ++i)
+            QCOMPARE(kept[i].convertToFormat(QImage::Format_ARGB32), expected[i % expected.size()]);
     }
 
     void failures_data()

@@ -6,12 +6,39 @@
 
 #include <QFileInfo>
 #include <QMediaMetaData>
+#include <QThreadPool>
+#include <QTimer>
 #include <QUrl>
 #include <QVideoSink>
+#include <atomic>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace {
 constexpr int kWatchMs = 500;
+
+// A player let go of gives back a pipeline's worth of small blocks, freed on
+// GStreamer's threads into the allocator's per-thread arenas, which keep them:
+// opened and let go of a thousand times, the program's resident memory
+// grew by 10-14 MB of freed memory. Once things are quiet (two seconds after
+// the last player was let go of), the freed pages go back to the system, on
+// a worker thread.
+void returnFreedMemorySoon()
+{
+#if defined(__GLIBC__)
+    static std::atomic<bool> queued{false};
+    if (queued.exchange(true))
+        return;
+    QTimer::singleShot(2000, [] {
+        QThreadPool::globalInstance()->start([] {
+            queued = false;
+            malloc_trim(0);
+        });
+    });
+#endif
 }
+}  // namespace
 
 QtMediaBackend::QtMediaBackend()
 {
@@ -48,6 +75,7 @@ QtMediaBackend::~QtMediaBackend()
     player_.setVideoOutput(nullptr);
     if (video_)
         video_->withdraw();
+    returnFreedMemorySoon();
 }
 
 void QtMediaBackend::open(const QString &path, OpenedHandler opened)
@@ -202,6 +230,7 @@ void QtMediaBackend::stop()
     if (video_)
         video_->holdPicture(false);
     player_.setSource(QUrl());
+    returnFreedMemorySoon();
 }
 
 qint64 QtMediaBackend::lengthMs() const { return headerLength_.value_or(duration_); }

@@ -103,8 +103,16 @@ bool GifFrames::restart()
         close();
         return false;
     }
-    if (!canvas_.isNull())
-        canvas_.fill(Qt::transparent);
+    if (!canvas_.isNull() && !drawn_.isEmpty()) {
+        // Cleared where the frames drew, not all over: a few pixels of a
+        // large screen, again each time round.
+        const QRect drawn = drawn_;
+        QImage &canvas = writable();
+        for (int y = drawn.top(); y <= drawn.bottom(); ++y)
+            std::fill_n(reinterpret_cast<QRgb *>(canvas.scanLine(y)) + drawn.left(), drawn.width(), QRgb(0));
+        touched(drawn);
+        drawn_ = QRect();
+    }
     disposal_ = 0;
     lastRect_ = QRect();
     return true;
@@ -116,12 +124,44 @@ void GifFrames::dispose()
     if (disposal_ == DISPOSE_BACKGROUND && !lastRect_.isEmpty()) {
         const auto [x0, x1] = within(sourceX_, lastRect_.left(), lastRect_.left() + lastRect_.width());
         const auto [y0, y1] = within(sourceY_, lastRect_.top(), lastRect_.top() + lastRect_.height());
+        QImage &canvas = writable();
         for (int y = y0; y < y1; ++y)
-            std::fill_n(reinterpret_cast<QRgb *>(canvas_.scanLine(y)) + x0, x1 - x0, QRgb(0));
+            std::fill_n(reinterpret_cast<QRgb *>(canvas.scanLine(y)) + x0, x1 - x0, QRgb(0));
+        touched(QRect(x0, y0, x1 - x0, y1 - y0));
     } else if (disposal_ == DISPOSE_PREVIOUS && !previous_.isNull()) {
         canvas_ = previous_;
+        touched(canvas_.rect());
     }
     previous_ = QImage();
+}
+
+QImage &GifFrames::writable()
+{
+    if (canvas_.isDetached())
+        return canvas_;
+    // The window shows the canvas: compose in the frame before's buffer once
+    // the window has let go of it, brought up to date where it is stale.
+    QImage older = std::move(spare_);
+    if (older.isNull() || !older.isDetached() || older.size() != canvas_.size()) {
+        older = QImage();
+        older = canvas_.copy();
+    } else if (!spareStale_.isEmpty()) {
+        const int bytes = spareStale_.width() * 4;
+        for (int y = spareStale_.top(); y <= spareStale_.bottom(); ++y)
+            std::memcpy(older.scanLine(y) + spareStale_.left() * 4, canvas_.constScanLine(y) + spareStale_.left() * 4,
+                        size_t(bytes));
+    }
+    spare_ = canvas_;
+    spareStale_ = QRect();
+    canvas_ = std::move(older);
+    return canvas_;
+}
+
+void GifFrames::touched(const QRect &rect)
+{
+    const QRect on = rect.intersected(canvas_.rect());
+    spareStale_ |= on;
+    drawn_ |= on;
 }
 
 // Reads the image whose descriptor was just read onto the canvas, row by
@@ -140,6 +180,11 @@ bool GifFrames::drawImage(int transparent, int *failed)
         colours[i] = qRgb(c.Red, c.Green, c.Blue);
     }
     const auto [x0, x1] = within(sourceX_, d.Left, d.Left + d.Width);
+    QImage &canvas = writable();
+    {
+        const auto [top, bottom] = within(sourceY_, d.Top, d.Top + d.Height);
+        touched(QRect(x0, top, x1 - x0, bottom - top));
+    }
     std::vector<GifPixelType> line(size_t(d.Width));
     static constexpr int kStart[] = {0, 4, 2, 1}, kStep[] = {8, 8, 4, 2};
     const int passes = d.Interlace ? 4 : 1;
@@ -151,7 +196,7 @@ bool GifFrames::drawImage(int transparent, int *failed)
             }
             const auto [y0, y1] = within(sourceY_, d.Top + row, d.Top + row + 1);
             for (int y = y0; y < y1; ++y) {
-                auto *out = reinterpret_cast<QRgb *>(canvas_.scanLine(y));
+                auto *out = reinterpret_cast<QRgb *>(canvas.scanLine(y));
                 for (int x = x0; x < x1; ++x) {
                     const int index = line[size_t(sourceX_[size_t(x)] - d.Left)];
                     if (index != transparent)
@@ -201,7 +246,9 @@ bool GifFrames::read(QImage *frame, int *delayMs)
         lastRect_ = QRect(gif_->Image.Left, gif_->Image.Top, gif_->Image.Width, gif_->Image.Height);
         *delayMs = control.DelayTime * 10;
         const QSize shown = target_.isEmpty() ? screen_ : target_;
-        *frame = canvas_.size() == shown ? canvas_.copy()
+        // At the canvas's size the canvas itself, shared: the next frame is
+        // composed elsewhere (writable()).
+        *frame = canvas_.size() == shown ? canvas_
                                          : canvas_.scaled(shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         return true;
     }
