@@ -1,7 +1,6 @@
 #include "core/pathjoin.h"
 #include "core/session.h"
 #include "fakeports.h"
-#include "sharedstate.h"
 
 #include <QFile>
 #include <QTest>
@@ -63,7 +62,7 @@ private slots:
         QVERIFY(fakes.messages.shown[0].text.contains(QStringLiteral("permission denied")));
         QCOMPARE(fakes.messages.shown[0].title, kAppTitle);
         QVERIFY(session.state().windowsDir.isEmpty());
-        QCOMPARE(session.state().openPath, QStringLiteral("/p/a.jpg"));
+        QCOMPARE(session.openedPath(), QStringLiteral("/p/a.jpg"));
     }
 
     void unwritableSettingsFileIsSaid()
@@ -181,32 +180,46 @@ private slots:
     void searchTabOpenAndClose()
     {
         FakePorts fakes;
-        Session session(fakes.ports(), QString());
+        QVERIFY(fakes.box.makeFolder(QStringLiteral("tree/a")));
+        QVERIFY(fakes.box.makeFolder(QStringLiteral("tree/b")));
+        Session session(fakes.ports(), QStringLiteral("/old/path.jpg"));
         session.preload();
         session.loadMainWindow();
         session.activateMainWindow();
         session.setCurrentTab(4);
-        sharedState(session).openPath = QStringLiteral("/old/path.jpg");
+        QCOMPARE(session.openedPath(), QStringLiteral("/old/path.jpg"));
         session.openClicked(QString());  // nothing selected in the found list
-        QVERIFY(session.state().openPath.isEmpty());
-        QCOMPARE(session.state().selectKindTab, 1);
+        QVERIFY(session.openedPath().isEmpty());
         QCOMPARE(session.window().currentTab, 4);
-        sharedState(session).keepSearching = true;
+        const auto startSearch = [&session, &fakes] {
+            session.search().setLockstep(true);  // a folder a batch: it runs until its batches are taken
+            session.search().findClicked(fakes.box.file(QStringLiteral("tree")), QString());
+            QVERIFY(session.search().running());
+        };
+        startSearch();
         session.closeClicked();
-        QVERIFY(!session.state().keepSearching);
+        QVERIFY(!session.search().running());
+        startSearch();
         session.setCurrentTab(5);
-        sharedState(session).keepSearching = true;
         session.closeClicked();  // nothing on the About tab
-        QVERIFY(session.state().keepSearching);
+        QVERIFY(session.search().running());
+        session.search().cancel();
+        // The search tab's Open asked the open routines to bring their tab forward.
+        fakes.music.playable.insert(QStringLiteral("/m/song.mid"));
+        session.open(QStringLiteral("/m/song.mid"), OpenOrigin::CommandLine);
+        QCOMPARE(session.window().currentTab, 1);
     }
 
     void tabFocusAsksOpenRoutinesToSelectTheirTab()
     {
         FakePorts fakes;
+        fakes.music.playable.insert(QStringLiteral("/m/song.mid"));
         Session session(fakes.ports(), QString());
-        QCOMPARE(session.state().selectKindTab, 0);
+        session.open(QStringLiteral("/m/song.mid"), OpenOrigin::CommandLine);
+        QCOMPARE(session.window().currentTab, 0);
         session.tabFocused();
-        QCOMPARE(session.state().selectKindTab, 1);
+        session.open(QStringLiteral("/m/song.mid"), OpenOrigin::CommandLine);
+        QCOMPARE(session.window().currentTab, 1);
     }
 
     // Six double clicks on the logo, however far apart, open the About window
