@@ -287,6 +287,44 @@ private slots:
         QCOMPARE(v.w().currentTab, 0);
     }
 
+    // A found picture opened: the window hears of the new tab, width and
+    // toolbar only once the viewer holds the picture, and the search hears of
+    // nothing before its own call has returned.
+    void theWindowHearsOfAnOpenOnceItIsOver_data()
+    {
+        QTest::addColumn<bool>("enter");
+        QTest::newRow("double click, narrow layout stays on the Image tab") << false;
+        QTest::newRow("Enter, wide layout returns to the search") << true;
+    }
+    void theWindowHearsOfAnOpenOnceItIsOver()
+    {
+        QFETCH(bool, enter);
+        Viewer v(enter, !enter);
+        v.session.setCurrentTab(4);
+        QStringList heard;
+        const auto note = [&v, &heard](const char *what) {
+            return [&v, &heard, what] {
+                heard << QString::fromLatin1(what) + QLatin1Char(' ') + v.viewer().inTab.picturePath + v.viewer().side.picturePath;
+            };
+        };
+        QObject::connect(&v.session, &Session::geometryChanged, &v.session, note("geometry"));
+        QObject::connect(&v.session, &Session::toolbarChanged, &v.session, note("toolbar"));
+        QObject::connect(&v.session, &Session::currentTabChanged, &v.session, note("tab"));
+        QObject::connect(&v.session.image(), &ImageViewer::changed, &v.session, note("viewer"));
+        if (enter)
+            v.session.search().foundEnterPressed(QStringLiteral("/pics/b.bmp"));
+        else
+            v.session.search().foundDoubleClicked(QStringLiteral("/pics/b.bmp"));
+        QVERIFY(!heard.isEmpty());
+        QCOMPARE(heard.first().section(QLatin1Char(' '), 1), QStringLiteral("/pics/b.bmp"));
+        for (const QString &signal : std::as_const(heard))
+            QVERIFY2(signal.endsWith(QStringLiteral("/pics/b.bmp")), qPrintable(signal));
+        QCOMPARE(heard.count(QStringLiteral("viewer /pics/b.bmp")), 1);
+        QVERIFY(heard.contains(QStringLiteral("toolbar /pics/b.bmp")));
+        QCOMPARE(heard.contains(QStringLiteral("tab /pics/b.bmp")), !enter);
+        QCOMPARE(v.w().currentTab, enter ? 4 : 0);
+    }
+
     void scrollingMovesWithinTheRange()
     {
         Viewer v(true, false);

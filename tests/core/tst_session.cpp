@@ -210,6 +210,56 @@ private slots:
         QCOMPARE(session.window().currentTab, 1);
     }
 
+    // Each command names the parts of the frame it changed, once each, and
+    // no other part.
+    void framePartsChangedByEachCommand_data()
+    {
+        QTest::addColumn<int>("command");
+        QTest::addColumn<QStringList>("parts");
+        QTest::newRow("narrow layout") << 0 << QStringList{"geometry", "marks"};
+        QTest::newRow("wide layout") << 1 << QStringList{"geometry", "marks"};
+        QTest::newRow("centre") << 2 << QStringList{"geometry"};
+        QTest::newRow("search tab") << 3 << QStringList{"tab", "toolbar"};
+        QTest::newRow("music tab") << 4 << QStringList{"tab", "toolbar"};
+        QTest::newRow("the same tab again") << 5 << QStringList{"tab"};
+        QTest::newRow("find on the Sound tab") << 6 << QStringList{"tab", "toolbar"};
+        QTest::newRow("close a picture in the wide layout") << 7 << QStringList{"geometry", "toolbar"};
+        QTest::newRow("moved by the user") << 8 << QStringList{};
+    }
+    void framePartsChangedByEachCommand()
+    {
+        QFETCH(int, command);
+        QFETCH(QStringList, parts);
+        FakePorts fakes;
+        fakes.pictures.sizes.insert(QStringLiteral("/pics/a.bmp"), QSize(100, 50));
+        Session session(fakes.ports(), QString());
+        session.preload();
+        session.loadMainWindow();
+        session.activateMainWindow();
+        session.useWideLayout();
+        session.image().fileSelected(QStringLiteral("/pics"), QStringLiteral("a.bmp"));
+        session.image().openSelected();
+        if (command == 5 || command == 6)
+            session.setCurrentTab(2);
+        QStringList heard;
+        connect(&session, &Session::geometryChanged, this, [&heard] { heard << QStringLiteral("geometry"); });
+        connect(&session, &Session::layoutMarksChanged, this, [&heard] { heard << QStringLiteral("marks"); });
+        connect(&session, &Session::currentTabChanged, this, [&heard] { heard << QStringLiteral("tab"); });
+        connect(&session, &Session::toolbarChanged, this, [&heard] { heard << QStringLiteral("toolbar"); });
+        switch (command) {
+        case 0: session.useNarrowLayout(); break;
+        case 1: session.useWideLayout(); break;
+        case 2: session.centreWindow(); break;
+        case 3: session.setCurrentTab(4); break;
+        case 4: session.setCurrentTab(1); break;
+        case 5: session.setCurrentTab(2); break;
+        case 6: session.search().findClicked(QString(), QString()); break;
+        case 7: session.image().closeImage(); break;
+        case 8: session.windowMoved(10, 20); break;
+        }
+        QCOMPARE(heard, parts);
+    }
+
     void tabFocusAsksOpenRoutinesToSelectTheirTab()
     {
         FakePorts fakes;
