@@ -137,5 +137,6 @@ void MediaSearch::foundEnterPressed(const QString &entry) { openFound(entry, tru
 
 void MediaSearch::openFound(const QString &entry, bool backToSearch)
 {
+    const FeatureContext::Update update(context_);  // the file opens once the search is done here
     context_.open(entry, backToSearch ? OpenOrigin::Found : OpenOrigin::FoundToStay);
 }

@@ -49,6 +49,11 @@ void Session::settle()
         openNow(request.path, request.origin);
         return;  // the open's update settles what is pending
     }
+    raiseFrameChanges();
+}
+
+void Session::raiseFrameChanges()
+{
     const int changes = std::exchange(pendingChanges_, 0);
     if (changes & Geometry)
         emit geometryChanged();
@@ -58,6 +63,12 @@ void Session::settle()
         emit currentTabChanged(window_.currentTab);
     if (changes & Toolbar)
         emit toolbarChanged();
+}
+
+void Session::FrameFirstMessages::show(const QString &text, const QString &title, MessageIcon icon)
+{
+    session_.raiseFrameChanges();
+    session_.ports_.messages.show(text, title, icon);
 }
 
 void Session::setCurrentFile(MediaKind kind, const QString &path)

@@ -9,6 +9,7 @@
 #include "core/mediakind.h"
 #include "core/mediasearch.h"
 #include "core/playback.h"
+#include "core/ports/messages.h"
 
 #include <QObject>
 #include <QPointF>
@@ -139,6 +140,16 @@ private:
         QString path;
         OpenOrigin origin;
     };
+    // The features' messages: before one waits for the person, the window
+    // shows its frame as it now stands.
+    class FrameFirstMessages : public Messages {
+    public:
+        explicit FrameFirstMessages(Session &session) : session_(session) {}
+        void show(const QString &text, const QString &title, MessageIcon icon) override;
+
+    private:
+        Session &session_;
+    };
 
     // What the features may use of the session, reached through FeatureContext.
     const AppState &shared() const override { return state_; }
@@ -148,13 +159,14 @@ private:
     void centreWindowAcross() override;
     void setToolbar(const ToolbarState &toolbar) override;
     const Screen &screen() const override { return ports_.screen; }
-    Messages &messages() override { return ports_.messages; }
+    Messages &messages() override { return featureMessages_; }
     void beginUpdate() override { ++updating_; }
     void endUpdate() override;
 
     // Notes a change of the frame; the window hears of it once no update runs.
     void noteChanges(int changes);
     void settle();
+    void raiseFrameChanges();
     void openNow(const QString &path, OpenOrigin origin);
     void openByKind(MediaKind kind, const QString &path);
     void playbackEnded();
@@ -175,6 +187,7 @@ private:
     int updating_ = 0;
     int pendingChanges_ = 0;
     std::optional<PendingOpen> pendingOpen_;
+    FrameFirstMessages featureMessages_{*this};
     ImageViewer image_;
     Playback playback_;
     MediaSearch search_;

@@ -141,6 +141,22 @@ private slots:
         QCOMPARE(p.state(player).bar.max(), 100.0);  // the bar keeps its maximum
     }
 
+    // A found video the device refuses: its tab is in front before the
+    // message waits for the person.
+    void aRefusedFoundFileIsSaidOverItsTab()
+    {
+        Players p;
+        p.session.setCurrentTab(4);
+        int messagesWhenTabShown = -1;
+        connect(&p.session, &Session::currentTabChanged, this,
+                [&p, &messagesWhenTabShown] { messagesWhenTabShown = int(p.fakes.messages.shown.size()); });
+        p.session.search().foundEnterPressed(QStringLiteral("/media/garbage.avi"));
+        QCOMPARE(p.fakes.messages.shown.size(), 1);
+        QCOMPARE(p.fakes.messages.shown[0].text, Playback::kFailureMessage);
+        QCOMPARE(messagesWhenTabShown, 0);
+        QCOMPARE(p.session.window().currentTab, 3);
+    }
+
     void nothingSelectedOpensTheBareFolder()
     {
         Players p;
