@@ -182,7 +182,7 @@ private slots:
         p.session.playback().openSelected(Player::Music);
         p.fakes.music.position_ = 700;
         p.session.playback().tick(Player::Music);
-        p.session.playback().stop(Player::Music);  // Music and MCI stop their timers instead
+        p.session.playback().stop(Player::Music);  // Music and Video stop their timers instead
         p.fakes.music.position_ = 900;
         p.session.playback().tick(Player::Music);
         QCOMPARE(p.state(Player::Music).bar.value(), 700.0);
