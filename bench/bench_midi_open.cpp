@@ -8,7 +8,6 @@
 #include "fakedrives.h"
 #include "fakeports.h"
 #include "mediafixtures.h"
-#include "sharedstate.h"
 #include "platform/picturescheduler.h"
 #include "platform/systemmediadevice.h"
 #include "ui/mainwindow.h"
@@ -51,7 +50,7 @@ int main(int argc, char **argv)
     FakePorts fakes;
     FakeDrives drives;
     SystemMediaDevice music;
-    Session session(Ports{fakes.screen, fakes.messages, fakes.driveC, fakes.pictures, music, fakes.sound, fakes.mci,
+    Session session(Ports{fakes.screen, fakes.messages, fakes.driveC, fakes.pictures, music, fakes.sound, fakes.video,
                           fakes.editor, fakes.trash},
                     QString());
     session.preload();
@@ -79,9 +78,9 @@ int main(int argc, char **argv)
     qint64 openedAt = 0;
     took.start();
     const auto openNext = [&] {
-        sharedState(session).openPath = files[next++];
+        const QString file = files[next++];
         openedAt = took.elapsed();
-        session.openMusicPath();
+        session.open(file, OpenOrigin::CommandLine);
     };
     openNext();
     const qint64 opening = longestGapUntil(app, [&] {

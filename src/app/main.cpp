@@ -54,7 +54,7 @@ int run(int argc, char *argv[])
     StorageDrives drives;
     FilePictureLoader pictures;
     PictureSchedulers pictureQueues(pictures);
-    SystemMediaDevice musicDevice, soundDevice, videoDevice;  // Music, Sound, MCI
+    SystemMediaDevice musicDevice, soundDevice, videoDevice;
     ProcessStarter programs;
     SystemTextEditor editor(programs);
     SystemTray tray;

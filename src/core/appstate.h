@@ -1,18 +1,17 @@
 #pragma once
 
-#include <QString>
-#include <cstdint>
+#include "core/mediakind.h"
 
-// The paths and flags the tabs pass to each other: what the features share.
-// A plain value: the session owns it and lends it to the features only.
+#include <QString>
+#include <array>
+
+// What the features truly share: the Windows folder read at start, and the
+// current file of each kind (the file a list's selection, a player, a copy or
+// a deletion last named). The session owns it; features read it and name a
+// new current file through FeatureContext::setCurrentFile.
 struct AppState {
-    QString windowsDir;        // always ends in the native separator once known
-    QString openPath;          // the file the open-by-path routines open
-    std::int16_t selectKindTab = 0;  // only ever set to 1: open routines select their tab
-    bool backToSearch = false;
-    bool keepSearching = false;
-    QString imagePath;
-    QString musicPath;
-    QString soundPath;
-    QString mciPath;
+    QString windowsDir;  // always ends in the native separator once known
+    std::array<QString, 4> currentFiles;  // by media kind
+
+    const QString &currentFile(MediaKind kind) const { return currentFiles[static_cast<std::size_t>(kind)]; }
 };

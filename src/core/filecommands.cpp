@@ -2,7 +2,6 @@
 
 #include "fs/nativepath.h"
 #include "core/pathjoin.h"
-#include "core/appstate.h"
 #include "core/featurecontext.h"
 #include "core/filedeletion.h"
 #include "core/ports/messages.h"
@@ -26,22 +25,10 @@ QString verb(FileCommands::Mode mode) { return mode == FileCommands::Mode::Move 
 
 }  // namespace
 
-QString &FileCommands::sourcePath(MediaKind kind)
-{
-    AppState &state = context_.shared();
-    switch (kind) {
-    case MediaKind::Image: return state.imagePath;
-    case MediaKind::Music: return state.musicPath;
-    case MediaKind::Sound: return state.soundPath;
-    case MediaKind::Video: return state.mciPath;
-    }
-    return state.imagePath;
-}
-
 void FileCommands::deleteFile(MediaKind kind, const QString &folder, const QString &name)
 {
-    QString &source = sourcePath(kind);
-    source = joinPath(folder, name);
+    const QString source = joinPath(folder, name);
+    context_.setCurrentFile(kind, source);
     // With nothing selected the path names the folder: nothing to delete.
     if (name.isEmpty()) {
         emit listChanged(kind);
@@ -81,7 +68,8 @@ FileCommands::~FileCommands()
 void FileCommands::openTransfer(MediaKind kind, Mode mode, const QString &folder, const QString &name)
 {
     Dialog &dialog = dialogs_[index(kind)];
-    dialog.source = sourcePath(kind) = joinPath(folder, name);
+    dialog.source = joinPath(folder, name);
+    context_.setCurrentFile(kind, dialog.source);
     dialog.name = name;
     dialog.mode = mode;
     dialog.open = true;

@@ -14,8 +14,8 @@ class Trash;
 
 // Delete File, Copy File and Move File of the four browser tabs' pop-up
 // menus, and the "Select Location" dialog that a copy or a move opens. The
-// commands act on the file selected in the kind's file list; each sets the
-// kind's path field to that file first. A copy or a move takes the file and
+// commands act on the file selected in the kind's file list; each makes it
+// the kind's current file first. A copy or a move takes the file and
 // its name when the command is chosen: what is selected later in the list
 // changes neither.
 class FileCommands : public QObject {
@@ -59,7 +59,6 @@ private:
         QString name;
     };
     static int index(MediaKind kind) { return static_cast<int>(kind); }
-    QString &sourcePath(MediaKind kind);
     void finish(MediaKind kind, FileTransfer *transfer);
     void report(const QString &text);
 

@@ -3,6 +3,7 @@
 #include "core/centring.h"
 #include "core/pathjoin.h"
 #include "core/appstate.h"
+#include "core/mediakind.h"
 #include "core/featurecontext.h"
 #include "core/mainwindowstate.h"
 #include "core/toolbarstate.h"
@@ -67,7 +68,7 @@ void ImageViewer::fileSelected(const QString &folder, const QString &fileName)
     state_.list.folder = folder;
     state_.list.name = fileName;
     const QString path = selectedPath();
-    context_.shared().imagePath = path;
+    context_.setCurrentFile(MediaKind::Image, path);
     state_.previewPath = path;
     state_.list.tip = path;
     emit changed();
@@ -119,8 +120,7 @@ void ImageViewer::centre(Centring centring)
 
 void ImageViewer::viewSequence(int offset, Centring centring, bool viewedAfterLoad, bool checkBoxesFirst)
 {
-    AppState &shared = context_.shared();
-    if (context_.wideLayoutChecked()) {
+    if (context_.window().wideLayoutChecked) {
         context_.setWindowWidth(MainWindowState::kWideWidth);
         sizeToArea(state_.side);
         if (checkBoxesFirst) {
@@ -131,36 +131,40 @@ void ImageViewer::viewSequence(int offset, Centring centring, bool viewedAfterLo
         if (context_.screen().heightTwips() < kScreenHeightLimit)
             modeFallBack();
         centre(centring);
-        shared.imagePath = selectedPath();
-        showIn(state_.side, shared.imagePath, viewedAfterLoad);
+        const QString path = selectedPath();
+        context_.setCurrentFile(MediaKind::Image, path);
+        showIn(state_.side, path, viewedAfterLoad);
     }
-    if (context_.narrowLayoutChecked()) {
+    if (context_.window().narrowLayoutChecked) {
         state_.inTabPanelTop = offset;
         sizeToArea(state_.inTab);
         state_.inTab.stretch = state_.sideStretch;
-        shared.imagePath = selectedPath();
-        showIn(state_.inTab, shared.imagePath, viewedAfterLoad);
+        const QString path = selectedPath();
+        context_.setCurrentFile(MediaKind::Image, path);
+        showIn(state_.inTab, path, viewedAfterLoad);
     }
     emit changed();
 }
 
 void ImageViewer::setZoomEnabled(bool enabled)
 {
-    ToolbarState toolbar = context_.toolbar();
+    ToolbarState toolbar = context_.window().toolbar;
     toolbar.zoomInEnabled = toolbar.zoomOutEnabled = enabled;
     context_.setToolbar(toolbar);
 }
 
 void ImageViewer::openSelected()
 {
+    const FeatureContext::Update update(context_);
     setZoomEnabled(true);
-    state_.viewedPath = context_.shared().imagePath;
+    state_.viewedPath = context_.shared().currentFile(MediaKind::Image);
     state_.logoMenuEnabled = true;
     viewSequence(kOpenedTop, Centring::Once, false, false);
 }
 
 void ImageViewer::openImage()
 {
+    const FeatureContext::Update update(context_);
     setZoomEnabled(true);
     state_.logoMenuEnabled = true;
     viewSequence(kOpenedTop, Centring::Once, true, false);
@@ -168,14 +172,16 @@ void ImageViewer::openImage()
 
 void ImageViewer::viewImage()
 {
-    state_.viewedPath = context_.shared().imagePath;
+    const FeatureContext::Update update(context_);
+    state_.viewedPath = context_.shared().currentFile(MediaKind::Image);
     state_.logoMenuEnabled = true;
     viewSequence(kShownTop, Centring::None, false, false);
 }
 
 void ImageViewer::viewImageStretched()
 {
-    state_.viewedPath = context_.shared().imagePath;
+    const FeatureContext::Update update(context_);
+    state_.viewedPath = context_.shared().currentFile(MediaKind::Image);
     state_.logoMenuEnabled = true;
     viewSequence(kShownTop, Centring::None, false, true);
 }
@@ -200,6 +206,7 @@ void ImageViewer::setInTabStretchBox(bool checked)
 
 void ImageViewer::sideStretchClicked(bool checked)
 {
+    const FeatureContext::Update update(context_);
     state_.sideStretch = checked;
     setInTabStretchBox(checked);
     viewSequence(kShownTop, Centring::None, false, false);
@@ -207,6 +214,7 @@ void ImageViewer::sideStretchClicked(bool checked)
 
 void ImageViewer::inTabStretchClicked(bool checked)
 {
+    const FeatureContext::Update update(context_);
     state_.inTabStretch = checked;
     setSideStretchBox(checked);
     viewSequence(kShownTop, Centring::None, false, false);
@@ -214,6 +222,7 @@ void ImageViewer::inTabStretchClicked(bool checked)
 
 void ImageViewer::stretchImage()
 {
+    const FeatureContext::Update update(context_);
     setSideStretchBox(true);
     setInTabStretchBox(state_.sideStretch);
     viewSequence(kShownTop, Centring::None, false, false);
@@ -221,37 +230,36 @@ void ImageViewer::stretchImage()
 
 void ImageViewer::unstretchImage()
 {
+    const FeatureContext::Update update(context_);
     setSideStretchBox(false);
     setInTabStretchBox(state_.sideStretch);
     viewSequence(kShownTop, Centring::Fully, false, false);
 }
 
-void ImageViewer::openImagePath()
+void ImageViewer::open(const QString &path, bool selectTab)
 {
-    AppState &shared = context_.shared();
+    const FeatureContext::Update update(context_);
     setZoomEnabled(true);
-    if (shared.selectKindTab == 1 && !shared.backToSearch)
-        context_.setCurrentTab(0);
-    if (shared.backToSearch)
-        shared.backToSearch = false;
-    ToolbarState toolbar = context_.toolbar();
+    if (selectTab)
+        context_.setCurrentTab(mediaKindInfo(MediaKind::Image).tabIndex);
+    ToolbarState toolbar = context_.window().toolbar;
     toolbar.closeEnabled = toolbar.openEnabled = toolbar.zoomInEnabled = toolbar.zoomOutEnabled = toolbar.findEnabled =
         true;
-    setTipsForTab(toolbar, context_.currentTab());
+    setTipsForTab(toolbar, context_.window().currentTab);
     context_.setToolbar(toolbar);
     if (context_.screen().heightTwips() < kScreenHeightLimit)
         context_.fallBackToNarrowLayout();
-    if (!context_.narrowLayoutChecked()) {
+    if (!context_.window().narrowLayoutChecked) {
         context_.setWindowWidth(MainWindowState::kWideWidth);
         sizeToArea(state_.side);
         centre(Centring::Once);
-        showIn(state_.side, shared.openPath, true);
+        showIn(state_.side, path, true);
     }
-    if (context_.narrowLayoutChecked()) {
+    if (context_.window().narrowLayoutChecked) {
         state_.inTabPanelTop = kShownTop;
         sizeToArea(state_.inTab);
         state_.inTab.stretch = state_.sideStretch;
-        showIn(state_.inTab, shared.openPath, true);
+        showIn(state_.inTab, path, true);
     }
     emit changed();
 }
@@ -265,9 +273,10 @@ void ImageViewer::narrow()
 
 void ImageViewer::closeImage()
 {
+    const FeatureContext::Update update(context_);
     setZoomEnabled(false);
     state_.logoMenuEnabled = false;
-    if (context_.wideLayoutChecked()) {
+    if (context_.window().wideLayoutChecked) {
         narrow();
     } else {
         state_.inTabPanelVisible = true;
@@ -278,6 +287,7 @@ void ImageViewer::closeImage()
 
 void ImageViewer::closeFile()
 {
+    const FeatureContext::Update update(context_);
     state_.logoMenuEnabled = false;
     context_.setWindowWidth(MainWindowState::kNarrowWidth);
     state_.inTabPanelVisible = true;

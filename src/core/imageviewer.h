@@ -29,7 +29,9 @@ public:
     void fileSelected(const QString &folder, const QString &fileName);
     void openSelected();  // a double click, or Enter, on the list
     void openImage();     // the toolbar's Open on the Image tab
-    void openImagePath(); // open by path: openPath
+    // Opens a picture named by path (the command line, the search), bringing
+    // the Image tab forward first when asked; the list's current file stays.
+    void open(const QString &path, bool selectTab);
 
     // The list's and the panels' pop-up menus and boxes.
     void viewImage();

@@ -3,6 +3,7 @@
 #include "core/appstate.h"
 #include "core/featurecontext.h"
 #include "core/imageviewer.h"
+#include "core/mainwindowstate.h"
 #include "core/pathjoin.h"
 #include "core/windowsfolder.h"
 #include "fs/fileoperations.h"
@@ -63,7 +64,8 @@ QString LogoChanger::logoFile(Screen screen) const
 
 void LogoChanger::openPanel()
 {
-    if (context_.currentTab() != 0)
+    const FeatureContext::Update update(context_);
+    if (context_.window().currentTab != 0)
         context_.setCurrentTab(0);
     viewer_.coverInTabPanel();
     state_.top = kOpenTop;
@@ -115,7 +117,7 @@ void LogoChanger::applyChange()
 {
     if (refuseWhenUnusable())
         return;
-    copyAll({{context_.shared().imagePath, logoPlace(state_.screen)}}, appliedMessage(state_.screen), QStringLiteral("changed"));
+    copyAll({{context_.shared().currentFile(MediaKind::Image), logoPlace(state_.screen)}}, appliedMessage(state_.screen), QStringLiteral("changed"));
 }
 
 void LogoChanger::backup()

@@ -1,6 +1,5 @@
 #include "core/mediasearch.h"
 
-#include "core/appstate.h"
 #include "core/featurecontext.h"
 #include "core/mainwindowstate.h"
 #include "core/ports/messages.h"
@@ -24,20 +23,16 @@ MediaSearch::~MediaSearch()
 
 void MediaSearch::findClicked(const QString &shownFolder, const QString &highlightedFolder)
 {
-    const int tab = context_.currentTab();
+    const int tab = context_.window().currentTab;
     if (tab == MainWindowState::kSearchTab) {
         found_.clear();
-        switch (state_.kind) {
-        case MediaKind::Image: searchImages(shownFolder, highlightedFolder); break;
-        case MediaKind::Music: searchMusic(shownFolder, highlightedFolder); break;
-        case MediaKind::Sound: searchSounds(shownFolder, highlightedFolder); break;
-        case MediaKind::Video: searchVideos(shownFolder, highlightedFolder); break;
-        }
+        start(state_.kind, shownFolder, highlightedFolder);
         return;
     }
     for (MediaKind kind : kAllMediaKinds) {
         if (mediaKindInfo(kind).tabIndex == tab) {
             state_.kind = kind;
+            const FeatureContext::Update update(context_);
             emit changed();
             context_.setCurrentTab(MainWindowState::kSearchTab);
             return;
@@ -51,14 +46,9 @@ void MediaSearch::setKind(MediaKind kind)
     emit changed();
 }
 
-void MediaSearch::searchImages(const QString &shown, const QString &highlighted) { start(MediaKind::Image, shown, highlighted); }
-void MediaSearch::searchMusic(const QString &shown, const QString &highlighted) { start(MediaKind::Music, shown, highlighted); }
-void MediaSearch::searchSounds(const QString &shown, const QString &highlighted) { start(MediaKind::Sound, shown, highlighted); }
-void MediaSearch::searchVideos(const QString &shown, const QString &highlighted) { start(MediaKind::Video, shown, highlighted); }
-
 void MediaSearch::cancel()
 {
-    context_.shared().keepSearching = false;
+    keepSearching_ = false;
     stopRun();  // the folder list stays where the search stopped
 }
 
@@ -84,7 +74,7 @@ void MediaSearch::startSearch(MediaKind kind, const QString &root)
     stopRun();
     root_ = root;
     unreadable_.clear();
-    context_.shared().keepSearching = true;
+    keepSearching_ = true;
     run_ = std::make_unique<SearchRun>(root, QString::fromLatin1(mediaKindInfo(kind).searchPattern), pace_);
     connect(run_.get(), &SearchRun::batch, this, &MediaSearch::take);
 }
@@ -100,7 +90,7 @@ void MediaSearch::stopRun()
 void MediaSearch::take(const SearchRun::Batch &batch)
 {
     // Closing the program, or Cancel Search reached through the shared flag.
-    if (!context_.shared().keepSearching) {
+    if (!keepSearching_) {
         stopRun();
         return;
     }
@@ -141,15 +131,12 @@ void MediaSearch::foundClicked(const QString &entry)
     emit changed();
 }
 
-void MediaSearch::foundDblClicked(const QString &entry) { openFound(entry, !context_.narrowLayoutChecked()); }
+void MediaSearch::foundDoubleClicked(const QString &entry) { openFound(entry, !context_.window().narrowLayoutChecked); }
 
 void MediaSearch::foundEnterPressed(const QString &entry) { openFound(entry, true); }
 
 void MediaSearch::openFound(const QString &entry, bool backToSearch)
 {
-    AppState &shared = context_.shared();
-    shared.backToSearch = backToSearch;
-    shared.selectKindTab = 1;
-    shared.openPath = entry;
-    context_.openFoundPath();
+    const FeatureContext::Update update(context_);  // the file opens once the search is done here
+    context_.open(entry, backToSearch ? OpenOrigin::Found : OpenOrigin::FoundToStay);
 }

@@ -43,18 +43,15 @@ public:
     // An option of "Search For" chosen.
     void setKind(MediaKind kind);
 
-    // The start routines, one a kind, from the folder list's folders.
-    void searchImages(const QString &shownFolder, const QString &highlightedFolder);
-    void searchMusic(const QString &shownFolder, const QString &highlightedFolder);
-    void searchSounds(const QString &shownFolder, const QString &highlightedFolder);
-    void searchVideos(const QString &shownFolder, const QString &highlightedFolder);
     // "Cancel Search": the search stops before its next folder.
     void cancel();
+    // The program is ending: a running search stops at its next batch.
+    void stopBeforeNextFolder() { keepSearching_ = false; }
 
     // The found list: a click shows the entry as its tool tip; a double click
     // or Enter opens it in the tab of its kind.
     void foundClicked(const QString &entry);
-    void foundDblClicked(const QString &entry);
+    void foundDoubleClicked(const QString &entry);
     void foundEnterPressed(const QString &entry);
 
 signals:
@@ -76,5 +73,6 @@ private:
     std::unique_ptr<SearchRun> run_;
     SearchRun::Pace pace_ = SearchRun::Pace::Batched;
     QString root_;  // where the search started
+    bool keepSearching_ = false;
     QStringList unreadable_;
 };

@@ -1,7 +1,6 @@
 #include "core/playback.h"
 
 #include "core/pathjoin.h"
-#include "core/appstate.h"
 #include "core/featurecontext.h"
 #include "core/mainwindowstate.h"
 #include "core/toolbarstate.h"
@@ -10,12 +9,26 @@
 
 namespace {
 
-// Where each player's current file is kept: musicPath, soundPath, mciPath.
-QString AppState::*currentPath(Playback::Player p)
-{
-    static QString AppState::*const paths[3] = {&AppState::musicPath, &AppState::soundPath, &AppState::mciPath};
-    return paths[static_cast<int>(p)];
-}
+// What sets the players apart, by player.
+struct PlayerTraits {
+    // The toolbar's Open, a double click and an open by path report a file
+    // the device refuses (the pop-up's play item never does).
+    bool reportsFailure;
+    // A double click stops and closes the device before the player stops.
+    bool closesBeforePlay;
+    // Close keeps the position timer running and sets the bar to 0 (its
+    // next tick shows the stopped position again); the others stop it.
+    bool stopKeepsTimer;
+    // At the end of a playback the device is stopped before it is closed.
+    bool stopsAtEnd;
+};
+constexpr PlayerTraits kTraits[3] = {
+    /* Music */ {false, false, false, true},
+    /* Sound */ {false, false, true, false},
+    /* Video */ {true, true, false, false},
+};
+
+const PlayerTraits &traits(Playback::Player player) { return kTraits[static_cast<int>(player)]; }
 
 // Every open but the list's own double click: stop and close what plays,
 // open the file, take its length, play, and follow the position.
@@ -27,7 +40,7 @@ const std::vector<Playback::Step> kOpenSequence{Playback::Stop, Playback::Close,
 Playback::Playback(FeatureContext &context, std::array<MediaDevice *, 3> devices)
     : context_(context), devices_(devices)
 {
-    for (Player player : {Player::Music, Player::Sound, Player::Mci}) {
+    for (Player player : {Player::Music, Player::Sound, Player::Video}) {
         device(player).setDoneHandler([this, player] { done(player); });
         device(player).setWindowClosedHandler([this, player] { windowClosed(player); });
     }
@@ -37,7 +50,7 @@ QString Playback::buildCurrentFile(Player player)
 {
     const ListSelection &list = state_.lists[static_cast<int>(player)];
     QString path = joinPath(list.folder, list.name);
-    context_.shared().*currentPath(player) = path;
+    context_.setCurrentFile(kindOf(player), path);
     return path;
 }
 
@@ -101,80 +114,40 @@ void Playback::sequence(Player player, const QString &path, std::vector<Step> st
     emit changed();
 }
 
-void Playback::openMusic()
+void Playback::openSelected(Player player)
 {
-    const QString path = buildCurrentFile(Player::Music);
-    sequence(Player::Music, path, kOpenSequence, OnFailure::Skip);
+    const QString path = buildCurrentFile(player);
+    sequence(player, path, kOpenSequence, traits(player).reportsFailure ? OnFailure::Message : OnFailure::Skip);
 }
 
-void Playback::openSound()
+void Playback::playSelected(Player player)
 {
-    const QString path = buildCurrentFile(Player::Sound);
-    sequence(Player::Sound, path, kOpenSequence, OnFailure::Skip);
-}
-
-void Playback::openVideo()
-{
-    const QString path = buildCurrentFile(Player::Mci);
-    sequence(Player::Mci, path, kOpenSequence, OnFailure::Message);
-}
-
-void Playback::playMusic() { openMusic(); }
-void Playback::playSound() { openSound(); }
-
-void Playback::playVideo()
-{
-    const QString path = buildCurrentFile(Player::Mci);
-    sequence(Player::Mci, path, kOpenSequence, OnFailure::Skip);
-}
-
-void Playback::stopMusic()
-{
-    ++generation_[0];
-    state_.players[0].timerEnabled = false;
-    device(Player::Music).stop();
-    emit changed();
-}
-
-void Playback::stopSound()
-{
-    ++generation_[1];
-    // The timer runs on: its next tick shows the stopped position again.
-    state_.players[1].bar.setValue(0);
-    device(Player::Sound).stop();
-    emit changed();
-}
-
-void Playback::stopVideo()
-{
-    ++generation_[2];
-    state_.players[2].timerEnabled = false;
-    device(Player::Mci).stop();
-    emit changed();
+    const QString path = buildCurrentFile(player);
+    sequence(player, path, kOpenSequence, OnFailure::Skip);
 }
 
 void Playback::stop(Player player)
 {
-    switch (player) {
-    case Player::Music: stopMusic(); break;
-    case Player::Sound: stopSound(); break;
-    case Player::Mci: stopVideo(); break;
-    }
+    const int p = static_cast<int>(player);
+    ++generation_[p];
+    if (traits(player).stopKeepsTimer)
+        state_.players[p].bar.setValue(0);
+    else
+        state_.players[p].timerEnabled = false;
+    device(player).stop();
+    emit changed();
 }
 
 void Playback::play(Player player)
 {
-    if (player == Player::Mci) {
-        const QString path = buildCurrentFile(player);
+    const QString path = buildCurrentFile(player);
+    if (traits(player).closesBeforePlay) {
         runStep(player, Stop);
         runStep(player, Close);
-        stopVideo();
-        sequence(player, path, {Open, Length, Play, Timer}, OnFailure::Message);
-        return;
     }
     stop(player);
-    const QString path = buildCurrentFile(player);
-    sequence(player, path, {Open, Length, Play, Timer}, OnFailure::Skip);
+    sequence(player, path, {Open, Length, Play, Timer},
+             traits(player).reportsFailure ? OnFailure::Message : OnFailure::Skip);
 }
 
 void Playback::fileClick(Player player, const QString &folder, const QString &fileName)
@@ -193,22 +166,18 @@ void Playback::listShown(Player player, const QString &folder, const QString &fi
     list.name = fileName;
 }
 
-void Playback::openByPath(Player player, int tab, OnFailure onFailure)
+void Playback::open(Player player, const QString &path, bool selectTab)
 {
-    const AppState &state = context_.shared();
-    if (state.selectKindTab == 1)
-        context_.setCurrentTab(tab);
-    ToolbarState t = context_.toolbar();
+    const FeatureContext::Update update(context_);
+    if (selectTab)
+        context_.setCurrentTab(mediaKindInfo(kindOf(player)).tabIndex);
+    ToolbarState t = context_.window().toolbar;
     t.openEnabled = t.closeEnabled = t.findEnabled = true;
     t.zoomOutEnabled = t.zoomInEnabled = false;
-    setTipsForTab(t, context_.currentTab());
+    setTipsForTab(t, context_.window().currentTab);
     context_.setToolbar(t);
-    sequence(player, state.openPath, kOpenSequence, onFailure);
+    sequence(player, path, kOpenSequence, traits(player).reportsFailure ? OnFailure::Message : OnFailure::Skip);
 }
-
-void Playback::openMusicPath() { openByPath(Player::Music, 1, OnFailure::Skip); }
-void Playback::openSoundPath() { openByPath(Player::Sound, 2, OnFailure::Skip); }
-void Playback::openVideoPath() { openByPath(Player::Mci, 3, OnFailure::Message); }
 
 void Playback::tick(Player player)
 {
@@ -227,14 +196,10 @@ void Playback::done(Player player)
     ++generation_[static_cast<int>(player)];
     state.timerEnabled = false;
     state.bar.setValue(0);
-    if (player == Player::Music)
+    if (traits(player).stopsAtEnd)
         device.stop();
     device.close();
     state.fileOpen = false;
-    AppState &shared = context_.shared();
-    if (shared.backToSearch) {
-        context_.setCurrentTab(MainWindowState::kSearchTab);
-        shared.backToSearch = false;
-    }
     emit changed();
+    emit ended(player);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/mediakind.h"
 #include "core/playersstate.h"
 
 #include <QObject>
@@ -10,33 +11,31 @@
 class FeatureContext;
 class MediaDevice;
 
-// The three players, Music, Sound and MCI: opening and playing a file by
-// each entry point's variant of the open sequence, stopping, following the
-// position, and the end of a playback. It owns what the three tabs show and
-// says when it changed.
+// The three players, Music, Sound and Video (the tab captioned MCI): opening
+// and playing a file by each entry point's variant of the open sequence,
+// stopping, following the position, and the end of a playback. It owns what
+// the three tabs show and says when it changed. One path serves every player;
+// what differs between them is a row of the players' table in playback.cpp.
 class Playback : public QObject {
     Q_OBJECT
 public:
-    enum class Player { Music = 0, Sound = 1, Mci = 2 };
+    enum class Player { Music = 0, Sound = 1, Video = 2 };
+    static MediaKind kindOf(Player player) { return static_cast<MediaKind>(static_cast<int>(player) + 1); }
+    static Player playerFor(MediaKind kind) { return static_cast<Player>(static_cast<int>(kind) - 1); }
     // The steps an open runs through, in order.
     enum Step { Stop, Close, Open, Length, Play, Timer };
 
-    // The devices by player: Music, Sound, MCI.
+    // The devices by player: Music, Sound, Video.
     Playback(FeatureContext &context, std::array<MediaDevice *, 3> devices);
 
     const PlayersState &state() const { return state_; }
 
-    // The toolbar's Open on the player's tab, and the popup's play item.
-    void openMusic();
-    void openSound();
-    void openVideo();
-    void playMusic();
-    void playSound();
-    void playVideo();
+    // The toolbar's Open on the player's tab, and the list's pop-up play item:
+    // the file the list shows selected.
+    void openSelected(Player player);
+    void playSelected(Player player);
     // The toolbar's Close on the player's tab: stops without closing.
-    void stopMusic();
-    void stopSound();
-    void stopVideo();
+    void stop(Player player);
     // A double click, or Enter, on the tab's file list.
     void play(Player player);
     // A click on the tab's file list: its tool tip names the file.
@@ -46,10 +45,9 @@ public:
     // play item build the current file from them.
     void listShown(Player player, const QString &folder, const QString &fileName);
 
-    // Open by path: openPath.
-    void openMusicPath();
-    void openSoundPath();
-    void openVideoPath();
+    // Opens a file named by path (the command line, the search), bringing
+    // the player's tab forward first when asked; the current file stays.
+    void open(Player player, const QString &path, bool selectTab);
 
     // The position timer's tick, and the device's end of playback.
     void tick(Player player);
@@ -65,6 +63,8 @@ signals:
     void changed();
     // Only the position bars moved.
     void positionsChanged();
+    // A playback came to its end (raised last, once the players show it).
+    void ended(Player player);
 
 private:
     enum class OnFailure { Skip, Message };
@@ -77,8 +77,6 @@ private:
     bool runStep(Player player, Step step);
     void failed(OnFailure onFailure);
     QString buildCurrentFile(Player player);
-    void openByPath(Player player, int tab, OnFailure onFailure);
-    void stop(Player player);
 
     MediaDevice &device(Player player) const { return *devices_[static_cast<int>(player)]; }
     PlayerState &playerState(Player player) { return state_.players[static_cast<int>(player)]; }

@@ -18,11 +18,62 @@ Session::Session(Ports ports, QString argumentText, QObject *parent)
       ports_(ports),
       argumentText_(std::move(argumentText)),
       image_(*this, ports.pictures),
-      playback_(*this, {&ports.musicDevice, &ports.soundDevice, &ports.mciDevice}),
+      playback_(*this, {&ports.musicDevice, &ports.soundDevice, &ports.videoDevice}),
       search_(*this),
       files_(*this, ports.trash),
       logos_(*this, image_)
 {
+    connect(&playback_, &Playback::ended, this, &Session::playbackEnded);
+}
+
+void Session::noteChanges(int changes)
+{
+    pendingChanges_ |= changes;
+    if (updating_ == 0)
+        settle();
+}
+
+void Session::endUpdate()
+{
+    if (--updating_ == 0)
+        settle();
+}
+
+// The update is over: a file asked for opens now, then the window hears what
+// changed in its frame, one signal for each part.
+void Session::settle()
+{
+    if (pendingOpen_) {
+        const PendingOpen request = *std::exchange(pendingOpen_, std::nullopt);
+        const Update update(*this);
+        openNow(request.path, request.origin);
+        return;  // the open's update settles what is pending
+    }
+    raiseFrameChanges();
+}
+
+void Session::raiseFrameChanges()
+{
+    const int changes = std::exchange(pendingChanges_, 0);
+    if (changes & Geometry)
+        emit geometryChanged();
+    if (changes & LayoutMarks)
+        emit layoutMarksChanged();
+    if (changes & Tab)
+        emit currentTabChanged(window_.currentTab);
+    if (changes & Toolbar)
+        emit toolbarChanged();
+}
+
+void Session::FrameFirstMessages::show(const QString &text, const QString &title, MessageIcon icon)
+{
+    session_.raiseFrameChanges();
+    session_.ports_.messages.show(text, title, icon);
+}
+
+void Session::setCurrentFile(MediaKind kind, const QString &path)
+{
+    state_.currentFiles[static_cast<std::size_t>(kind)] = path;
 }
 
 QString Session::settingsFile(const QString &name) const
@@ -32,7 +83,7 @@ QString Session::settingsFile(const QString &name) const
 
 void Session::preload()
 {
-    state_.backToSearch = false;
+    backToSearch_ = false;
     QString error;
     if (ports_.driveC.prepare(&error)) {
         driveC_ = ports_.driveC.location();
@@ -57,6 +108,7 @@ void Session::loadSplash()
 
 void Session::loadMainWindow()
 {
+    const Update update(*this);
     if (ports_.screen.widthTwips() < 9000) {
         window_.wideLayoutChecked = false;
         window_.narrowLayoutChecked = true;
@@ -66,17 +118,18 @@ void Session::loadMainWindow()
     openCommandLineFile();
     window_.left = centredOffset(ports_.screen.widthTwips(), window_.width);
     window_.top = centredOffset(ports_.screen.heightTwips(), window_.height);
-    emit windowChanged();
+    noteChanges(Geometry | LayoutMarks);
 }
 
 void Session::activateMainWindow()
 {
     if (firstActivationDone_)
         return;
+    const Update update(*this);
     chooseTabForOpenPath();
     applyToolbarState(window_.toolbar, window_.currentTab, image_.zoomAllowed(), ToolbarVariant::FirstActivation);
     firstActivationDone_ = true;
-    emit windowChanged();
+    noteChanges(Toolbar);
 }
 
 void Session::readLayoutSetting()
@@ -96,15 +149,17 @@ void Session::readLayoutSetting()
         window_.wideLayoutChecked = true;
     if (*field == QLatin1String("0"))
         window_.narrowLayoutChecked = true;
+    noteChanges(LayoutMarks);
 }
 
 void Session::useWideLayout()
 {
+    const Update update(*this);
     window_.narrowLayoutChecked = false;
     window_.wideLayoutChecked = true;
     window_.width = MainWindowState::kNarrowWidth;
     image_.moveInTabPanelAway();
-    emit windowChanged();
+    noteChanges(Geometry | LayoutMarks);
     if (const QString file = settingsFile(QStringLiteral("res.cfg")); !file.isEmpty())
         textfile::writeLine(file, QStringLiteral("1"));
 }
@@ -114,7 +169,7 @@ void Session::useNarrowLayout()
     window_.wideLayoutChecked = false;
     window_.narrowLayoutChecked = true;
     window_.width = MainWindowState::kNarrowWidth;
-    emit windowChanged();
+    noteChanges(Geometry | LayoutMarks);
     if (const QString file = settingsFile(QStringLiteral("res.cfg")); !file.isEmpty())
         textfile::writeLine(file, QStringLiteral("0"));
 }
@@ -124,65 +179,88 @@ void Session::openCommandLineFile()
     const std::optional<QString> path = openPathFromArgumentText(argumentText_);
     if (!path)
         return;  // a lone quote: nothing to open, start-up goes on
-    state_.openPath = *path;
-    if (const std::optional<MediaKind> kind = kindForCommandLine(state_.openPath))
-        openByKind(*kind);
+    open(*path, OpenOrigin::CommandLine);
+}
+
+void Session::open(const QString &path, OpenOrigin origin)
+{
+    if (updating_ > 0) {
+        pendingOpen_ = PendingOpen{path, origin};
+        return;
+    }
+    const Update update(*this);
+    openNow(path, origin);
+}
+
+void Session::openNow(const QString &path, OpenOrigin origin)
+{
+    openedPath_ = path;
+    if (origin == OpenOrigin::CommandLine) {
+        if (const std::optional<MediaKind> kind = kindForCommandLine(path))
+            openByKind(*kind, path);
+        return;
+    }
+    if (origin == OpenOrigin::Found || origin == OpenOrigin::FoundToStay)
+        backToSearch_ = origin == OpenOrigin::Found;
+    selectTab_ = true;
+    if (const std::optional<MediaKind> kind = kindBySearchTable(path))
+        openByKind(*kind, path);
+}
+
+void Session::openByKind(MediaKind kind, const QString &path)
+{
+    if (kind == MediaKind::Image) {
+        // A picture from the search leaves the search tab in front.
+        image_.open(path, selectTab_ && !backToSearch_);
+        backToSearch_ = false;
+    } else {
+        playback_.open(Playback::playerFor(kind), path, selectTab_);
+    }
+}
+
+void Session::playbackEnded()
+{
+    if (backToSearch_) {
+        backToSearch_ = false;
+        setCurrentTab(MainWindowState::kSearchTab);
+    }
 }
 
 void Session::openClicked(const QString &selectedFound)
 {
-    switch (window_.currentTab) {
-    case 0: image_.openImage(); break;
-    case 1: playback_.openMusic(); break;
-    case 2: playback_.openSound(); break;
-    case 3: playback_.openVideo(); break;
-    case MainWindowState::kSearchTab:
-        state_.openPath = selectedFound;
-        state_.selectKindTab = 1;
-        openFoundPath();
-        break;
-    default: break;
+    const int tab = window_.currentTab;
+    if (tab == MainWindowState::kSearchTab) {
+        open(selectedFound, OpenOrigin::OpenButton);
+    } else if (tab == mediaKindInfo(MediaKind::Image).tabIndex) {
+        image_.openImage();
+    } else {
+        for (MediaKind kind : kAllMediaKinds) {
+            if (mediaKindInfo(kind).tabIndex == tab)
+                playback_.openSelected(Playback::playerFor(kind));
+        }
     }
 }
 
 void Session::closeClicked()
 {
-    switch (window_.currentTab) {
-    case 0: image_.closeImage(); break;
-    case 1: playback_.stopMusic(); break;
-    case 2: playback_.stopSound(); break;
-    case 3: playback_.stopVideo(); break;
-    case MainWindowState::kSearchTab: search_.cancel(); break;
-    default: break;
-    }
-}
-
-void Session::openFoundPath()
-{
-    if (const std::optional<MediaKind> kind = kindBySearchTable(state_.openPath))
-        openByKind(*kind);
-}
-
-void Session::openByKind(MediaKind kind)
-{
-    switch (kind) {
-    case MediaKind::Image: openImagePath(); break;
-    case MediaKind::Music: openMusicPath(); break;
-    case MediaKind::Sound: openSoundPath(); break;
-    case MediaKind::Video: openVideoPath(); break;
+    const int tab = window_.currentTab;
+    if (tab == MainWindowState::kSearchTab) {
+        search_.cancel();
+    } else if (tab == mediaKindInfo(MediaKind::Image).tabIndex) {
+        image_.closeImage();
+    } else {
+        for (MediaKind kind : kAllMediaKinds) {
+            if (kind != MediaKind::Image && mediaKindInfo(kind).tabIndex == tab)
+                playback_.stop(Playback::playerFor(kind));
+        }
     }
 }
 
 void Session::chooseTabForOpenPath()
 {
-    if (const std::optional<MediaKind> kind = kindForCommandLine(state_.openPath))
+    if (const std::optional<MediaKind> kind = kindForCommandLine(openedPath_))
         setCurrentTab(mediaKindInfo(*kind).tabIndex);
 }
-
-void Session::openImagePath() { image_.openImagePath(); }
-void Session::openMusicPath() { playback_.openMusicPath(); }
-void Session::openSoundPath() { playback_.openSoundPath(); }
-void Session::openVideoPath() { playback_.openVideoPath(); }
 
 void Session::setCurrentTab(int tab)
 {
@@ -194,11 +272,10 @@ void Session::setCurrentTab(int tab)
 
 void Session::tabClicked()
 {
+    const ToolbarState before = window_.toolbar;
     applyToolbarState(window_.toolbar, window_.currentTab, image_.zoomAllowed(), ToolbarVariant::TabClick);
-    emit windowChanged();
+    noteChanges(window_.toolbar == before ? Tab : Tab | Toolbar);
 }
-
-void Session::tabFocused() { state_.selectKindTab = 1; }
 
 QPointF Session::centredPlace(QSizeF windowTwips) const
 {
@@ -210,7 +287,7 @@ void Session::centreWindow()
 {
     window_.left = centredOffset(ports_.screen.widthTwips(), window_.width);
     window_.top = centredOffset(ports_.screen.heightTwips(), window_.height);
-    emit windowChanged();
+    noteChanges(Geometry);
 }
 
 void Session::shrinkToTray()
@@ -257,7 +334,7 @@ void Session::setWindowWidth(double width)
     if (window_.width == width)
         return;
     window_.width = width;
-    emit windowChanged();
+    noteChanges(Geometry);
 }
 
 void Session::fallBackToNarrowLayout()
@@ -265,13 +342,13 @@ void Session::fallBackToNarrowLayout()
     window_.width = MainWindowState::kNarrowWidth;
     window_.narrowLayoutChecked = true;
     window_.wideLayoutChecked = false;
-    emit windowChanged();
+    noteChanges(Geometry | LayoutMarks);
 }
 
 void Session::centreWindowAcross()
 {
     window_.left = centredOffset(ports_.screen.widthTwips(), window_.width);
-    emit windowChanged();
+    noteChanges(Geometry);
 }
 
 void Session::setToolbar(const ToolbarState &toolbar)
@@ -279,5 +356,5 @@ void Session::setToolbar(const ToolbarState &toolbar)
     if (window_.toolbar == toolbar)
         return;
     window_.toolbar = toolbar;
-    emit windowChanged();
+    noteChanges(Toolbar);
 }

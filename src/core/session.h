@@ -9,11 +9,13 @@
 #include "core/mediakind.h"
 #include "core/mediasearch.h"
 #include "core/playback.h"
+#include "core/ports/messages.h"
 
 #include <QObject>
 #include <QPointF>
 #include <QSizeF>
 #include <QString>
+#include <optional>
 
 class DriveC;
 class MediaDevice;
@@ -29,17 +31,20 @@ struct Ports {
     Messages &messages;
     DriveC &driveC;
     PictureLoader &pictures;
-    MediaDevice &musicDevice;  // musicDevice
-    MediaDevice &soundDevice;  // soundDevice
-    MediaDevice &mciDevice;    // videoDevice
+    MediaDevice &musicDevice;
+    MediaDevice &soundDevice;
+    MediaDevice &videoDevice;
     TextEditor &editor;
     Trash &trash;
 };
 
-// What the features share, and the features. The session keeps the paths
-// and flags the tabs pass each other, the main window's frame (its place,
-// width, layout marks, current tab and toolbar) and the start-up, layout and
-// About routines; each feature keeps its own state and says when it changed.
+// What the features share, and the features. The session owns what is open:
+// every open by path goes through open(), and the current file of each kind
+// is set through it. It keeps the main window's frame (its place, width,
+// layout marks, current tab and toolbar) and the start-up, layout and About
+// routines; each feature keeps its own state and says when it changed. The
+// session raises one signal for each part of the frame that changed, once
+// the update that changed it is over.
 class Session : public QObject, public FeatureContext {
     Q_OBJECT
 public:
@@ -48,7 +53,7 @@ public:
     Session(Ports ports, QString argumentText, QObject *parent = nullptr);
 
     const AppState &state() const { return state_; }
-    const MainWindowState &window() const { return window_; }
+    const MainWindowState &window() const override { return window_; }
     QString driveC() const override { return driveC_; }
     ImageViewer &image() { return image_; }
     const ImageViewer &image() const { return image_; }
@@ -59,9 +64,10 @@ public:
     FileCommands &files() { return files_; }
     LogoChanger &logos() { return logos_; }
     const LogoChanger &logos() const { return logos_; }
-    QString settingsFile(const QString &name) const override;
+    // A file in drive C's root, or empty when there is no usable drive C.
+    QString settingsFile(const QString &name) const;
     // The program is ending: a running search stops before its next folder.
-    void stopSearching() { state_.keepSearching = false; }
+    void stopSearching() { search_.stopBeforeNextFolder(); }
 
     // Start-up window: makes sure the Windows directory file holds a directory.
     // When drive C cannot be used it says so once and goes on without one.
@@ -72,34 +78,33 @@ public:
     void loadMainWindow();
     // Main window activation; acts only the first time.
     void activateMainWindow();
-    bool firstActivationDone() const { return firstActivationDone_; }
 
     // The layout setting file and the two layout commands of the File menu.
     void readLayoutSetting();
     void useWideLayout();
     void useNarrowLayout();
 
-    // Command-line open and the tab it chooses.
+    // Command-line open, and the tab it chooses at the first activation.
     void openCommandLineFile();
     void chooseTabForOpenPath();
 
-    // The routines each kind opens a path with; they read openPath.
-    void openImagePath();
-    void openMusicPath();
-    void openSoundPath();
-    void openVideoPath();
+    // Opens a file by its path in the tab of its kind: the one way a file is
+    // opened by path. Asked by a feature while it works, the file opens once
+    // the feature's update is over.
+    void open(const QString &path, OpenOrigin origin) override;
+    // The file last opened by path.
+    const QString &openedPath() const { return openedPath_; }
 
     // The toolbar's Open and Close, by the tab in front. On the search tab
     // Open takes the found entry selected (empty when none is).
     void openClicked(const QString &selectedFound);
     void closeClicked();
-    // Opens openPath by the search table.
-    void openFoundPath() override;
 
     // Setting the current tab raises the tab click, as the user's click does.
     void setCurrentTab(int tab) override;
     void tabClicked();
-    void tabFocused();
+    // The tab row took the focus: from now on an open by path brings its tab forward.
+    void tabFocused() { selectTab_ = true; }
 
     void centreWindow() override;
     // Where a window of this size sits centred on the screen, in twips.
@@ -120,35 +125,69 @@ public:
     void setWindowHeight(double height);
 
 signals:
-    // The main window's frame changed: its place, width, layout marks,
-    // current tab or toolbar.
-    void windowChanged();
+    // One for each part of the main window's frame: its place or width, the
+    // File menu's layout marks, the tab in front, the toolbar.
+    void geometryChanged();
+    void layoutMarksChanged();
+    void currentTabChanged(int tab);
+    void toolbarChanged();
     // The main window or the About window was shown or hidden.
     void windowsShownChanged();
 
 private:
+    enum Change { Geometry = 1, LayoutMarks = 2, Tab = 4, Toolbar = 8 };
+    struct PendingOpen {
+        QString path;
+        OpenOrigin origin;
+    };
+    // The features' messages: before one waits for the person, the window
+    // shows its frame as it now stands.
+    class FrameFirstMessages : public Messages {
+    public:
+        explicit FrameFirstMessages(Session &session) : session_(session) {}
+        void show(const QString &text, const QString &title, MessageIcon icon) override;
+
+    private:
+        Session &session_;
+    };
+
     // What the features may use of the session, reached through FeatureContext.
-    AppState &shared() override { return state_; }
-    int currentTab() const override { return window_.currentTab; }
-    bool wideLayoutChecked() const override { return window_.wideLayoutChecked; }
-    bool narrowLayoutChecked() const override { return window_.narrowLayoutChecked; }
+    const AppState &shared() const override { return state_; }
+    void setCurrentFile(MediaKind kind, const QString &path) override;
     void fallBackToNarrowLayout() override;
     void setWindowWidth(double width) override;
     void centreWindowAcross() override;
-    const ToolbarState &toolbar() const override { return window_.toolbar; }
     void setToolbar(const ToolbarState &toolbar) override;
     const Screen &screen() const override { return ports_.screen; }
-    Messages &messages() override { return ports_.messages; }
+    Messages &messages() override { return featureMessages_; }
+    void beginUpdate() override { ++updating_; }
+    void endUpdate() override;
 
-    void openByKind(MediaKind kind);
+    // Notes a change of the frame; the window hears of it once no update runs.
+    void noteChanges(int changes);
+    void settle();
+    void raiseFrameChanges();
+    void openNow(const QString &path, OpenOrigin origin);
+    void openByKind(MediaKind kind, const QString &path);
+    void playbackEnded();
 
     Ports ports_;
     QString argumentText_;
     QString driveC_;
     AppState state_;
     MainWindowState window_;
+    QString openedPath_;
+    // An open by path brings its tab forward: once the tab row had the focus,
+    // or the search opened a file.
+    bool selectTab_ = false;
+    // The search opened the file playing: its end brings the search tab back.
+    bool backToSearch_ = false;
     bool firstActivationDone_ = false;
     int logoClickCount_ = 0;
+    int updating_ = 0;
+    int pendingChanges_ = 0;
+    std::optional<PendingOpen> pendingOpen_;
+    FrameFirstMessages featureMessages_{*this};
     ImageViewer image_;
     Playback playback_;
     MediaSearch search_;

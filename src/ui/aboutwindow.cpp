@@ -46,7 +46,7 @@ void AboutWindow::paintEvent(QPaintEvent *)
 
 void AboutWindow::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    emit dblClicked();
+    emit doubleClicked();
     event->accept();
 }
 
@@ -57,7 +57,7 @@ void AboutWindow::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_Space:
-        emit dblClicked();
+        emit doubleClicked();
         event->accept();
         break;
     default: QWidget::keyPressEvent(event);
@@ -70,6 +70,6 @@ void AboutWindow::closeEvent(QCloseEvent *event)
     // click; the program's own unloading of the window must not bring the
     // main window back.
     if (event->spontaneous())
-        emit dblClicked();
+        emit doubleClicked();
     QWidget::closeEvent(event);
 }

@@ -17,7 +17,7 @@ public:
 signals:
     // A double click on the window, Escape, Enter or Space on it, or the
     // window manager closing it (Alt+F4): either way the main window comes back.
-    void dblClicked();
+    void doubleClicked();
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -75,17 +75,23 @@ MainWindow::MainWindow(Session &session, Drives &drives, const PictureQueues &pi
     connectLogoChanger();
     transfers = new TransferDialogs(session_, *menus,
                                     {imageTab->browser->file, musicTab->browser->file, soundTab->browser->file,
-                                     mciTab->browser->file},
+                                     videoTab->browser->file},
                                     drives, g_, this);
     connectPlayers();
 
     session_.setWindowHeight(g_.twips(menuBar()->sizeHint().height() + g_.px(MainWindowState::kDesignedHeight)));
-    connect(&session_, &Session::windowChanged, this, &MainWindow::showWindow);
+    connect(&session_, &Session::geometryChanged, this, &MainWindow::showGeometry);
+    connect(&session_, &Session::layoutMarksChanged, this, &MainWindow::showLayoutMarks);
+    connect(&session_, &Session::currentTabChanged, this, &MainWindow::showTab);
+    connect(&session_, &Session::toolbarChanged, this, &MainWindow::showToolbar);
     connect(&session_.image(), &ImageViewer::changed, this, &MainWindow::showViewer);
     connect(&session_.playback(), &Playback::changed, this, &MainWindow::showPlayers);
     connect(&session_.search(), &MediaSearch::changed, this, &MainWindow::showSearch);
     connect(&session_.logos(), &LogoChanger::changed, this, &MainWindow::showLogoPanel);
-    showWindow();
+    showGeometry();
+    showLayoutMarks();
+    showTab();
+    showToolbar();
     showViewer();
     showPlayers();
     showSearch();
@@ -97,16 +103,16 @@ void MainWindow::buildTabs(Drives &drives)
     imageTab = new ImageTab(g_, drives, pictures_);
     musicTab = new PlayerTab(MediaKind::Music, g_, drives);
     soundTab = new PlayerTab(MediaKind::Sound, g_, drives);
-    mciTab = new PlayerTab(MediaKind::Video, g_, drives);
+    videoTab = new PlayerTab(MediaKind::Video, g_, drives);
     searchTab = new SearchTab(g_, drives, session_.search().found());
     aboutTab = new AboutTab(g_);
-    const QList<QWidget *> pages{imageTab, musicTab, soundTab, mciTab, searchTab, aboutTab};
+    const QList<QWidget *> pages{imageTab, musicTab, soundTab, videoTab, searchTab, aboutTab};
     for (int i = 0; i < pages.size(); ++i)
         tabs->addTab(pages[i], tabCaption(i));
     const QString cwd = QDir::toNativeSeparators(QDir::currentPath());
     const QList<Drive> volumes = drives.drives();
     const QString volume = drives.driveOf(cwd);
-    for (BrowserPane *pane : {imageTab->browser, musicTab->browser, soundTab->browser, mciTab->browser,
+    for (BrowserPane *pane : {imageTab->browser, musicTab->browser, soundTab->browser, videoTab->browser,
                               searchTab->browser})
         pane->start(volumes, volume, cwd);
     tabs->tabBar()->installEventFilter(this);
@@ -115,7 +121,7 @@ void MainWindow::buildTabs(Drives &drives)
 
 void MainWindow::openStartFolders()
 {
-    for (BrowserPane *pane : {imageTab->browser, musicTab->browser, soundTab->browser, mciTab->browser,
+    for (BrowserPane *pane : {imageTab->browser, musicTab->browser, soundTab->browser, videoTab->browser,
                               searchTab->browser})
         pane->openStartFolder();
 }
@@ -195,7 +201,7 @@ void MainWindow::connectSearch()
         connect(searchTab->option(kind), &QRadioButton::clicked, this, [&search, kind] { search.setKind(kind); });
     ListBox *found = searchTab->foundList;
     connect(found, &ListBox::entrySelected, this, [&search, found] { search.foundClicked(found->text()); });
-    connect(found, &ListBox::entryDoubleClicked, this, [&search, found] { search.foundDblClicked(found->text()); });
+    connect(found, &ListBox::entryDoubleClicked, this, [&search, found] { search.foundDoubleClicked(found->text()); });
     connect(found, &ListBox::enterPressed, this, [&search, found] { search.foundEnterPressed(found->text()); });
 }
 
@@ -222,7 +228,7 @@ constexpr int kLongestPositionWaitMs = 500;
 void MainWindow::connectPlayers()
 {
     Playback &playback = session_.playback();
-    playerTabs_ = {musicTab, soundTab, mciTab};
+    playerTabs_ = {musicTab, soundTab, videoTab};
     const QList<QMenu *> popups{menus->musicPopup, menus->soundPopup, menus->videoPopup};
     for (int i = 0; i < 3; ++i) {
         const auto player = static_cast<Playback::Player>(i);
@@ -243,9 +249,14 @@ void MainWindow::connectPlayers()
         connect(timer, &QTimer::timeout, this, [&playback, player] { playback.tick(player); });
         positionTimers_.append(timer);
     }
-    connect(menus->playMusic, &QAction::triggered, this, [this, &playback] { showListsToPlayers(); playback.playMusic(); });
-    connect(menus->playSound, &QAction::triggered, this, [this, &playback] { showListsToPlayers(); playback.playSound(); });
-    connect(menus->playVideo, &QAction::triggered, this, [this, &playback] { showListsToPlayers(); playback.playVideo(); });
+    const QList<QAction *> playItems{menus->playMusic, menus->playSound, menus->playVideo};
+    for (int i = 0; i < 3; ++i) {
+        const auto player = static_cast<Playback::Player>(i);
+        connect(playItems[i], &QAction::triggered, this, [this, &playback, player] {
+            showListsToPlayers();
+            playback.playSelected(player);
+        });
+    }
     connect(&playback, &Playback::positionsChanged, this, &MainWindow::showPositions);
 }
 
@@ -288,7 +299,7 @@ void MainWindow::showFullScreenWindow(const FullScreenState &state)
 
 MainWindow::~MainWindow() { delete fullScreenWindow; }
 
-void MainWindow::showWindow()
+void MainWindow::showGeometry()
 {
     const MainWindowState &w = session_.window();
     applying_ = true;
@@ -296,21 +307,34 @@ void MainWindow::showWindow()
     const int frameWidth = frameGeometry().width() - width();
     setFixedSize(g_.px(w.width) - frameWidth, menuBar()->sizeHint().height() + g_.px(MainWindowState::kDesignedHeight));
     move(g_.px(w.left), g_.px(w.top));
+    applying_ = false;
+    showSidePanelInSight();
+}
+
+void MainWindow::showLayoutMarks()
+{
+    const MainWindowState &w = session_.window();
     menus->wideLayout->setChecked(w.wideLayoutChecked);
     menus->narrowLayout->setChecked(w.narrowLayoutChecked);
-    toolbar->setState(w.toolbar);
-    tabs->setCurrentIndex(w.currentTab);
-    showSidePanel();
+}
+
+void MainWindow::showTab()
+{
+    applying_ = true;
+    tabs->setCurrentIndex(session_.window().currentTab);
     applying_ = false;
 }
+
+void MainWindow::showToolbar() { toolbar->setState(session_.window().toolbar); }
 
 void MainWindow::showSidePanel()
 {
     const ViewerState &v = session_.image().state();
     sidePanel->show(v.side, v.sideStretch);
-    // The narrow window ends a few pixels into the side panel: show none of it then.
-    sidePanel->setVisible(width() > sidePanel->geometry().right());
+    showSidePanelInSight();
 }
+
+void MainWindow::showSidePanelInSight() { sidePanel->setVisible(width() > sidePanel->geometry().right()); }
 
 void MainWindow::showViewer()
 {

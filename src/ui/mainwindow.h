@@ -28,10 +28,13 @@ public:
           QWidget *parent = nullptr);
     ~MainWindow() override;
 
-    // Each shows the state its owner now holds: the session's frame (place,
-    // width, layout marks, tab, toolbar), the viewer's panels, the players'
-    // tabs, the search tab, the logo changer's panel.
-    void showWindow();
+    // Each shows the state its owner now holds: the parts of the session's
+    // frame (place and width, layout marks, tab, toolbar), the viewer's
+    // panels, the players' tabs, the search tab, the logo changer's panel.
+    void showGeometry();
+    void showLayoutMarks();
+    void showTab();
+    void showToolbar();
     void showViewer();
     void showPlayers();
     void showSearch();
@@ -43,7 +46,7 @@ public:
     ImageTab *imageTab;
     PlayerTab *musicTab;
     PlayerTab *soundTab;
-    PlayerTab *mciTab;
+    PlayerTab *videoTab;
     SearchTab *searchTab;
     AboutTab *aboutTab;
     ViewerPanel *sidePanel;  // Picture1 and its bars, box and button
@@ -73,6 +76,8 @@ private:
     void showListsToPlayers();
     void showFullScreenWindow(const struct FullScreenState &state);
     void showSidePanel();
+    // The narrow window ends a few pixels into the side panel: none of it shows then.
+    void showSidePanelInSight();
 
     Session &session_;
     const PictureQueues &pictures_;
@@ -80,6 +85,6 @@ private:
     bool applying_ = false;
     bool startFoldersPending_ = true;  // until the first paint has been shown
     int logoPreviewLoads_ = 0;  // the logo previews asked for so far
-    QList<PlayerTab *> playerTabs_;   // Music, Sound, MCI
+    QList<PlayerTab *> playerTabs_;   // Music, Sound, Video
     QList<QTimer *> positionTimers_;  // Timer3, Timer2, Timer4
 };

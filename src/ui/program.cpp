@@ -106,7 +106,7 @@ void Program::showWindows()
     if (w.aboutOpen && !aboutWindow_) {
         aboutWindow_ = new AboutWindow(geometry_);
         aboutWindow_->move(geometry_.point(session_.centredPlace(QSizeF(AboutWindow::kWidthTwips, AboutWindow::kHeightTwips))));
-        connect(aboutWindow_, &AboutWindow::dblClicked, &session_, &Session::aboutWindowDoubleClicked);
+        connect(aboutWindow_, &AboutWindow::doubleClicked, &session_, &Session::aboutWindowDoubleClicked);
         aboutWindow_->show();
     } else if (w.aboutOpen && aboutWindow_ && !w.mainShown) {
         // Opened again while it stayed open behind a restored main window.

@@ -40,12 +40,12 @@ private slots:
         QFETCH(QString, openPath);
         QFETCH(int, tab);
         FakePorts fakes;
-        for (FakeMediaDevice *device : {&fakes.music, &fakes.sound, &fakes.mci})
+        for (FakeMediaDevice *device : {&fakes.music, &fakes.sound, &fakes.video})
             device->playable.insert(openPath);
         Session session(fakes.ports(), text);
         session.preload();
         session.loadMainWindow();
-        QCOMPARE(session.state().openPath, openPath);
+        QCOMPARE(session.openedPath(), openPath);
         session.activateMainWindow();
         QCOMPARE(session.window().currentTab, tab);
         QVERIFY(fakes.messages.shown.isEmpty());

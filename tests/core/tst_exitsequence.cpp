@@ -1,4 +1,3 @@
-#include "core/appstate.h"
 #include "core/exitsequence.h"
 
 #include <QStringList>
@@ -9,17 +8,16 @@ class TestExitSequence : public QObject {
 private slots:
     void stopsTheSearchBeforeAnyWindowUnloads()
     {
-        AppState state;
-        state.keepSearching = true;
+        bool keepSearching = true;  // a search runs
         QStringList log;
         const auto unload = [&](const QString &name) {
-            return [&, name] { log << name + (state.keepSearching ? QStringLiteral(":searching") : QString()); };
+            return [&, name] { log << name + (keepSearching ? QStringLiteral(":searching") : QString()); };
         };
-        ExitSequence exit([&] { state.keepSearching = false; }, {unload(QStringLiteral("Form1")), unload(QStringLiteral("Form2"))},
+        ExitSequence exit([&] { keepSearching = false; }, {unload(QStringLiteral("Form1")), unload(QStringLiteral("Form2"))},
                           [&] { log << QStringLiteral("end"); });
         exit.run();
         QCOMPARE(log, (QStringList{"Form1", "Form2", "end"}));
-        QVERIFY(!state.keepSearching);
+        QVERIFY(!keepSearching);
     }
 
     // Unloading the main window raises its closing events, which run the

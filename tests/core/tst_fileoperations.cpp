@@ -157,14 +157,14 @@ private slots:
         const QString music = fileIn(box, "music");
 
         files.deleteFile(MediaKind::Music, music, QString());  // nothing selected
-        QCOMPARE(session.state().musicPath, music + QLatin1Char('/'));
+        QCOMPARE(session.state().currentFile(MediaKind::Music), music + QLatin1Char('/'));
         QVERIFY(QDir(music).exists());
         QVERIFY(fakes.messages.shown.isEmpty());
 
         files.openTransfer(MediaKind::Music, FileCommands::Mode::Copy, music, QStringLiteral("a.mid"));
         files.openTransfer(MediaKind::Music, FileCommands::Mode::Move, music, QStringLiteral("a.mid"));
         QCOMPARE(shown.size(), 2);  // the same dialog, brought forward
-        QCOMPARE(session.state().musicPath, fileIn(box, "music/a.mid"));
+        QCOMPARE(session.state().currentFile(MediaKind::Music), fileIn(box, "music/a.mid"));
         QCOMPARE(files.transferName(MediaKind::Music), QStringLiteral("a.mid"));
         QCOMPARE(files.transferMode(MediaKind::Music), FileCommands::Mode::Move);
         files.done(MediaKind::Music, fileIn(box, "out"));
@@ -245,7 +245,7 @@ private slots:
         QVERIFY(box.writeBytes("music/b.mid", "B"));
         const QString music = fileIn(box, "music");
         files.openTransfer(MediaKind::Music, FileCommands::Mode::Copy, music, QStringLiteral("a.mid"));
-        sharedState(f.session).musicPath = fileIn(box, "music/b.mid");  // another file played meanwhile
+        setCurrentFile(f.session, MediaKind::Music, fileIn(box, "music/b.mid"));  // another file played meanwhile
         files.done(MediaKind::Music, music);
         QTRY_COMPARE(f.lists.size(), 1);
         QCOMPARE(Sandbox::contentOf(fileIn(box, "music/b.mid")), QByteArray("B"));

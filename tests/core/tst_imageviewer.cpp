@@ -1,6 +1,5 @@
 #include "core/session.h"
 #include "fakeports.h"
-#include "sharedstate.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -42,7 +41,7 @@ private slots:
     {
         Viewer v(true, false);
         v.session.image().fileSelected(QStringLiteral("/"), QStringLiteral("A.JPG"));
-        QCOMPARE(v.session.state().imagePath, QStringLiteral("/A.JPG"));
+        QCOMPARE(v.session.state().currentFile(MediaKind::Image), QStringLiteral("/A.JPG"));
         QCOMPARE(v.viewer().previewPath, QStringLiteral("/A.JPG"));
         QCOMPARE(v.viewer().list.tip, QStringLiteral("/A.JPG"));
     }
@@ -152,13 +151,12 @@ private slots:
     void openByPathOnASmallScreenSwitchesSilently()
     {
         Viewer v(true, false, 640, 480);
-        sharedState(v.session).openPath = QStringLiteral("/pics/b.bmp");
-        v.session.image().openImagePath();
+        v.session.image().open(QStringLiteral("/pics/b.bmp"), false);
         QVERIFY(v.fakes.messages.shown.isEmpty());
         QVERIFY(v.w().narrowLayoutChecked);
         QCOMPARE(v.viewer().inTabPanelTop, 60);
         QCOMPARE(v.viewer().inTab.picturePath, QStringLiteral("/pics/b.bmp"));
-        QCOMPARE(v.session.state().imagePath, QStringLiteral("/pics/a.bmp"));  // open by path leaves it
+        QCOMPARE(v.session.state().currentFile(MediaKind::Image), QStringLiteral("/pics/a.bmp"));  // open by path leaves it
     }
 
     void centreOnceAgainstCentreFully()
@@ -280,17 +278,51 @@ private slots:
     {
         Viewer v(true, false);
         v.session.setCurrentTab(4);
-        sharedState(v.session).openPath = QStringLiteral("/pics/b.bmp");
-        sharedState(v.session).selectKindTab = 1;
-        sharedState(v.session).backToSearch = true;
-        v.session.image().openImagePath();
+        v.session.open(QStringLiteral("/pics/b.bmp"), OpenOrigin::Found);
         QCOMPARE(v.w().currentTab, 4);
-        QVERIFY(!v.session.state().backToSearch);
         QCOMPARE(v.w().toolbar.openTip, QStringLiteral("Open MediaAgent"));
         QCOMPARE(v.viewer().side.picturePath, QStringLiteral("/pics/b.bmp"));
         QCOMPARE(v.session.image().state().viewedPath, QStringLiteral("/pics/b.bmp"));
-        v.session.image().openImagePath();  // backToSearch is false now: the Image tab comes forward
+        v.session.open(QStringLiteral("/pics/b.bmp"), OpenOrigin::CommandLine);  // the search is left behind: the Image tab comes forward
         QCOMPARE(v.w().currentTab, 0);
+    }
+
+    // A found picture opened: the window hears of the new tab, width and
+    // toolbar only once the viewer holds the picture, and the search hears of
+    // nothing before its own call has returned.
+    void theWindowHearsOfAnOpenOnceItIsOver_data()
+    {
+        QTest::addColumn<bool>("enter");
+        QTest::newRow("double click, narrow layout stays on the Image tab") << false;
+        QTest::newRow("Enter, wide layout returns to the search") << true;
+    }
+    void theWindowHearsOfAnOpenOnceItIsOver()
+    {
+        QFETCH(bool, enter);
+        Viewer v(enter, !enter);
+        v.session.setCurrentTab(4);
+        QStringList heard;
+        const auto note = [&v, &heard](const char *what) {
+            return [&v, &heard, what] {
+                heard << QString::fromLatin1(what) + QLatin1Char(' ') + v.viewer().inTab.picturePath + v.viewer().side.picturePath;
+            };
+        };
+        QObject::connect(&v.session, &Session::geometryChanged, &v.session, note("geometry"));
+        QObject::connect(&v.session, &Session::toolbarChanged, &v.session, note("toolbar"));
+        QObject::connect(&v.session, &Session::currentTabChanged, &v.session, note("tab"));
+        QObject::connect(&v.session.image(), &ImageViewer::changed, &v.session, note("viewer"));
+        if (enter)
+            v.session.search().foundEnterPressed(QStringLiteral("/pics/b.bmp"));
+        else
+            v.session.search().foundDoubleClicked(QStringLiteral("/pics/b.bmp"));
+        QVERIFY(!heard.isEmpty());
+        QCOMPARE(heard.first().section(QLatin1Char(' '), 1), QStringLiteral("/pics/b.bmp"));
+        for (const QString &signal : std::as_const(heard))
+            QVERIFY2(signal.endsWith(QStringLiteral("/pics/b.bmp")), qPrintable(signal));
+        QCOMPARE(heard.count(QStringLiteral("viewer /pics/b.bmp")), 1);
+        QVERIFY(heard.contains(QStringLiteral("toolbar /pics/b.bmp")));
+        QCOMPARE(heard.contains(QStringLiteral("tab /pics/b.bmp")), !enter);
+        QCOMPARE(v.w().currentTab, enter ? 4 : 0);
     }
 
     void scrollingMovesWithinTheRange()
@@ -300,11 +332,14 @@ private slots:
         v.session.image().openSelected();
         // A scroll step changes the viewer alone: the window's frame is not shown again.
         QSignalSpy viewerChanged(&v.session.image(), &ImageViewer::changed);
-        QSignalSpy windowChanged(&v.session, &Session::windowChanged);
+        QSignalSpy geometry(&v.session, &Session::geometryChanged);
+        QSignalSpy marks(&v.session, &Session::layoutMarksChanged);
+        QSignalSpy tab(&v.session, &Session::currentTabChanged);
+        QSignalSpy toolbar(&v.session, &Session::toolbarChanged);
         v.session.image().scroll(true, true, -3000);
         QCOMPARE(v.viewer().side.horizontal.value(), -3000);
         QCOMPARE(viewerChanged.count(), 1);
-        QCOMPARE(windowChanged.count(), 0);
+        QCOMPARE(geometry.count() + marks.count() + tab.count() + toolbar.count(), 0);
         v.session.image().scroll(true, true, -5000);  // beyond the far edge: refused
         QCOMPARE(v.viewer().side.horizontal.value(), -3000);
         QCOMPARE(viewerChanged.count(), 1);

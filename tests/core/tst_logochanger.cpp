@@ -26,13 +26,20 @@ struct Setup {
         write(joinPath(windows, QStringLiteral("logow.sys")), "shut");
         write(joinPath(windows, QStringLiteral("logos.sys")), "off");
         fakes.box.writeBytes("A.BMP", "picture");
-        sharedState(session).imagePath = fakes.box.file(QStringLiteral("A.BMP"));
+        setCurrentFile(session, MediaKind::Image, fakes.box.file(QStringLiteral("A.BMP")));
     }
     static void write(const QString &path, const QByteArray &bytes)
     {
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(bytes);
+    }
+    // windir.cfg names this Windows directory, read as the splash reads it.
+    void nameWindowsDir(const QString &dir)
+    {
+        write(fakes.driveCFile(QStringLiteral("windir.cfg")), dir.toUtf8() + "\r\n");
+        session.loadSplash();
+        QCOMPARE(session.state().windowsDir, dir);
     }
     QByteArray logo(LogoChanger::Screen screen) { return Sandbox::contentOf(session.logos().logoFile(screen)); }
     LogoChanger &logos() { return session.logos(); }
@@ -87,7 +94,7 @@ private slots:
                  QStringLiteral("Not every logo file was backed up.\n\n"
                                 "Written: backup2.bmp (from logow.sys), backup3.bmp (from logos.sys).\n\n"
                                 "Not written:\nbackup1.bmp (from logo.sys): the file no longer exists."));
-        sharedState(s.session).imagePath.clear();
+        setCurrentFile(s.session, MediaKind::Image, QString());
         s.logos().applyChange();
         QTRY_COMPARE(s.fakes.messages.shown.size(), 2);
         QCOMPARE(s.logo(LogoChanger::Screen::Shutdown), QByteArray("shut"));
@@ -121,7 +128,7 @@ private slots:
         if (windirLine == "-")
             QVERIFY(QDir(s.fakes.driveCFile(QString())).removeRecursively());
         else
-            sharedState(s.session).windowsDir = windowsDir;
+            s.nameWindowsDir(windowsDir);
         const auto everything = [&s] {
             QStringList files;
             QDirIterator it(s.fakes.box.path(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
@@ -198,7 +205,7 @@ private slots:
             QFile::remove(at);
             QVERIFY(QFile::link(target, at));
         }
-        sharedState(s.session).windowsDir = QString(windirLine).replace(QLatin1Char('@'), driveC);
+        s.nameWindowsDir(QString(windirLine).replace(QLatin1Char('@'), driveC));
         const auto outside = [&s] {
             QStringList files;
             for (const char *name : {"outside/canary.sys", "outside/logow.sys", "clogow.sys", "A.BMP"})

@@ -1,7 +1,6 @@
 #include "core/playback.h"
 #include "core/session.h"
 #include "fakeports.h"
-#include "sharedstate.h"
 
 #include <QTest>
 
@@ -17,12 +16,12 @@ struct Players {
         session.preload();
         session.loadMainWindow();
         session.activateMainWindow();
-        for (FakeMediaDevice *d : {&fakes.music, &fakes.sound, &fakes.mci})
+        for (FakeMediaDevice *d : {&fakes.music, &fakes.sound, &fakes.video})
             d->playable = {QStringLiteral("/media/song.mid"), QStringLiteral("/media/tone.wav"),
                            QStringLiteral("/media/clip.avi"), QStringLiteral("/media/other.mid")};
         select(Player::Music, QStringLiteral("song.mid"));
         select(Player::Sound, QStringLiteral("tone.wav"));
-        select(Player::Mci, QStringLiteral("clip.avi"));
+        select(Player::Video, QStringLiteral("clip.avi"));
     }
     void select(Player p, const QString &name) { session.playback().fileClick(p, QStringLiteral("/media"), name); }
     const PlayerState &state(Player p) const { return session.playback().state().players[static_cast<int>(p)]; }
@@ -40,25 +39,25 @@ private slots:
     void openSequences()
     {
         Players p;
-        p.session.playback().openMusic();
+        p.session.playback().openSelected(Player::Music);
         QCOMPARE(p.fakes.music.log, (QStringList{"Stop", "Close", "Open", "Play"}));
         QCOMPARE(p.fakes.music.fileName, QStringLiteral("/media/song.mid"));
-        QCOMPARE(p.session.state().musicPath, QStringLiteral("/media/song.mid"));
+        QCOMPARE(p.session.state().currentFile(MediaKind::Music), QStringLiteral("/media/song.mid"));
         QCOMPARE(p.state(Player::Music).bar.max(), 5000.0);
 
-        p.session.playback().openVideo();
-        QCOMPARE(p.fakes.mci.log, (QStringList{"Stop", "Close", "Open", "Play"}));
-        QCOMPARE(p.fakes.mci.fileName, QStringLiteral("/media/clip.avi"));
+        p.session.playback().openSelected(Player::Video);
+        QCOMPARE(p.fakes.video.log, (QStringList{"Stop", "Close", "Open", "Play"}));
+        QCOMPARE(p.fakes.video.fileName, QStringLiteral("/media/clip.avi"));
 
         p.fakes.sound.log.clear();
         p.session.playback().play(Player::Sound);  // a double click: stop first, no closing
         QCOMPARE(p.fakes.sound.log, (QStringList{"Stop", "Open", "Play"}));
         QCOMPARE(p.fakes.sound.fileName, QStringLiteral("/media/tone.wav"));
 
-        p.fakes.mci.log.clear();
-        p.session.playback().play(Player::Mci);
-        QCOMPARE(p.fakes.mci.log, (QStringList{"Stop", "Close", "Stop", "Open", "Play"}));
-        QVERIFY(p.state(Player::Mci).timerEnabled);
+        p.fakes.video.log.clear();
+        p.session.playback().play(Player::Video);
+        QCOMPARE(p.fakes.video.log, (QStringList{"Stop", "Close", "Stop", "Open", "Play"}));
+        QVERIFY(p.state(Player::Video).timerEnabled);
     }
 
     // The commands every entry point sends, by player.
@@ -75,7 +74,7 @@ private slots:
         QTest::newRow("open video") << 4 << 2 << full;
         QTest::newRow("play video") << 5 << 2 << full;
         QTest::newRow("double click music") << 6 << 0 << QStringList{"Stop", "Open", "Play"};
-        QTest::newRow("double click mci") << 7 << 2 << QStringList{"Stop", "Close", "Stop", "Open", "Play"};
+        QTest::newRow("double click video") << 7 << 2 << QStringList{"Stop", "Close", "Stop", "Open", "Play"};
         QTest::newRow("music path") << 8 << 0 << full;
         QTest::newRow("sound path") << 9 << 1 << full;
         QTest::newRow("video path") << 10 << 2 << full;
@@ -86,15 +85,16 @@ private slots:
         QFETCH(int, player);
         QFETCH(QStringList, commands);
         Players p;
-        sharedState(p.session).openPath = QStringList{"/media/song.mid", "/media/tone.wav", "/media/clip.avi"}[player];
+        const QString path = QStringList{"/media/song.mid", "/media/tone.wav", "/media/clip.avi"}[player];
         Playback &pb = p.session.playback();
         const std::function<void()> entries[] = {
-            [&] { pb.openMusic(); },  [&] { pb.playMusic(); }, [&] { pb.openSound(); }, [&] { pb.playSound(); },
-            [&] { pb.openVideo(); },  [&] { pb.playVideo(); }, [&] { pb.play(Player::Music); }, [&] { pb.play(Player::Mci); },
-            [&] { pb.openMusicPath(); }, [&] { pb.openSoundPath(); }, [&] { pb.openVideoPath(); },
+            [&] { pb.openSelected(Player::Music); },  [&] { pb.playSelected(Player::Music); }, [&] { pb.openSelected(Player::Sound); }, [&] { pb.playSelected(Player::Sound); },
+            [&] { pb.openSelected(Player::Video); },  [&] { pb.playSelected(Player::Video); }, [&] { pb.play(Player::Music); }, [&] { pb.play(Player::Video); },
+            [&] { pb.open(Player::Music, path, false); }, [&] { pb.open(Player::Sound, path, false); },
+            [&] { pb.open(Player::Video, path, false); },
         };
         entries[entry]();
-        FakeMediaDevice *device = QList<FakeMediaDevice *>{&p.fakes.music, &p.fakes.sound, &p.fakes.mci}[player];
+        FakeMediaDevice *device = QList<FakeMediaDevice *>{&p.fakes.music, &p.fakes.sound, &p.fakes.video}[player];
         QCOMPARE(device->log, commands);
         QVERIFY(device->isOpen);
         QVERIFY(p.fakes.messages.shown.isEmpty());
@@ -119,55 +119,70 @@ private slots:
         QFETCH(bool, timer);
         Players p;
         p.select(Player::Music, QStringLiteral("broken.mid"));
-        p.select(Player::Mci, QStringLiteral("garbage.avi"));
-        sharedState(p.session).openPath = QStringLiteral("/media/garbage.avi");
+        p.select(Player::Video, QStringLiteral("garbage.avi"));
         Playback &pb = p.session.playback();
-        pb.stopMusic();  // every timer starts enabled: stop two to see what the sequence does to them
-        pb.stopVideo();
+        pb.stop(Player::Music);  // every timer starts enabled: stop two to see what the sequence does to them
+        pb.stop(Player::Video);
         switch (entry) {
-        case 0: pb.openMusic(); break;
-        case 1: pb.openVideo(); break;
-        case 2: pb.playVideo(); break;
-        case 3: pb.play(Player::Mci); break;
-        case 4: pb.openVideoPath(); break;
-        case 5: sharedState(p.session).openPath = QStringLiteral("/media/garbage.mid"); pb.openMusicPath(); break;
+        case 0: pb.openSelected(Player::Music); break;
+        case 1: pb.openSelected(Player::Video); break;
+        case 2: pb.playSelected(Player::Video); break;
+        case 3: pb.play(Player::Video); break;
+        case 4: pb.open(Player::Video, QStringLiteral("/media/garbage.avi"), false); break;
+        case 5: pb.open(Player::Music, QStringLiteral("/media/garbage.mid"), false); break;
         }
         QCOMPARE(p.fakes.messages.shown.size(), message ? 1 : 0);
         if (message) {
             QCOMPARE(p.fakes.messages.shown[0].text, Playback::kFailureMessage);
             QCOMPARE(p.fakes.messages.shown[0].title, kAppTitle);
         }
-        const Player player = entry == 0 || entry == 5 ? Player::Music : Player::Mci;
+        const Player player = entry == 0 || entry == 5 ? Player::Music : Player::Video;
         QCOMPARE(p.state(player).timerEnabled, timer);
         QCOMPARE(p.state(player).bar.max(), 100.0);  // the bar keeps its maximum
+    }
+
+    // A found video the device refuses: its tab is in front before the
+    // message waits for the person.
+    void aRefusedFoundFileIsSaidOverItsTab()
+    {
+        Players p;
+        p.session.setCurrentTab(4);
+        int messagesWhenTabShown = -1;
+        connect(&p.session, &Session::currentTabChanged, this,
+                [&p, &messagesWhenTabShown] { messagesWhenTabShown = int(p.fakes.messages.shown.size()); });
+        p.session.search().foundEnterPressed(QStringLiteral("/media/garbage.avi"));
+        QCOMPARE(p.fakes.messages.shown.size(), 1);
+        QCOMPARE(p.fakes.messages.shown[0].text, Playback::kFailureMessage);
+        QCOMPARE(messagesWhenTabShown, 0);
+        QCOMPARE(p.session.window().currentTab, 3);
     }
 
     void nothingSelectedOpensTheBareFolder()
     {
         Players p;
         p.select(Player::Music, QString());
-        p.session.playback().openMusic();
-        QCOMPARE(p.session.state().musicPath, QStringLiteral("/media/"));
+        p.session.playback().openSelected(Player::Music);
+        QCOMPARE(p.session.state().currentFile(MediaKind::Music), QStringLiteral("/media/"));
         QVERIFY(p.fakes.messages.shown.isEmpty());
     }
 
     void soundBarDropsToZeroAndComesBack()
     {
         Players p;
-        p.session.playback().openSound();
+        p.session.playback().openSelected(Player::Sound);
         p.fakes.sound.position_ = 1200;
         p.session.playback().tick(Player::Sound);
         QCOMPARE(p.state(Player::Sound).bar.value(), 1200.0);
-        p.session.playback().stopSound();
+        p.session.playback().stop(Player::Sound);
         QCOMPARE(p.state(Player::Sound).bar.value(), 0.0);
         QVERIFY(p.state(Player::Sound).timerEnabled);
         p.session.playback().tick(Player::Sound);
         QCOMPARE(p.state(Player::Sound).bar.value(), 1200.0);
 
-        p.session.playback().openMusic();
+        p.session.playback().openSelected(Player::Music);
         p.fakes.music.position_ = 700;
         p.session.playback().tick(Player::Music);
-        p.session.playback().stopMusic();  // Music and MCI stop their timers instead
+        p.session.playback().stop(Player::Music);  // Music and Video stop their timers instead
         p.fakes.music.position_ = 900;
         p.session.playback().tick(Player::Music);
         QCOMPARE(p.state(Player::Music).bar.value(), 700.0);
@@ -176,7 +191,7 @@ private slots:
     void positionOutsideTheBarIsSkipped()
     {
         Players p;
-        p.session.playback().openSound();
+        p.session.playback().openSelected(Player::Sound);
         p.fakes.sound.position_ = 6000;  // past the 5000 ms length
         p.session.playback().tick(Player::Sound);
         QCOMPARE(p.state(Player::Sound).bar.value(), 0.0);
@@ -192,12 +207,15 @@ private slots:
     {
         QFETCH(bool, backToSearch);
         Players p;
+        if (backToSearch)
+            p.session.open(QStringLiteral("/media/song.mid"), OpenOrigin::Found);  // a found entry opened
+        else
+            p.session.playback().openSelected(Player::Music);
+        QCOMPARE(p.session.window().currentTab, backToSearch ? 1 : 0);
         p.session.setCurrentTab(2);
-        p.session.playback().openMusic();
-        p.session.playback().openSound();
+        p.session.playback().openSelected(Player::Sound);
         p.fakes.music.position_ = 3000;
         p.session.playback().tick(Player::Music);
-        sharedState(p.session).backToSearch = backToSearch;
         p.fakes.music.log.clear();
         p.fakes.music.done();
         QCOMPARE(p.fakes.music.log, (QStringList{"Stop", "Close"}));
@@ -205,7 +223,6 @@ private slots:
         QCOMPARE(p.state(Player::Music).bar.value(), 0.0);
         QVERIFY(p.state(Player::Sound).timerEnabled);  // the other player plays on
         QCOMPARE(p.session.window().currentTab, backToSearch ? 4 : 2);
-        QVERIFY(!p.session.state().backToSearch);
         p.session.setCurrentTab(1);
         p.fakes.sound.done();  // the next end leaves the tab alone
         QCOMPARE(p.session.window().currentTab, 1);
@@ -215,15 +232,13 @@ private slots:
     void openByPathSelectsItsTabOnlyWhenAsked()
     {
         Players p;
-        sharedState(p.session).openPath = QStringLiteral("/media/song.mid");
-        p.session.playback().openMusicPath();
+        p.session.playback().open(Player::Music, QStringLiteral("/media/song.mid"), false);
         QCOMPARE(p.session.window().currentTab, 0);
         QCOMPARE(p.session.window().toolbar.openTip, QStringLiteral("Open Image"));
         QVERIFY(!p.session.window().toolbar.zoomInEnabled);
         QCOMPARE(p.fakes.music.fileName, QStringLiteral("/media/song.mid"));
-        QVERIFY(p.session.state().musicPath.isEmpty());  // open by path leaves the current file
-        sharedState(p.session).selectKindTab = 1;
-        p.session.playback().openSoundPath();
+        QVERIFY(p.session.state().currentFile(MediaKind::Music).isEmpty());  // open by path leaves the current file
+        p.session.playback().open(Player::Sound, QStringLiteral("/media/tone.wav"), true);
         QCOMPARE(p.session.window().currentTab, 2);
         QCOMPARE(p.session.window().toolbar.closeTip, QStringLiteral("Close Sound"));
     }
@@ -234,9 +249,9 @@ private slots:
     {
         Players p;
         p.fakes.music.deferOpens = true;
-        p.fakes.mci.deferOpens = true;
+        p.fakes.video.deferOpens = true;
         Playback &pb = p.session.playback();
-        pb.openMusic();
+        pb.openSelected(Player::Music);
         QCOMPARE(p.fakes.music.log, (QStringList{"Stop", "Close", "Open"}));
         QVERIFY(!p.state(Player::Music).fileOpen);
         p.fakes.music.finishOpens();
@@ -246,8 +261,8 @@ private slots:
 
         // Close while it opens: nothing plays when it has opened.
         p.fakes.music.log.clear();
-        pb.openMusic();
-        pb.stopMusic();
+        pb.openSelected(Player::Music);
+        pb.stop(Player::Music);
         p.fakes.music.finishOpens();
         QCOMPARE(p.fakes.music.log, (QStringList{"Stop", "Close", "Open", "Stop"}));
         QVERIFY(!p.state(Player::Music).timerEnabled);
@@ -261,12 +276,12 @@ private slots:
         QCOMPARE(p.fakes.music.log.count(QStringLiteral("Play")), 1);
 
         // A failure reported later says so once on MCI, and plays nothing.
-        p.select(Player::Mci, QStringLiteral("garbage.avi"));
-        pb.openVideo();
+        p.select(Player::Video, QStringLiteral("garbage.avi"));
+        pb.openSelected(Player::Video);
         QVERIFY(p.fakes.messages.shown.isEmpty());
-        p.fakes.mci.finishOpens();
+        p.fakes.video.finishOpens();
         QCOMPARE(p.fakes.messages.shown.size(), 1);
-        QVERIFY(!p.fakes.mci.log.contains(QStringLiteral("Play")));
+        QVERIFY(!p.fakes.video.log.contains(QStringLiteral("Play")));
     }
 
     // The toolbar's Open takes the folder and entry the list shows now, not
@@ -277,7 +292,7 @@ private slots:
         QTest::addColumn<int>("player");
         QTest::addColumn<int>("messages");
         QTest::newRow("music") << 0 << 0;
-        QTest::newRow("mci") << 2 << 1;
+        QTest::newRow("video") << 2 << 1;
     }
     void openTakesWhatTheListShows()
     {
@@ -287,8 +302,8 @@ private slots:
         const auto which = static_cast<Player>(player);
         Playback &pb = p.session.playback();
         pb.listShown(which, QStringLiteral("/elsewhere"), QString());
-        player == 0 ? pb.openMusic() : pb.openVideo();
-        FakeMediaDevice &device = player == 0 ? p.fakes.music : p.fakes.mci;
+        pb.openSelected(which);
+        FakeMediaDevice &device = player == 0 ? p.fakes.music : p.fakes.video;
         QCOMPARE(device.fileName, QStringLiteral("/elsewhere/"));
         QVERIFY(!device.log.contains(QStringLiteral("Play")) || !device.isOpen);
         QCOMPARE(p.fakes.messages.shown.size(), messages);

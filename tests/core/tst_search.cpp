@@ -236,8 +236,8 @@ private slots:
         if (enter)
             session.search().foundEnterPressed(entry);
         else
-            session.search().foundDblClicked(entry);
-        QCOMPARE(session.state().openPath, entry);
+            session.search().foundDoubleClicked(entry);
+        QCOMPARE(session.openedPath(), entry);
         QCOMPARE(session.window().currentTab, tabAfter);
         session.search().foundClicked(entry);
         QCOMPARE(session.search().state().foundTip, entry);

@@ -1,7 +1,6 @@
 #include "core/pathjoin.h"
 #include "core/session.h"
 #include "fakeports.h"
-#include "sharedstate.h"
 
 #include <QFile>
 #include <QTest>
@@ -63,7 +62,7 @@ private slots:
         QVERIFY(fakes.messages.shown[0].text.contains(QStringLiteral("permission denied")));
         QCOMPARE(fakes.messages.shown[0].title, kAppTitle);
         QVERIFY(session.state().windowsDir.isEmpty());
-        QCOMPARE(session.state().openPath, QStringLiteral("/p/a.jpg"));
+        QCOMPARE(session.openedPath(), QStringLiteral("/p/a.jpg"));
     }
 
     void unwritableSettingsFileIsSaid()
@@ -181,32 +180,96 @@ private slots:
     void searchTabOpenAndClose()
     {
         FakePorts fakes;
-        Session session(fakes.ports(), QString());
+        QVERIFY(fakes.box.makeFolder(QStringLiteral("tree/a")));
+        QVERIFY(fakes.box.makeFolder(QStringLiteral("tree/b")));
+        Session session(fakes.ports(), QStringLiteral("/old/path.jpg"));
         session.preload();
         session.loadMainWindow();
         session.activateMainWindow();
         session.setCurrentTab(4);
-        sharedState(session).openPath = QStringLiteral("/old/path.jpg");
+        QCOMPARE(session.openedPath(), QStringLiteral("/old/path.jpg"));
         session.openClicked(QString());  // nothing selected in the found list
-        QVERIFY(session.state().openPath.isEmpty());
-        QCOMPARE(session.state().selectKindTab, 1);
+        QVERIFY(session.openedPath().isEmpty());
         QCOMPARE(session.window().currentTab, 4);
-        sharedState(session).keepSearching = true;
+        const auto startSearch = [&session, &fakes] {
+            session.search().setLockstep(true);  // a folder a batch: it runs until its batches are taken
+            session.search().findClicked(fakes.box.file(QStringLiteral("tree")), QString());
+            QVERIFY(session.search().running());
+        };
+        startSearch();
         session.closeClicked();
-        QVERIFY(!session.state().keepSearching);
+        QVERIFY(!session.search().running());
+        startSearch();
         session.setCurrentTab(5);
-        sharedState(session).keepSearching = true;
         session.closeClicked();  // nothing on the About tab
-        QVERIFY(session.state().keepSearching);
+        QVERIFY(session.search().running());
+        session.search().cancel();
+        // The search tab's Open asked the open routines to bring their tab forward.
+        fakes.music.playable.insert(QStringLiteral("/m/song.mid"));
+        session.open(QStringLiteral("/m/song.mid"), OpenOrigin::CommandLine);
+        QCOMPARE(session.window().currentTab, 1);
+    }
+
+    // Each command names the parts of the frame it changed, once each, and
+    // no other part.
+    void framePartsChangedByEachCommand_data()
+    {
+        QTest::addColumn<int>("command");
+        QTest::addColumn<QStringList>("parts");
+        QTest::newRow("narrow layout") << 0 << QStringList{"geometry", "marks"};
+        QTest::newRow("wide layout") << 1 << QStringList{"geometry", "marks"};
+        QTest::newRow("centre") << 2 << QStringList{"geometry"};
+        QTest::newRow("search tab") << 3 << QStringList{"tab", "toolbar"};
+        QTest::newRow("music tab") << 4 << QStringList{"tab", "toolbar"};
+        QTest::newRow("the same tab again") << 5 << QStringList{"tab"};
+        QTest::newRow("find on the Sound tab") << 6 << QStringList{"tab", "toolbar"};
+        QTest::newRow("close a picture in the wide layout") << 7 << QStringList{"geometry", "toolbar"};
+        QTest::newRow("moved by the user") << 8 << QStringList{};
+    }
+    void framePartsChangedByEachCommand()
+    {
+        QFETCH(int, command);
+        QFETCH(QStringList, parts);
+        FakePorts fakes;
+        fakes.pictures.sizes.insert(QStringLiteral("/pics/a.bmp"), QSize(100, 50));
+        Session session(fakes.ports(), QString());
+        session.preload();
+        session.loadMainWindow();
+        session.activateMainWindow();
+        session.useWideLayout();
+        session.image().fileSelected(QStringLiteral("/pics"), QStringLiteral("a.bmp"));
+        session.image().openSelected();
+        if (command == 5 || command == 6)
+            session.setCurrentTab(2);
+        QStringList heard;
+        connect(&session, &Session::geometryChanged, this, [&heard] { heard << QStringLiteral("geometry"); });
+        connect(&session, &Session::layoutMarksChanged, this, [&heard] { heard << QStringLiteral("marks"); });
+        connect(&session, &Session::currentTabChanged, this, [&heard] { heard << QStringLiteral("tab"); });
+        connect(&session, &Session::toolbarChanged, this, [&heard] { heard << QStringLiteral("toolbar"); });
+        switch (command) {
+        case 0: session.useNarrowLayout(); break;
+        case 1: session.useWideLayout(); break;
+        case 2: session.centreWindow(); break;
+        case 3: session.setCurrentTab(4); break;
+        case 4: session.setCurrentTab(1); break;
+        case 5: session.setCurrentTab(2); break;
+        case 6: session.search().findClicked(QString(), QString()); break;
+        case 7: session.image().closeImage(); break;
+        case 8: session.windowMoved(10, 20); break;
+        }
+        QCOMPARE(heard, parts);
     }
 
     void tabFocusAsksOpenRoutinesToSelectTheirTab()
     {
         FakePorts fakes;
+        fakes.music.playable.insert(QStringLiteral("/m/song.mid"));
         Session session(fakes.ports(), QString());
-        QCOMPARE(session.state().selectKindTab, 0);
+        session.open(QStringLiteral("/m/song.mid"), OpenOrigin::CommandLine);
+        QCOMPARE(session.window().currentTab, 0);
         session.tabFocused();
-        QCOMPARE(session.state().selectKindTab, 1);
+        session.open(QStringLiteral("/m/song.mid"), OpenOrigin::CommandLine);
+        QCOMPARE(session.window().currentTab, 1);
     }
 
     // Six double clicks on the logo, however far apart, open the About window

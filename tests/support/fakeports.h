@@ -14,7 +14,7 @@
 struct FakePorts {
     explicit FakePorts(int screenWidth = 1024, int screenHeight = 768) : screen(screenWidth, screenHeight) {}
 
-    Ports ports() { return Ports{screen, messages, driveC, pictures, music, sound, mci, editor, trash}; }
+    Ports ports() { return Ports{screen, messages, driveC, pictures, music, sound, video, editor, trash}; }
     QString driveCFile(const QString &name) const { return box.file(QStringLiteral("c/") + name); }
 
     Sandbox box;
@@ -24,7 +24,7 @@ struct FakePorts {
     FakePictureLoader pictures;
     FakeMediaDevice music;
     FakeMediaDevice sound;
-    FakeMediaDevice mci;
+    FakeMediaDevice video;
     FakeTextEditor editor;
     FakeTrash trash{box.file(QStringLiteral("trash"))};
 };

@@ -1,8 +1,11 @@
 #pragma once
 
-#include "core/appstate.h"
 #include "core/featurecontext.h"
+#include "core/mediakind.h"
 
-// The paths and flags the features share, as a feature sees them: tests set
-// them up the way a feature before the one under test would have left them.
-inline AppState &sharedState(FeatureContext &context) { return context.shared(); }
+// A kind's current file, named the way a feature names it: tests set up what
+// a feature before the one under test would have left.
+inline void setCurrentFile(FeatureContext &context, MediaKind kind, const QString &path)
+{
+    context.setCurrentFile(kind, path);
+}

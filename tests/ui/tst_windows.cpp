@@ -152,7 +152,7 @@ private slots:
         window.show();
         QTRY_COMPARE(window.imageTab->browser->dir->path(), here);
         QCOMPARE(window.imageTab->browser->file->model().fileName(0), QStringLiteral("a.jpg"));
-        for (BrowserPane *pane : {window.soundTab->browser, window.mciTab->browser, window.searchTab->browser})
+        for (BrowserPane *pane : {window.soundTab->browser, window.videoTab->browser, window.searchTab->browser})
             QCOMPARE(pane->dir->path(), here);
         QCOMPARE(window.musicTab->browser->dir->path(), elsewhere);
         window.close();
@@ -177,8 +177,8 @@ private slots:
         QVERIFY(window.imageTab->browser->dir->setPath(fakes.box.file(QStringLiteral("pics"))));
         QTRY_COMPARE(file1->model().count(), 2);
         file1->setListIndex(1);
-        QCOMPARE(session.state().imagePath, fakes.box.file(QStringLiteral("pics/b.JPG")));
-        QCOMPARE(file1->toolTip(), session.state().imagePath);
+        QCOMPARE(session.state().currentFile(MediaKind::Image), fakes.box.file(QStringLiteral("pics/b.JPG")));
+        QCOMPARE(file1->toolTip(), session.state().currentFile(MediaKind::Image));
         QTest::keyClick(file1, Qt::Key_Space);
         QCOMPARE(session.window().width, 5940.0);  // only Enter opens
         QTest::keyClick(file1, Qt::Key_Return);
