@@ -110,6 +110,40 @@ private slots:
         QVERIFY(near(picture.pixel(shown.width() - 1, shown.height() - 1), qRgb(0, 0, 255)));
     }
 
+    // Frame after frame into the same picture: its pixels are written over
+    // in place, each frame's colours and none of the last's, and a copy of
+    // the picture kept elsewhere is left as it was.
+    void framesAfterFramesReuseThePicture_data()
+    {
+        QTest::addColumn<QSize>("shown");
+        QTest::addRow("as is") << QSize(64, 48);
+        QTest::addRow("smaller") << QSize(30, 22);
+    }
+    void framesAfterFramesReuseThePicture()
+    {
+        QFETCH(QSize, shown);
+        const QVideoFrame redBlue = twoColourFrame(QVideoFrameFormat::Format_YUV420P, QSize(64, 48), kRed, kBlue);
+        const QVideoFrame blueRed = twoColourFrame(QVideoFrameFormat::Format_YUV420P, QSize(64, 48), kBlue, kRed);
+        QImage picture;
+        QImage scratch;
+        QVERIFY(videoPicture(redBlue, shown, picture, scratch));
+        QCOMPARE(picture.size(), shown);
+        const uchar *pixels = picture.constBits();
+        QVERIFY(videoPicture(blueRed, shown, picture, scratch));
+        QCOMPARE(picture.constBits(), pixels);
+        const QPoint left(shown.width() / 4, shown.height() / 2);
+        const QPoint right(shown.width() * 3 / 4, shown.height() / 2);
+        QVERIFY(near(picture.pixel(left), qRgb(0, 0, 255)));
+        QVERIFY(near(picture.pixel(right), qRgb(255, 0, 0)));
+
+        const QImage kept = picture;
+        QVERIFY(videoPicture(redBlue, shown, picture, scratch));
+        QVERIFY(near(picture.pixel(left), qRgb(255, 0, 0)));
+        QVERIFY(near(kept.pixel(left), qRgb(0, 0, 255)));
+        QVERIFY(!videoPicture(QVideoFrame(), shown, picture, scratch));
+        QVERIFY(picture.isNull());
+    }
+
     void nothingToShow()
     {
         QVERIFY(videoPicture(QVideoFrame(), QSize(10, 10)).isNull());

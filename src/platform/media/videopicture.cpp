@@ -54,13 +54,31 @@ bool convert(const QVideoFrame &f, QImage &out)
 
 }  // namespace
 
-QImage videoPicture(const QVideoFrame &frame, QSize size)
+namespace {
+
+// `image` as a picture of `size` to write over: kept when it is one already
+// and nothing else shares its pixels.
+bool prepare(QImage &image, QSize size)
 {
-    if (!frame.isValid() || frame.size().isEmpty() || size.isEmpty())
-        return {};
-    QImage full(frame.size(), QImage::Format_RGB32);
-    if (full.isNull())
-        return {};
+    if (image.size() != size || image.format() != QImage::Format_RGB32 || !image.isDetached())
+        image = QImage(size, QImage::Format_RGB32);
+    return !image.isNull();
+}
+
+}  // namespace
+
+bool videoPicture(const QVideoFrame &frame, QSize size, QImage &picture, QImage &scratch)
+{
+    if (!frame.isValid() || frame.size().isEmpty() || size.isEmpty()) {
+        picture = QImage();
+        return false;
+    }
+    const bool scaled = frame.size() != size;
+    QImage &full = scaled ? scratch : picture;
+    if (!prepare(full, frame.size())) {
+        picture = QImage();
+        return false;
+    }
     QVideoFrame mapped(frame);
     bool converted = false;
     if (mapped.map(QVideoFrame::ReadOnly)) {
@@ -69,12 +87,25 @@ QImage videoPicture(const QVideoFrame &frame, QSize size)
     }
     if (!converted)
         full = frame.toImage().convertToFormat(QImage::Format_RGB32);
-    if (full.isNull() || full.size() == size)
-        return full;
-    QImage scaled(size, QImage::Format_RGB32);
-    if (scaled.isNull()
-        || libyuv::ARGBScale(full.constBits(), int(full.bytesPerLine()), full.width(), full.height(), scaled.bits(),
-                             int(scaled.bytesPerLine()), size.width(), size.height(), libyuv::kFilterBilinear) != 0)
-        return {};
-    return scaled;
+    if (full.isNull() || full.size() != frame.size()) {
+        picture = QImage();
+        return false;
+    }
+    if (!scaled)
+        return true;
+    if (!prepare(picture, size)
+        || libyuv::ARGBScale(full.constBits(), int(full.bytesPerLine()), full.width(), full.height(), picture.bits(),
+                             int(picture.bytesPerLine()), size.width(), size.height(), libyuv::kFilterBilinear) != 0) {
+        picture = QImage();
+        return false;
+    }
+    return true;
+}
+
+QImage videoPicture(const QVideoFrame &frame, QSize size)
+{
+    QImage picture;
+    QImage scratch;
+    videoPicture(frame, size, picture, scratch);
+    return picture;
 }

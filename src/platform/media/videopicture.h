@@ -10,3 +10,8 @@ class QVideoFrame;
 // Qt's own conversion, plain C, cost more than the whole decoder. Anything
 // else goes through Qt. A null picture for a frame that cannot be read.
 QImage videoPicture(const QVideoFrame &frame, QSize size);
+// The same into `picture`, whose pixels are written over in place when it
+// has that size already (a frame after frame of one video, with no page of
+// memory to map and clear again); `scratch` holds the frame at its own size
+// when it is scaled. False, with `picture` null, for a frame that cannot be read.
+bool videoPicture(const QVideoFrame &frame, QSize size, QImage &picture, QImage &scratch);

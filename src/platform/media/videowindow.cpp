@@ -54,7 +54,7 @@ void VideoWindow::paintEvent(QPaintEvent *event)
     // Converted only when painted: frames that come faster than the window
     // paints are passed over, and a frame is converted at the size it shows.
     if (!at.isEmpty() && (pictureStale_ || picture_.size() != at.size())) {
-        picture_ = videoPicture(frame_, at.size());
+        videoPicture(frame_, at.size(), picture_, scratch_);  // into the same pixels, frame after frame
         pictureStale_ = false;
     }
     QPainter painter(this);
