@@ -26,6 +26,8 @@ constexpr std::size_t kAheadNames = 1u << 17;
 // Walkers on a machine with many cores: beyond this the folders' reading
 // contends in the kernel more than it gains.
 constexpr int kMostWalkers = 8;
+// Room made at once for the folders met: a large tree then never rehashes.
+constexpr std::size_t kExpectedFolders = 1u << 15;
 
 QString decoded(const std::string &bytes)
 {
@@ -62,6 +64,7 @@ class SearchWalk::Readers {
 public:
     Readers(const PatternList &patterns, int helpers) : patterns_(patterns)
     {
+        identities_.reserve(kExpectedFolders);
         for (int i = 0; i < helpers; ++i)
             helpers_.emplace_back([this] { help(); });
     }
@@ -320,6 +323,7 @@ void SearchWalk::step(Step &into)
         started_ = true;
         // The helpers start with the walk, on the thread that walks.
         readers_ = std::make_unique<Readers>(patterns_, walkers_ - 1);
+        entered_.reserve(kExpectedFolders);
         enter(readers_->root(start_), into);
         here_ = start_;
         return;
