@@ -48,7 +48,18 @@ struct Cache {
     // for it meanwhile waits for that reading instead of reading it again.
     std::string reading;
     std::condition_variable read;
+    // What the lists made of those entries: the tabs that list the folder
+    // with the same patterns (the image list and the search's file list)
+    // share one sorting, and one copy of the names.
+    struct Made {
+        QString patterns;
+        ListWhat what;
+        DirectoryListing listing;
+    };
+    std::vector<Made> made;
 };
+
+constexpr std::size_t kMadeKept = 8;
 
 Cache &cache()
 {
@@ -110,6 +121,9 @@ DirectoryListing listDirectory(const QString &folder, const PatternList &filePat
         }
         if (c.folder == key && sameFolderState(c.identity, identity)) {
             ::close(dirFd);
+            for (const Cache::Made &m : c.made)
+                if (m.what == what && m.patterns == filePatterns.text())
+                    return m.listing;
             dirFd = -1;
             entries = &c.entries;
         } else {
@@ -128,6 +142,7 @@ DirectoryListing listDirectory(const QString &folder, const PatternList &filePat
             if (ok) {
                 c.folder = key;
                 c.identity = identity;
+                c.made.clear();
                 c.entries = std::move(fresh);
                 entries = &c.entries;
             }
@@ -159,12 +174,20 @@ DirectoryListing listDirectory(const QString &folder, const PatternList &filePat
     // order of a large folder's files, nor a file list for the names its
     // patterns leave out. While a search runs both lists follow it from
     // folder to folder, and sorting whole folders cost more than the walk.
-    std::sort(files.begin(), files.end(), nativeNameLess);
-    std::sort(folders.begin(), folders.end(), nativeNameLess);
+    sortNativeNames(files);
+    sortNativeNames(folders);
     result.ok = true;
     result.identity = QStringLiteral("%1:%2").arg(identity.st_dev).arg(identity.st_ino);
     result.files = decoded(files);
     result.folders = decoded(folders);
+    if (cacheUse == ListingCache::Shared) {
+        const std::lock_guard<std::mutex> hold(c.lock);
+        if (c.folder == key && sameFolderState(c.identity, identity)) {
+            if (c.made.size() >= kMadeKept)
+                c.made.erase(c.made.begin());
+            c.made.push_back({filePatterns.text(), what, result});
+        }
+    }
     return result;
 }
 

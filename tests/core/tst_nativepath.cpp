@@ -1,10 +1,13 @@
 #include "fs/directorylisting.h"
 #include "core/filelistmodel.h"
+#include "fs/nameorder.h"
 #include "fs/nativepath.h"
 #include "core/pathjoin.h"
 #include "sandbox.h"
 
+#include <QRandomGenerator>
 #include <QTest>
+#include <algorithm>
 #include <thread>
 #include <vector>
 #include <sys/stat.h>
@@ -181,6 +184,37 @@ private slots:
             }
         }
         QCOMPARE(listDirectory(box.path(), PatternList(QStringLiteral("*.jpg"))).files.size(), kFiles - (kFiles + 2) / 3);
+    }
+
+    // The lists' sort of many names gives the order of one name against
+    // another: case folded for ASCII letters only, shorter first, ties by bytes.
+    void sortingManyNamesKeepsTheNamesOrder_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("longestCommon");
+        QTest::addRow("a few") << 20 << 0;
+        QTest::addRow("many") << 3000 << 0;
+        QTest::addRow("many with a long common beginning") << 3000 << 40;
+    }
+    void sortingManyNamesKeepsTheNamesOrder()
+    {
+        QFETCH(int, count);
+        QFETCH(int, longestCommon);
+        const QByteArray alphabet("aAbBzZ[_`{0 .\xe9\xc9\xff");
+        QRandomGenerator random(77);
+        std::vector<std::string> names;
+        for (int i = 0; i < count; ++i) {
+            std::string name(static_cast<std::size_t>(random.bounded(longestCommon + 1)), 'x');
+            const int length = random.bounded(6);
+            for (int k = 0; k < length; ++k)
+                name += alphabet.at(random.bounded(alphabet.size()));
+            names.push_back(name);
+        }
+        std::vector<std::string> expected = names;
+        std::sort(expected.begin(), expected.end(), nativeNameLess);
+        sortNativeNames(names);
+        QVERIFY(names == expected);
+        QVERIFY(std::is_sorted(names.begin(), names.end(), nativeNameLess));
     }
 
     void unreadableFolderKeepsTheListAsItWas()
