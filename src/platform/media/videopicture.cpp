@@ -19,15 +19,13 @@ const libyuv::YuvConstants *matrixOf(const QVideoFrameFormat &format)
     }
 }
 
-// The mapped frame into `out` (its size, 32 bits a pixel); false for a
-// layout converted elsewhere.
-bool convert(const QVideoFrame &f, QImage &out)
+// The mapped frame into `dst` (the frame's size, 32 bits a pixel); false
+// for a layout converted elsewhere.
+bool convert(const QVideoFrame &f, uchar *dst, int dstStride)
 {
     const int w = f.width();
     const int h = f.height();
     const libyuv::YuvConstants *matrix = matrixOf(f.surfaceFormat());
-    uchar *dst = out.bits();
-    const int dstStride = int(out.bytesPerLine());
     switch (f.pixelFormat()) {
     case QVideoFrameFormat::Format_YUV420P:
         return libyuv::I420ToARGBMatrix(f.bits(0), f.bytesPerLine(0), f.bits(1), f.bytesPerLine(1), f.bits(2),
@@ -82,7 +80,7 @@ bool videoPicture(const QVideoFrame &frame, QSize size, QImage &picture, QImage 
     QVideoFrame mapped(frame);
     bool converted = false;
     if (mapped.map(QVideoFrame::ReadOnly)) {
-        converted = convert(mapped, full);
+        converted = convert(mapped, full.bits(), int(full.bytesPerLine()));
         mapped.unmap();
     }
     if (!converted)
@@ -100,6 +98,31 @@ bool videoPicture(const QVideoFrame &frame, QSize size, QImage &picture, QImage 
         return false;
     }
     return true;
+}
+
+bool drawVideoFrame(const QVideoFrame &frame, QImage &target, const QRect &at, QImage &scratch)
+{
+    const bool fourBytes = target.format() == QImage::Format_RGB32 || target.format() == QImage::Format_ARGB32
+                           || target.format() == QImage::Format_ARGB32_Premultiplied;
+    if (!frame.isValid() || frame.size().isEmpty() || at.isEmpty() || !fourBytes || !target.isDetached()
+        || !target.rect().contains(at))
+        return false;
+    uchar *dst = target.bits() + qsizetype(at.y()) * target.bytesPerLine() + qsizetype(at.x()) * 4;
+    const int dstStride = int(target.bytesPerLine());
+    const bool scaled = frame.size() != at.size();
+    if (scaled && !prepare(scratch, frame.size()))
+        return false;
+    QVideoFrame mapped(frame);
+    if (!mapped.map(QVideoFrame::ReadOnly))
+        return false;
+    const bool converted = scaled ? convert(mapped, scratch.bits(), int(scratch.bytesPerLine()))
+                                  : convert(mapped, dst, dstStride);
+    mapped.unmap();
+    if (!converted)
+        return false;
+    return !scaled
+           || libyuv::ARGBScale(scratch.constBits(), int(scratch.bytesPerLine()), scratch.width(), scratch.height(), dst,
+                                dstStride, at.width(), at.height(), libyuv::kFilterBilinear) == 0;
 }
 
 QImage videoPicture(const QVideoFrame &frame, QSize size)
