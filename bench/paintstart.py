@@ -4,7 +4,10 @@
 # drawing. A window that is merely mapped does not count: its first damage
 # comes from the program putting its painted pixels on the screen. Prints the
 # milliseconds and ends the program.
-#   paintstart.py [--cwd DIR] [--timeout S] TITLE-REGEX PROGRAM [ARG...]
+# With --settle MS it waits on after the first frame and times the last frame
+# drawn before the window stayed unchanged for MS milliseconds: a window whose
+# lists fill after it first shows is timed to when they show filled.
+#   paintstart.py [--cwd DIR] [--timeout S] [--settle MS] TITLE-REGEX PROGRAM [ARG...]
 import argparse
 import os
 import re
@@ -31,6 +34,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument('--cwd')
     parser.add_argument('--timeout', type=float, default=30.0)
+    parser.add_argument('--settle', type=float, default=0.0)
     parser.add_argument('title')
     parser.add_argument('program', nargs=argparse.REMAINDER)
     args = parser.parse_args()
@@ -49,26 +53,36 @@ def main():
                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     target = None
     painted = None
+    last = None  # with --settle: the last frame drawn so far
+    settle = args.settle / 1000.0
+    # With --settle every drawing is reported, not only the first.
+    level = damage.DamageReportRawRectangles if settle > 0 else damage.DamageReportNonEmpty
     deadline = start + args.timeout
     try:
-        while painted is None:
+        while painted is None or (settle > 0 and time.monotonic() - last < settle):
             if d.pending_events() == 0:
-                left = deadline - time.monotonic()
+                now = time.monotonic()
+                left = deadline - now
                 if left <= 0 or program.poll() is not None:
                     break
-                select.select([d.fileno()], [], [], min(left, 0.1))
+                wait = min(left, 0.1)
+                if last is not None:
+                    wait = min(wait, max(0.0, last + settle - now))
+                select.select([d.fileno()], [], [], wait)
                 continue
             event = d.next_event()
             if event.type == X.CreateNotify:
                 # Watched from its creation, before anything can be drawn into it.
-                event.window.damage_create(damage.DamageReportNonEmpty)
+                event.window.damage_create(level)
                 d.flush()
             elif event.type == X.MapNotify and target is None:
                 if title.search(window_title(d, event.window)):
                     target = event.window.id
             elif event.type == d.extension_event.DamageNotify:
                 if target is not None and event.drawable.id == target:
-                    painted = time.monotonic()
+                    last = time.monotonic()
+                    if painted is None:
+                        painted = last
     finally:
         program.terminate()
         try:
@@ -79,7 +93,10 @@ def main():
     if painted is None:
         print(f'no painted window titled {args.title!r}', file=sys.stderr)
         sys.exit(1)
-    print(f'{(painted - start) * 1000:.1f}')
+    if settle > 0 and last is not None and time.monotonic() - last < settle:
+        print(f'window {args.title!r} never stayed unchanged for {args.settle:g} ms', file=sys.stderr)
+        sys.exit(1)
+    print(f'{((last if settle > 0 else painted) - start) * 1000:.1f}')
 
 
 if __name__ == '__main__':

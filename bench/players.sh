@@ -12,7 +12,7 @@
 set -euo pipefail
 build=$1
 seconds=${SECONDS_PLAYED:-10}
-rounds=${ROUNDS:-5}
+rounds=${ROUNDS:-7}
 source "$(dirname "$0")/xvfb.sh"
 source "$(dirname "$0")/timing.sh"
 export QT_MEDIA_BACKEND=gstreamer
@@ -76,11 +76,33 @@ spread() {
 for kind in wav mid avi; do
   b=$(echo "${bare[$kind]}" | tr ' ' '\n' | grep . | median)
   o=$(echo "${ours[$kind]}" | tr ' ' '\n' | grep . | median)
-  goal "playing $kind / its bare player" "$(awk -v b="$b" -v o="$o" 'BEGIN { if (b > 0) printf "%.2f", o / b }')" at-most 1.5
+  # A video at most 1.2x its bare player; the sounds no worse than 1.5x.
+  limit=1.5
+  [ "$kind" = avi ] && limit=1.2
+  goal "playing $kind / its bare player" "$(awk -v b="$b" -v o="$o" 'BEGIN { if (b > 0) printf "%.2f", o / b }')" at-most "$limit"
   awk -v k="$kind" -v b="$b" -v o="$o" -v bs="$(spread ${bare[$kind]})" -v os="$(spread ${ours[$kind]})" \
-    -v rs="$(spread ${ratios[$kind]})" 'BEGIN {
-    printf "  %-4s bare %s%% of a core, Tarnivox %s%%: %.2fx (rounds: %s; goal: at most 1.5x)\n", k, bs, os, (b > 0 ? o / b : 0), rs }'
+    -v rs="$(spread ${ratios[$kind]})" -v l="$limit" 'BEGIN {
+    printf "  %-4s bare %s%% of a core, Tarnivox %s%%: %.2fx (rounds: %s; goal: at most %sx)\n", k, bs, os, (b > 0 ? o / b : 0), rs, l }'
 done
+
+# The video again beside two busy processes (one a core): the same clip,
+# both players in turn, $rounds times.
+yes > /dev/null &
+busy1=$!
+yes > /dev/null &
+busy2=$!
+echo "  beside two busy processes (load average $(cut -d' ' -f1-3 /proc/loadavg)):"
+busy_bare=() busy_ours=()
+for _ in $(seq "$rounds"); do
+  busy_bare+=("$(bare_player avi)")
+  busy_ours+=("$(cpu_percent "$build/bin/tarnivox" "$work/clip.avi")")
+done
+kill "$busy1" "$busy2"
+b=$(printf '%s\n' "${busy_bare[@]}" | median)
+o=$(printf '%s\n' "${busy_ours[@]}" | median)
+ratio=$(awk -v b="$b" -v o="$o" 'BEGIN { if (b > 0) printf "%.2f", o / b }')
+echo "  avi  bare $(spread "${busy_bare[@]}")% of a core, Tarnivox $(spread "${busy_ours[@]}")%: ${ratio}x (goal: at most 1.2x)"
+goal "playing avi / its bare player, beside two busy processes" "$ratio" at-most 1.2
 
 # A video stopped by the toolbar's Close, against the program at rest with
 # nothing open. Without a window manager the video's window would cover the

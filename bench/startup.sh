@@ -35,12 +35,42 @@ run_pair() {
   goal "start-up to the first painted window / a bare Qt window, $2" "$ratio" at-most 1.3
 }
 
+# Started in a full folder, the lists fill after the window first shows:
+# timed to the last frame drawn before the window stays unchanged for half a
+# second, against the bare window's first frame.
+run_filled() {
+  local where=$1 ours=() bare=()
+  for _ in $(seq "$runs"); do
+    ours+=("$(/usr/bin/python3 "$here/paintstart.py" --settle 500 --cwd "$where" '^Tarnivox 98 1.0 Beta 1$' \
+      "$(realpath "$build/bin/tarnivox")")")
+    bare+=("$(/usr/bin/python3 "$here/paintstart.py" --cwd "$where" '^Bare baseline window$' \
+      "$(realpath "$build/bin/bench_bare_window")")")
+  done
+  local o b ratio
+  o=$(printf '%s\n' "${ours[@]}" | median)
+  b=$(printf '%s\n' "${bare[@]}" | median)
+  echo "  bare Qt window, first frame   $(printf '%s\n' "${bare[@]}" | spread)"
+  echo "  Tarnivox, lists filled        $(printf '%s\n' "${ours[@]}" | spread)"
+  ratio=$(awk -v o="$o" -v b="$b" 'BEGIN { printf "%.2f", o / b }')
+  echo "  ratio                         ${ratio}x of medians (goal: at most 1.5x)"
+  goal "start-up to the lists filled / a bare Qt window's first frame, $2" "$ratio" at-most 1.5
+}
+
 echo " started in an empty folder"
 empty=$(mktemp -d)
 run_pair "$empty" "in an empty folder"
 if [ -n "$folder" ]; then
   echo " started in $(find "$folder" -maxdepth 1 -type f | wc -l) files' folder"
   run_pair "$folder" "in a full folder"
+  echo " the same folder's lists filled (load average $(cut -d' ' -f1-3 /proc/loadavg))"
+  run_filled "$folder" "in a full folder"
+  yes > /dev/null &
+  busy1=$!
+  yes > /dev/null &
+  busy2=$!
+  echo " the same beside two busy processes (load average $(cut -d' ' -f1-3 /proc/loadavg))"
+  run_filled "$folder" "in a full folder, beside two busy processes"
+  kill "$busy1" "$busy2"
 fi
 rm -rf "$drive_c" "$empty"
 goals_met

@@ -56,8 +56,8 @@ bool SearchFolder::read(const PatternList &filePatterns, QString &error)
         error = reason(errno);
         return false;
     }
-    std::sort(folders.begin(), folders.end(), nativeNameLess);
-    std::sort(files.begin(), files.end(), nativeNameLess);
+    sortNativeNames(folders);
+    sortNativeNames(files);
     return true;
 }
 

@@ -3,11 +3,31 @@
 #include "fs/nativepath.h"
 #include "core/pathjoin.h"
 
+#include <algorithm>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+#include <unordered_set>
+
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 namespace {
 
-// Folders held open at once, one a level: deeper than this, folders are
-// opened by their full paths, so a deep tree cannot run out of descriptors.
-constexpr std::size_t kHeldLevels = 64;
+// Folders kept open after reading, so that their subfolders open relative to
+// them; beyond this, subfolders are opened by their full paths, so a wide or
+// deep tree cannot run out of descriptors.
+constexpr std::size_t kHeldFolders = 128;
+// How far the helpers may read ahead of the walk, in names (and folders)
+// read but not yet entered: a bound on the memory a fast pool holds.
+constexpr std::size_t kAheadNames = 1u << 17;
+// Walkers on a machine with many cores: beyond this the folders' reading
+// contends in the kernel more than it gains.
+constexpr int kMostWalkers = 8;
+// Room made at once for the folders met: a large tree then never rehashes.
+constexpr std::size_t kExpectedFolders = 1u << 15;
 
 QString decoded(const std::string &bytes)
 {
@@ -16,9 +36,275 @@ QString decoded(const std::string &bytes)
 
 }  // namespace
 
-SearchWalk::SearchWalk(const QString &start, const QString &patterns)
-    : start_(nativepath::toNative(start).toStdString()), patterns_(patterns), here_(start_)
+// One folder of the tree as the pool reads it. Its place in the walk's order
+// is `order`: for each level, how many of its siblings the walk enters
+// before it (the last listed first), compared level by level.
+struct SearchWalk::Node : std::enable_shared_from_this<SearchWalk::Node> {
+    std::vector<std::uint32_t> order;
+    std::shared_ptr<Node> parent;  // until this folder is opened (its handle is needed)
+    std::string name;
+    SearchFolder folder;
+    enum class State { Waiting, Reading, Read } state = State::Waiting;
+    bool opened = false;
+    bool read = false;
+    bool repeat = false;    // a folder the pool had read already by another path: left unread
+    bool dropped = false;   // the walk will not enter it
+    QString error;
+    std::size_t unopened = 0;  // subfolders still to open relative to this folder's handle
+    std::size_t weight = 0;    // what it adds to the pool's read-ahead
+    std::vector<std::shared_ptr<Node>> children;  // one a subfolder, in the folder's order
+};
+
+// The pool of walkers. Nodes wait in a heap ordered by the walk's order; a
+// helper reads the first waiting one and puts its subfolders in the heap. The
+// walk's own thread, while the folder it needs is being read, reads the first
+// waiting one too; one that nobody has begun it reads itself, so with no
+// helpers it reads every folder in turn, as a plain walk does.
+class SearchWalk::Readers {
+public:
+    Readers(const PatternList &patterns, int helpers) : patterns_(patterns)
+    {
+        identities_.reserve(kExpectedFolders);
+        for (int i = 0; i < helpers; ++i)
+            helpers_.emplace_back([this] { help(); });
+    }
+
+    ~Readers()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        work_.notify_all();
+        for (std::thread &t : helpers_)
+            t.join();
+        // Waiting nodes hold their parents: let go of them, or the tree's
+        // links keep each other alive.
+        for (const std::shared_ptr<Node> &node : heap_)
+            node->parent.reset();
+    }
+
+    std::shared_ptr<Node> root(const std::string &path)
+    {
+        auto node = std::make_shared<Node>();
+        node->name = path;
+        std::lock_guard lock(mutex_);
+        push(node);
+        return node;
+    }
+
+    // Waits until `node` is read, reading others (or it) meanwhile.
+    void await(const std::shared_ptr<Node> &node)
+    {
+        std::unique_lock lock(mutex_);
+        while (node->state != Node::State::Read) {
+            if (node->state == Node::State::Waiting) {
+                readClaimed(node, lock);
+                continue;
+            }
+            if (std::shared_ptr<Node> next = claimFirst()) {
+                readClaimed(next, lock);
+                continue;
+            }
+            read_.wait(lock);
+        }
+    }
+
+    // The walk has entered `node` or passed over it: what it holds leaves the read-ahead.
+    void taken(Node &node)
+    {
+        std::lock_guard lock(mutex_);
+        release(node.weight);
+        node.weight = 0;
+    }
+
+    // The walk passes over `node` (a folder it has entered already by
+    // another path): nothing below it is read for this path.
+    void drop(Node &node)
+    {
+        std::lock_guard lock(mutex_);
+        dropLocked(node);
+    }
+
+    // A folder the pool left unread, which the walk enters after all: read
+    // here, by its path, and its subfolders handed to the pool.
+    void readAgain(const std::shared_ptr<Node> &node)
+    {
+        QString error;
+        node->folder.release();
+        node->opened = node->folder.open(nullptr, node->folder.path, error);
+        node->read = node->opened && node->folder.read(patterns_, error);
+        node->error = error;
+        std::unique_lock lock(mutex_);
+        node->repeat = false;
+        if (node->read)
+            identities_.insert(node->folder.identity);
+        settle(*node);
+    }
+
+private:
+    void help()
+    {
+        std::unique_lock lock(mutex_);
+        while (!stopping_) {
+            if (ahead_ < kAheadNames) {
+                if (std::shared_ptr<Node> next = claimFirst()) {
+                    readClaimed(next, lock);
+                    continue;
+                }
+            }
+            work_.wait(lock);
+        }
+    }
+
+    // The first node still waiting, claimed; null when none waits.
+    std::shared_ptr<Node> claimFirst()
+    {
+        while (!heap_.empty()) {
+            std::pop_heap(heap_.begin(), heap_.end(), later);
+            std::shared_ptr<Node> node = std::move(heap_.back());
+            heap_.pop_back();
+            if (node->state == Node::State::Waiting && !node->dropped)
+                return node;
+        }
+        return nullptr;
+    }
+
+    // Reads a waiting node with the lock let go, then publishes it.
+    void readClaimed(const std::shared_ptr<Node> &node, std::unique_lock<std::mutex> &lock)
+    {
+        node->state = Node::State::Reading;
+        lock.unlock();
+        QString error;
+        Node *parent = node->parent.get();
+        node->opened = node->folder.open(parent ? &parent->folder : nullptr, node->name, error);
+        node->read = node->opened && node->folder.read(patterns_, error);
+        node->error = error;
+        lock.lock();
+        if (parent) {
+            if (--parent->unopened == 0 && parent->folder.handle >= 0) {
+                parent->folder.release();
+                --held_;
+            }
+            node->parent.reset();
+        }
+        if (node->read && !node->dropped && !identities_.insert(node->folder.identity).second) {
+            // Reached again through a link: the walk enters it at most once,
+            // under the path it meets first, so nothing below is read here.
+            node->repeat = true;
+            node->folder.folders.clear();
+            node->folder.files.clear();
+        }
+        settle(*node);
+    }
+
+    // Under the lock: the node is read; its subfolders wait their turn.
+    void settle(Node &node)
+    {
+        const std::size_t subfolders = node.read && !node.repeat && !node.dropped ? node.folder.folders.size() : 0;
+        if (subfolders > 0 && held_ < kHeldFolders) {
+            ++held_;
+        } else {
+            node.folder.release();
+        }
+        node.children.clear();
+        node.children.reserve(subfolders);
+        node.unopened = subfolders;
+        for (std::size_t i = 0; i < subfolders; ++i) {
+            auto child = std::make_shared<Node>();
+            child->order.reserve(node.order.size() + 1);
+            child->order = node.order;
+            child->order.push_back(static_cast<std::uint32_t>(subfolders - 1 - i));
+            child->name = node.folder.folders[i];
+            child->parent = node.shared_from_this();
+            node.children.push_back(child);
+            push(child);
+        }
+        node.weight = node.dropped ? 0 : 1 + node.folder.folders.size() + node.folder.files.size();
+        ahead_ += node.weight;
+        node.state = Node::State::Read;
+        read_.notify_all();
+        if (subfolders > 0)
+            work_.notify_all();
+    }
+
+    void dropLocked(Node &node)
+    {
+        node.dropped = true;
+        release(node.weight);
+        node.weight = 0;
+        for (const std::shared_ptr<Node> &child : node.children) {
+            if (child->state == Node::State::Waiting) {
+                child->dropped = true;
+                child->parent.reset();
+                if (--node.unopened == 0 && node.folder.handle >= 0) {
+                    node.folder.release();
+                    --held_;
+                }
+            } else if (child->state == Node::State::Read) {
+                dropLocked(*child);
+            } else {
+                child->dropped = true;  // being read: it settles with no subfolders
+            }
+        }
+        node.children.clear();
+    }
+
+    void release(std::size_t weight)
+    {
+        const bool wasFull = ahead_ >= kAheadNames;
+        ahead_ -= std::min(ahead_, weight);
+        if (wasFull && ahead_ < kAheadNames)
+            work_.notify_all();
+    }
+
+    void push(const std::shared_ptr<Node> &node)
+    {
+        heap_.push_back(node);
+        std::push_heap(heap_.begin(), heap_.end(), later);
+    }
+
+    static bool later(const std::shared_ptr<Node> &a, const std::shared_ptr<Node> &b) { return a->order > b->order; }
+
+    const PatternList patterns_;
+    std::mutex mutex_;
+    std::condition_variable work_;  // helpers: something waits to be read
+    std::condition_variable read_;  // the walk: a node was read
+    std::vector<std::shared_ptr<Node>> heap_;
+    std::unordered_set<std::string> identities_;
+    std::size_t ahead_ = 0;
+    std::size_t held_ = 0;
+    bool stopping_ = false;
+    std::vector<std::thread> helpers_;
+};
+
+SearchWalk::SearchWalk() = default;
+SearchWalk::SearchWalk(SearchWalk &&) noexcept = default;
+SearchWalk &SearchWalk::operator=(SearchWalk &&) noexcept = default;
+
+SearchWalk::~SearchWalk()
 {
+    // The pool goes first: its helpers may still hold nodes of the frames.
+    readers_.reset();
+}
+
+SearchWalk::SearchWalk(const QString &start, const QString &patterns, int walkers)
+    : start_(nativepath::toNative(start).toStdString()),
+      patterns_(patterns),
+      walkers_(std::clamp(walkers > 0 ? walkers : cores(), 1, kMostWalkers)),
+      here_(start_)
+{
+}
+
+int SearchWalk::cores()
+{
+#if defined(__linux__)
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+        return CPU_COUNT(&set);
+#endif
+    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
 }
 
 SearchWalk::Step SearchWalk::step()
@@ -35,19 +321,19 @@ void SearchWalk::step(Step &into)
 {
     if (!started_) {
         started_ = true;
-        enter(nullptr, start_, into);
+        // The helpers start with the walk, on the thread that walks.
+        readers_ = std::make_unique<Readers>(patterns_, walkers_ - 1);
+        entered_.reserve(kExpectedFolders);
+        enter(readers_->root(start_), into);
         here_ = start_;
         return;
     }
     while (!frames_.empty()) {
-        const std::size_t level = frames_.size() - 1;
         Frame &top = frames_.back();
         if (top.subfoldersLeft > 0) {
-            const std::string &name = top.folder.folders[--top.subfoldersLeft];
-            const bool entered = enter(&top.folder, name, into);  // may move the frames
-            if (frames_[level].subfoldersLeft == 0)
-                frames_[level].folder.release();  // nothing more to open in it
-            if (entered)
+            const std::size_t at = --top.subfoldersLeft;
+            std::shared_ptr<Node> child = std::move(top.node->children[at]);  // may move the frames
+            if (enter(child, into))
                 return;
             continue;  // passed over: on to the next subfolder
         }
@@ -55,37 +341,41 @@ void SearchWalk::step(Step &into)
         frames_.pop_back();
     }
     here_ = start_;
+    readers_.reset();  // done: the helpers end
 }
 
-bool SearchWalk::enter(const SearchFolder *parent, const std::string &name, Step &step)
+bool SearchWalk::enter(const std::shared_ptr<Node> &node, Step &step)
 {
-    Frame frame;
-    QString error;
-    if (!frame.folder.open(parent, name, error)) {
-        step.unreadable.append(QStringLiteral("%1: %2").arg(decoded(frame.folder.path), error));
+    readers_->await(node);
+    if (!node->opened) {
+        readers_->taken(*node);
+        step.unreadable.append(QStringLiteral("%1: %2").arg(decoded(node->folder.path), node->error));
         return false;
     }
-    if (!entered_.insert(frame.folder.identity).second)
-        return false;
-    if (!frame.folder.read(patterns_, error)) {
-        step.unreadable.append(QStringLiteral("%1: %2").arg(decoded(frame.folder.path), error));
+    if (!entered_.insert(node->folder.identity).second) {
+        readers_->drop(*node);
         return false;
     }
-    if (frame.folder.folders.empty() || frames_.size() >= kHeldLevels)
-        frame.folder.release();
-    frame.subfoldersLeft = frame.folder.folders.size();
-    here_ = frame.folder.path;
-    frames_.push_back(std::move(frame));
+    if (node->repeat)
+        readers_->readAgain(node);
+    readers_->taken(*node);
+    if (!node->read) {
+        step.unreadable.append(QStringLiteral("%1: %2").arg(decoded(node->folder.path), node->error));
+        return false;
+    }
+    here_ = node->folder.path;
+    frames_.push_back(Frame{node, node->children.size()});
     return true;
 }
 
 void SearchWalk::appendFiles(const Frame &frame, QStringList &found) const
 {
-    if (frame.folder.files.empty())
+    const SearchFolder &folder = frame.node->folder;
+    if (folder.files.empty())
         return;
     // The folder's path is decoded once; a stray byte never joins a sequence
     // across the separator, so decoding the parts apart gives the same text.
-    const QString prefix = joinPath(decoded(frame.folder.path), QString());
-    for (const std::string &name : frame.folder.files)
+    const QString prefix = joinPath(decoded(folder.path), QString());
+    for (const std::string &name : folder.files)
         found.append(prefix + decoded(name));
 }

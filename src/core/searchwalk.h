@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -19,10 +20,23 @@
 // The walk works on the names' raw bytes: each folder is opened relative to
 // its parent, names are matched and sorted undecoded, and only what is found
 // becomes text.
+//
+// Folders are read by a small pool of walkers, one a core: the walk's own
+// thread and helpers that read the folders it will enter next, first things
+// first, a bounded way ahead. What the walk finds, and its order, do not
+// depend on how many walkers read.
 class SearchWalk {
 public:
-    SearchWalk() = default;
-    SearchWalk(const QString &start, const QString &patterns);
+    SearchWalk();
+    // `walkers`: how many threads read folders, the walk's own included; 0
+    // for one a core this process may run on.
+    SearchWalk(const QString &start, const QString &patterns, int walkers = 0);
+    SearchWalk(SearchWalk &&) noexcept;
+    SearchWalk &operator=(SearchWalk &&) noexcept;
+    ~SearchWalk();
+
+    // The cores this process may run on (its affinity), at least one.
+    static int cores();
 
     struct Step {
         QString folder;           // where the walk stands now
@@ -39,16 +53,20 @@ public:
     QString folder() const;
 
 private:
+    class Readers;
+    struct Node;
     struct Frame {
-        SearchFolder folder;
+        std::shared_ptr<Node> node;
         std::size_t subfoldersLeft = 0;
     };
     // False when the folder is passed over.
-    bool enter(const SearchFolder *parent, const std::string &name, Step &step);
+    bool enter(const std::shared_ptr<Node> &node, Step &step);
     void appendFiles(const Frame &frame, QStringList &found) const;
 
     std::string start_;
     PatternList patterns_;
+    int walkers_ = 1;
+    std::unique_ptr<Readers> readers_;
     bool started_ = false;
     std::vector<Frame> frames_;
     std::unordered_set<std::string> entered_;

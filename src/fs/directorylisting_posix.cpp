@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <fcntl.h>
 #include <string>
@@ -42,7 +44,22 @@ struct Cache {
     std::string folder;
     struct stat identity {};
     std::vector<Entry> entries;
+    // The folder a worker is reading for the cache now: another list asking
+    // for it meanwhile waits for that reading instead of reading it again.
+    std::string reading;
+    std::condition_variable read;
+    // What the lists made of those entries: the tabs that list the folder
+    // with the same patterns (the image list and the search's file list)
+    // share one sorting, and one copy of the names.
+    struct Made {
+        QString patterns;
+        ListWhat what;
+        DirectoryListing listing;
+    };
+    std::vector<Made> made;
 };
+
+constexpr std::size_t kMadeKept = 8;
 
 Cache &cache()
 {
@@ -88,27 +105,55 @@ DirectoryListing listDirectory(const QString &folder, const PatternList &filePat
     std::vector<Entry> fresh;
     const std::vector<Entry> *entries = &fresh;
     std::unique_lock<std::mutex> lock(c.lock, std::defer_lock);
+    const std::string key = native.toStdString();
+    bool readingForCache = false;
     if (cacheUse == ListingCache::Shared) {
         lock.lock();
-        if (c.folder == native.toStdString() && sameFolderState(c.identity, identity)) {
+        // The browser's lists ask for the same folder side by side (each tab
+        // has a folder list and a file list): one reads, the others wait for it.
+        while (c.reading == key) {
+            c.read.wait_for(lock, std::chrono::milliseconds(20));
+            if (abandoned && abandoned()) {
+                ::close(dirFd);
+                result.error = QString::fromLocal8Bit(std::strerror(ECANCELED));
+                return result;
+            }
+        }
+        if (c.folder == key && sameFolderState(c.identity, identity)) {
             ::close(dirFd);
+            for (const Cache::Made &m : c.made)
+                if (m.what == what && m.patterns == filePatterns.text())
+                    return m.listing;
             dirFd = -1;
             entries = &c.entries;
         } else {
+            if (c.reading.empty()) {
+                c.reading = key;
+                readingForCache = true;
+            }
             lock.unlock();
         }
     }
     if (dirFd >= 0) {
-        if (!readEntries(dirFd, fresh, abandoned)) {  // closes dirFd either way
-            result.error = QString::fromLocal8Bit(std::strerror(errno));
-            return result;
-        }
+        const bool ok = readEntries(dirFd, fresh, abandoned);  // closes dirFd either way
+        const int error = errno;
         if (cacheUse == ListingCache::Shared) {
             lock.lock();
-            c.folder = native.toStdString();
-            c.identity = identity;
-            c.entries = std::move(fresh);
-            entries = &c.entries;
+            if (ok) {
+                c.folder = key;
+                c.identity = identity;
+                c.made.clear();
+                c.entries = std::move(fresh);
+                entries = &c.entries;
+            }
+            if (readingForCache) {
+                c.reading.clear();
+                c.read.notify_all();  // those waiting find it in the cache, or read it themselves
+            }
+        }
+        if (!ok) {
+            result.error = QString::fromLocal8Bit(std::strerror(error));
+            return result;  // the lock, if held, goes with it
         }
     }
     const bool wantFiles = static_cast<int>(what) & static_cast<int>(ListWhat::Files);
@@ -129,12 +174,20 @@ DirectoryListing listDirectory(const QString &folder, const PatternList &filePat
     // order of a large folder's files, nor a file list for the names its
     // patterns leave out. While a search runs both lists follow it from
     // folder to folder, and sorting whole folders cost more than the walk.
-    std::sort(files.begin(), files.end(), nativeNameLess);
-    std::sort(folders.begin(), folders.end(), nativeNameLess);
+    sortNativeNames(files);
+    sortNativeNames(folders);
     result.ok = true;
     result.identity = QStringLiteral("%1:%2").arg(identity.st_dev).arg(identity.st_ino);
     result.files = decoded(files);
     result.folders = decoded(folders);
+    if (cacheUse == ListingCache::Shared) {
+        const std::lock_guard<std::mutex> hold(c.lock);
+        if (c.folder == key && sameFolderState(c.identity, identity)) {
+            if (c.made.size() >= kMadeKept)
+                c.made.erase(c.made.begin());
+            c.made.push_back({filePatterns.text(), what, result});
+        }
+    }
     return result;
 }
 

@@ -1,10 +1,15 @@
 #include "fs/directorylisting.h"
 #include "core/filelistmodel.h"
+#include "fs/nameorder.h"
 #include "fs/nativepath.h"
 #include "core/pathjoin.h"
 #include "sandbox.h"
 
+#include <QRandomGenerator>
 #include <QTest>
+#include <algorithm>
+#include <thread>
+#include <vector>
 #include <sys/stat.h>
 
 class TestNativePath : public QObject {
@@ -129,6 +134,87 @@ private slots:
         QVERIFY(abandoned.files.isEmpty());
         QCOMPARE(asked, 2);
         QCOMPARE(listDirectory(box.path(), wav).files.size(), kFiles);
+    }
+
+    // Lists asking for one large folder side by side, as the tabs do at
+    // start: each gets the whole folder as its own patterns and kind select
+    // it, as a listing of its own would give; and one that is given up while
+    // it waits for the others' reading fails alone.
+    void listsAskingSideBySideEachGetTheWholeFolder()
+    {
+        Sandbox box;
+        constexpr int kFiles = 20000;
+        for (int i = 0; i < kFiles; ++i)
+            QVERIFY(box.writeBytes(QByteArray("name-of-some-length-") + QByteArray::number(i) + (i % 3 ? ".jpg" : ".WAV"), ""));
+        for (int i = 0; i < 50; ++i)
+            QVERIFY(box.makeFolder(QStringLiteral("folder-%1").arg(i)));
+        struct Ask {
+            PatternList patterns;
+            ListWhat what;
+            bool giveUp;
+            DirectoryListing got;
+        };
+        std::vector<Ask> asks;
+        for (int round = 0; round < 2; ++round) {
+            asks.push_back({PatternList(QStringLiteral("*.jpg")), ListWhat::Files, false, {}});
+            asks.push_back({PatternList(QStringLiteral("*.wav")), ListWhat::Files, false, {}});
+            asks.push_back({PatternList(), ListWhat::Folders, false, {}});
+            asks.push_back({PatternList(QStringLiteral("*.jpg")), ListWhat::Both, round == 1, {}});
+        }
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            // Touched, so that no listing is in the cache from before.
+            QVERIFY(box.writeBytes("touch-" + QByteArray::number(attempt) + ".txt", ""));
+            std::vector<std::thread> threads;
+            for (Ask &ask : asks)
+                threads.emplace_back([&ask, &box] {
+                    ask.got = listDirectory(box.path(), ask.patterns, ask.what, ListingCache::Shared,
+                                            [&ask] { return ask.giveUp; });
+                });
+            for (std::thread &t : threads)
+                t.join();
+            for (const Ask &ask : asks) {
+                if (ask.giveUp) {
+                    QVERIFY(!ask.got.ok);
+                    continue;
+                }
+                const DirectoryListing own = listDirectory(box.path(), ask.patterns, ask.what, ListingCache::Bypass);
+                QVERIFY(ask.got.ok);
+                QCOMPARE(ask.got.files, own.files);
+                QCOMPARE(ask.got.folders, own.folders);
+            }
+        }
+        QCOMPARE(listDirectory(box.path(), PatternList(QStringLiteral("*.jpg"))).files.size(), kFiles - (kFiles + 2) / 3);
+    }
+
+    // The lists' sort of many names gives the order of one name against
+    // another: case folded for ASCII letters only, shorter first, ties by bytes.
+    void sortingManyNamesKeepsTheNamesOrder_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("longestCommon");
+        QTest::addRow("a few") << 20 << 0;
+        QTest::addRow("many") << 3000 << 0;
+        QTest::addRow("many with a long common beginning") << 3000 << 40;
+    }
+    void sortingManyNamesKeepsTheNamesOrder()
+    {
+        QFETCH(int, count);
+        QFETCH(int, longestCommon);
+        const QByteArray alphabet("aAbBzZ[_`{0 .\xe9\xc9\xff");
+        QRandomGenerator random(77);
+        std::vector<std::string> names;
+        for (int i = 0; i < count; ++i) {
+            std::string name(static_cast<std::size_t>(random.bounded(longestCommon + 1)), 'x');
+            const int length = random.bounded(6);
+            for (int k = 0; k < length; ++k)
+                name += alphabet.at(random.bounded(alphabet.size()));
+            names.push_back(name);
+        }
+        std::vector<std::string> expected = names;
+        std::sort(expected.begin(), expected.end(), nativeNameLess);
+        sortNativeNames(names);
+        QVERIFY(names == expected);
+        QVERIFY(std::is_sorted(names.begin(), names.end(), nativeNameLess));
     }
 
     void unreadableFolderKeepsTheListAsItWas()

@@ -4,10 +4,15 @@
 #include "core/searchwalk.h"
 #include "sandbox.h"
 
+#include <algorithm>
+
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTest>
+#include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace {
@@ -39,6 +44,135 @@ void expectedOrder(const QString &folder, const PatternList &patterns, QSet<QStr
 bool makeRawFolder(const QString &root, const QByteArray &relative)
 {
     return ::mkdir((nativepath::toNative(root) + '/' + relative).constData(), 0755) == 0;
+}
+
+// Everything a walk reports, step by step: where it stands, what each step
+// completed, what it passed over.
+QStringList walkRecord(const QString &start, const QString &patterns, int walkers)
+{
+    SearchWalk walk(start, patterns, walkers);
+    QStringList record;
+    while (!walk.done()) {
+        const SearchWalk::Step step = walk.step();
+        record.append(QStringLiteral("@ ") + step.folder);
+        for (const QString &path : step.found)
+            record.append(QStringLiteral("+ ") + path);
+        for (const QString &why : step.unreadable)
+            record.append(QStringLiteral("! ") + why);
+    }
+    return record;
+}
+
+// Root reads any folder; for this thread (and the threads it starts) the
+// permission checks apply again while this lives, as for an ordinary user.
+class FolderPermissionsApply {
+public:
+    FolderPermissionsApply()
+    {
+        if (::geteuid() != 0) {
+            applies_ = true;
+            return;
+        }
+        header_.version = _LINUX_CAPABILITY_VERSION_3;
+        if (::syscall(SYS_capget, &header_, saved_) != 0)
+            return;
+        __user_cap_data_struct lowered[2] = {saved_[0], saved_[1]};
+        lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        lowered_ = applies_ = ::syscall(SYS_capset, &header_, lowered) == 0;
+    }
+    ~FolderPermissionsApply()
+    {
+        if (lowered_)
+            ::syscall(SYS_capset, &header_, saved_);
+    }
+    bool applies() const { return applies_; }
+
+private:
+    __user_cap_header_struct header_{};
+    __user_cap_data_struct saved_[2]{};
+    bool lowered_ = false;
+    bool applies_ = false;
+};
+
+// The trees the pool of walkers is checked on, by name, built under `root`.
+// Each returns the folders to take the permissions from once built.
+QList<QByteArray> buildTree(const QByteArray &kind, const QString &rootPath, int seed)
+{
+    const QByteArray root = nativepath::toNative(rootPath);
+    const auto folder = [&](const QByteArray &relative) { ::mkdir((root + '/' + relative).constData(), 0755); };
+    const auto file = [&](const QByteArray &relative) {
+        ::close(::open((root + '/' + relative).constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644));
+    };
+    const auto link = [&](const QByteArray &target, const QByteArray &relative) {
+        return ::symlink(target.constData(), (root + '/' + relative).constData()) == 0;
+    };
+    QRandomGenerator random(static_cast<quint32>(seed));
+    const QList<QByteArray> stems{"a", "B", "b", "caf\xe9", "Z z", "\xc3\xa9t\xc3\xa9", "x.jpg", "1", "10", "2",
+                                  "line\nbreak", "-dash", "\xff\xfe"};
+    const QList<QByteArray> suffixes{".jpg", ".JPG", ".Gif", ".wav", ".jpeg", ""};
+    QList<QByteArray> folders{""};
+    const auto randomTree = [&](int folderCount, int fileCount) {
+        for (int i = 0; i < folderCount; ++i) {
+            const QByteArray parent = folders.at(random.bounded(folders.size()));
+            const QByteArray name = parent + (parent.isEmpty() ? "" : "/") + stems.at(random.bounded(stems.size()))
+                                    + QByteArray::number(i % 4);
+            if (::mkdir((root + '/' + name).constData(), 0755) == 0)
+                folders.append(name);
+        }
+        for (int i = 0; i < fileCount; ++i) {
+            const QByteArray parent = folders.at(random.bounded(folders.size()));
+            file(parent + (parent.isEmpty() ? "" : "/") + stems.at(random.bounded(stems.size()))
+                 + suffixes.at(random.bounded(suffixes.size())));
+        }
+    };
+    QList<QByteArray> closed;
+    if (kind == "nested") {
+        randomTree(400, 1500);
+    } else if (kind == "wide") {
+        for (int i = 0; i < 1500; ++i) {
+            const QByteArray name = "w" + QByteArray::number(i);
+            folder(name);
+            file(name + "/f.jpg");
+            if (i % 7 == 0) {
+                folder(name + "/in");
+                file(name + "/in/g.gif");
+            }
+        }
+    } else if (kind == "deep") {
+        QByteArray relative = "d";
+        for (int level = 0; level < 200; ++level) {
+            folder(relative);
+            file(relative + "/f.jpg");
+            if (level % 10 == 0) {
+                folder(relative + "/side");
+                file(relative + "/side/s.jpg");
+            }
+            relative += "/d";
+        }
+    } else if (kind == "links") {
+        randomTree(150, 600);
+        // Loops up the tree, links across it (a subtree met first through a
+        // link, then by its own path), chains and dangling links.
+        for (int i = 0; i < 25; ++i) {
+            const QByteArray from = folders.at(random.bounded(folders.size()));
+            const QByteArray to = folders.at(random.bounded(folders.size()));
+            const QByteArray at = from + (from.isEmpty() ? "" : "/") + "~link" + QByteArray::number(i);
+            link(root + '/' + to, at);
+        }
+        link(root, "up");
+        link("loop2", "loop1");
+        link("loop1", "loop2");
+        link("nowhere", "dangling.jpg");
+        link(root + "/" + folders.last(), "zz-last");
+    } else if (kind == "unreadable") {
+        randomTree(200, 800);
+        for (int i = 0; i < 12; ++i) {
+            const QByteArray pick = folders.at(1 + random.bounded(folders.size() - 1));
+            if (!closed.contains(pick))
+                closed.append(pick);
+        }
+    }
+    return closed;
 }
 
 }  // namespace
@@ -122,6 +256,57 @@ private slots:
         QCOMPARE(found.size(), 150);
         QVERIFY(found.first().endsWith(QStringLiteral("/d/d/f.jpg")));
         QCOMPARE(found.last(), box.file(QStringLiteral("D/d/f.jpg")));
+    }
+
+    // However many walkers read the folders, the walk reports the same, step
+    // by step, as one walker reading them in turn: the same finds, the same
+    // order, the same folders passed over.
+    void walkersAgreeWithOneWalker_data()
+    {
+        QTest::addColumn<QByteArray>("kind");
+        QTest::addColumn<int>("walkers");
+        for (const char *kind : {"nested", "wide", "deep", "links", "unreadable"})
+            for (int walkers : {2, 3, 8})
+                QTest::addRow("%s, %d walkers", kind, walkers) << QByteArray(kind) << walkers;
+    }
+    void walkersAgreeWithOneWalker()
+    {
+        QFETCH(QByteArray, kind);
+        QFETCH(int, walkers);
+        Sandbox box;
+        const QString root = box.file(QStringLiteral("T"));
+        QVERIFY(makeRawFolder(box.path(), "T"));
+        const QList<QByteArray> closed = buildTree(kind, root, 25 + walkers);
+        const QByteArray nativeRoot = nativepath::toNative(root);
+        // Half shut (no reading at all), half listable but not enterable.
+        for (qsizetype i = 0; i < closed.size(); ++i)
+            QCOMPARE(::chmod((nativeRoot + '/' + closed.at(i)).constData(), i % 2 ? 0444 : 0), 0);
+        const auto reopen = qScopeGuard([&] {
+            for (const QByteArray &relative : closed)
+                ::chmod((nativeRoot + '/' + relative).constData(), 0755);
+        });
+        FolderPermissionsApply permissions;
+        if (!closed.isEmpty() && !permissions.applies())
+            QSKIP("running as root and unable to set its folder permissions aside: no folder is unreadable");
+
+        const QString patterns = QStringLiteral("*.jpg;*.gif");
+        const QStringList one = walkRecord(root, patterns, 1);
+        QVERIFY(one.size() > 100);
+        if (!closed.isEmpty())
+            QVERIFY(std::any_of(one.begin(), one.end(), [](const QString &line) { return line.startsWith(QLatin1String("! ")); }));
+        if (kind == "nested") {
+            QSet<QString> entered;
+            QStringList expected;
+            expectedOrder(root, PatternList(patterns), entered, expected);
+            QStringList found;
+            for (const QString &line : one)
+                if (line.startsWith(QLatin1String("+ ")))
+                    found.append(line.mid(2));
+            QCOMPARE(found, expected);
+        }
+        // Several runs: the walkers meet each folder in another interleaving each time.
+        for (int round = 0; round < 4; ++round)
+            QCOMPARE(walkRecord(root, patterns, walkers), one);
     }
 
     // Where the walk stands: the folder entered last, the start again when done.

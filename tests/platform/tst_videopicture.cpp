@@ -110,6 +110,89 @@ private slots:
         QVERIFY(near(picture.pixel(shown.width() - 1, shown.height() - 1), qRgb(0, 0, 255)));
     }
 
+    // Frame after frame into the same picture: its pixels are written over
+    // in place, each frame's colours and none of the last's, and a copy of
+    // the picture kept elsewhere is left as it was.
+    void framesAfterFramesReuseThePicture_data()
+    {
+        QTest::addColumn<QSize>("shown");
+        QTest::addRow("as is") << QSize(64, 48);
+        QTest::addRow("smaller") << QSize(30, 22);
+    }
+    void framesAfterFramesReuseThePicture()
+    {
+        QFETCH(QSize, shown);
+        const QVideoFrame redBlue = twoColourFrame(QVideoFrameFormat::Format_YUV420P, QSize(64, 48), kRed, kBlue);
+        const QVideoFrame blueRed = twoColourFrame(QVideoFrameFormat::Format_YUV420P, QSize(64, 48), kBlue, kRed);
+        QImage picture;
+        QImage scratch;
+        QVERIFY(videoPicture(redBlue, shown, picture, scratch));
+        QCOMPARE(picture.size(), shown);
+        const uchar *pixels = picture.constBits();
+        QVERIFY(videoPicture(blueRed, shown, picture, scratch));
+        QCOMPARE(picture.constBits(), pixels);
+        const QPoint left(shown.width() / 4, shown.height() / 2);
+        const QPoint right(shown.width() * 3 / 4, shown.height() / 2);
+        QVERIFY(near(picture.pixel(left), qRgb(0, 0, 255)));
+        QVERIFY(near(picture.pixel(right), qRgb(255, 0, 0)));
+
+        const QImage kept = picture;
+        QVERIFY(videoPicture(redBlue, shown, picture, scratch));
+        QVERIFY(near(picture.pixel(left), qRgb(255, 0, 0)));
+        QVERIFY(near(kept.pixel(left), qRgb(0, 0, 255)));
+        QVERIFY(!videoPicture(QVideoFrame(), shown, picture, scratch));
+        QVERIFY(picture.isNull());
+    }
+
+    // Drawn straight into a window's pixels at a place: the frame's colours
+    // inside the place, every pixel around it as it was.
+    void drawsIntoATargetInPlace_data()
+    {
+        QTest::addColumn<QVideoFrameFormat::PixelFormat>("format");
+        QTest::addColumn<QRect>("at");
+        QTest::addRow("I420 as is, at the corner") << QVideoFrameFormat::Format_YUV420P << QRect(0, 0, 64, 48);
+        QTest::addRow("I420 as is, inside") << QVideoFrameFormat::Format_YUV420P << QRect(10, 7, 64, 48);
+        QTest::addRow("NV12 smaller") << QVideoFrameFormat::Format_NV12 << QRect(5, 9, 30, 22);
+        QTest::addRow("YUYV larger") << QVideoFrameFormat::Format_YUYV << QRect(3, 4, 100, 75);
+    }
+    void drawsIntoATargetInPlace()
+    {
+        QFETCH(QVideoFrameFormat::PixelFormat, format);
+        QFETCH(QRect, at);
+        const QVideoFrame frame = twoColourFrame(format, QSize(64, 48), kRed, kBlue);
+        QImage target(120, 90, QImage::Format_ARGB32_Premultiplied);
+        const QRgb grey = qRgb(128, 128, 128);
+        target.fill(grey);
+        QImage scratch;
+        QVERIFY(drawVideoFrame(frame, target, at, scratch));
+        const int y = at.center().y();
+        QVERIFY(near(target.pixel(at.left() + at.width() / 4, y), qRgb(255, 0, 0)));
+        QVERIFY(near(target.pixel(at.left() + at.width() * 3 / 4, y), qRgb(0, 0, 255)));
+        QVERIFY(near(target.pixel(at.topLeft()), qRgb(255, 0, 0)));
+        QVERIFY(near(target.pixel(at.bottomRight()), qRgb(0, 0, 255)));
+        for (int py = 0; py < target.height(); ++py)
+            for (int px = 0; px < target.width(); ++px)
+                if (!at.contains(px, py))
+                    QCOMPARE(target.pixel(px, py), grey);
+    }
+
+    // A target it must not write into is left alone: shared with another
+    // picture, not 32 bits a pixel, or too small for the place.
+    void leavesATargetItCannotWriteAlone()
+    {
+        const QVideoFrame frame = twoColourFrame(QVideoFrameFormat::Format_YUV420P, QSize(64, 48), kRed, kBlue);
+        QImage scratch;
+        QImage target(80, 60, QImage::Format_RGB32);
+        target.fill(Qt::black);
+        const QImage shared = target;
+        QVERIFY(!drawVideoFrame(frame, target, QRect(0, 0, 64, 48), scratch));
+        QCOMPARE(shared.pixel(10, 10), qRgb(0, 0, 0));
+        QImage narrow(80, 60, QImage::Format_RGB888);
+        QVERIFY(!drawVideoFrame(frame, narrow, QRect(0, 0, 64, 48), scratch));
+        QImage small(40, 30, QImage::Format_RGB32);
+        QVERIFY(!drawVideoFrame(frame, small, QRect(0, 0, 64, 48), scratch));
+    }
+
     void nothingToShow()
     {
         QVERIFY(videoPicture(QVideoFrame(), QSize(10, 10)).isNull());

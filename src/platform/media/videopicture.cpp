@@ -19,15 +19,13 @@ const libyuv::YuvConstants *matrixOf(const QVideoFrameFormat &format)
     }
 }
 
-// The mapped frame into `out` (its size, 32 bits a pixel); false for a
-// layout converted elsewhere.
-bool convert(const QVideoFrame &f, QImage &out)
+// The mapped frame into `dst` (the frame's size, 32 bits a pixel); false
+// for a layout converted elsewhere.
+bool convert(const QVideoFrame &f, uchar *dst, int dstStride)
 {
     const int w = f.width();
     const int h = f.height();
     const libyuv::YuvConstants *matrix = matrixOf(f.surfaceFormat());
-    uchar *dst = out.bits();
-    const int dstStride = int(out.bytesPerLine());
     switch (f.pixelFormat()) {
     case QVideoFrameFormat::Format_YUV420P:
         return libyuv::I420ToARGBMatrix(f.bits(0), f.bytesPerLine(0), f.bits(1), f.bytesPerLine(1), f.bits(2),
@@ -54,27 +52,83 @@ bool convert(const QVideoFrame &f, QImage &out)
 
 }  // namespace
 
-QImage videoPicture(const QVideoFrame &frame, QSize size)
+namespace {
+
+// `image` as a picture of `size` to write over: kept when it is one already
+// and nothing else shares its pixels.
+bool prepare(QImage &image, QSize size)
 {
-    if (!frame.isValid() || frame.size().isEmpty() || size.isEmpty())
-        return {};
-    QImage full(frame.size(), QImage::Format_RGB32);
-    if (full.isNull())
-        return {};
+    if (image.size() != size || image.format() != QImage::Format_RGB32 || !image.isDetached())
+        image = QImage(size, QImage::Format_RGB32);
+    return !image.isNull();
+}
+
+}  // namespace
+
+bool videoPicture(const QVideoFrame &frame, QSize size, QImage &picture, QImage &scratch)
+{
+    if (!frame.isValid() || frame.size().isEmpty() || size.isEmpty()) {
+        picture = QImage();
+        return false;
+    }
+    const bool scaled = frame.size() != size;
+    QImage &full = scaled ? scratch : picture;
+    if (!prepare(full, frame.size())) {
+        picture = QImage();
+        return false;
+    }
     QVideoFrame mapped(frame);
     bool converted = false;
     if (mapped.map(QVideoFrame::ReadOnly)) {
-        converted = convert(mapped, full);
+        converted = convert(mapped, full.bits(), int(full.bytesPerLine()));
         mapped.unmap();
     }
     if (!converted)
         full = frame.toImage().convertToFormat(QImage::Format_RGB32);
-    if (full.isNull() || full.size() == size)
-        return full;
-    QImage scaled(size, QImage::Format_RGB32);
-    if (scaled.isNull()
-        || libyuv::ARGBScale(full.constBits(), int(full.bytesPerLine()), full.width(), full.height(), scaled.bits(),
-                             int(scaled.bytesPerLine()), size.width(), size.height(), libyuv::kFilterBilinear) != 0)
-        return {};
-    return scaled;
+    if (full.isNull() || full.size() != frame.size()) {
+        picture = QImage();
+        return false;
+    }
+    if (!scaled)
+        return true;
+    if (!prepare(picture, size)
+        || libyuv::ARGBScale(full.constBits(), int(full.bytesPerLine()), full.width(), full.height(), picture.bits(),
+                             int(picture.bytesPerLine()), size.width(), size.height(), libyuv::kFilterBilinear) != 0) {
+        picture = QImage();
+        return false;
+    }
+    return true;
+}
+
+bool drawVideoFrame(const QVideoFrame &frame, QImage &target, const QRect &at, QImage &scratch)
+{
+    const bool fourBytes = target.format() == QImage::Format_RGB32 || target.format() == QImage::Format_ARGB32
+                           || target.format() == QImage::Format_ARGB32_Premultiplied;
+    if (!frame.isValid() || frame.size().isEmpty() || at.isEmpty() || !fourBytes || !target.isDetached()
+        || !target.rect().contains(at))
+        return false;
+    uchar *dst = target.bits() + qsizetype(at.y()) * target.bytesPerLine() + qsizetype(at.x()) * 4;
+    const int dstStride = int(target.bytesPerLine());
+    const bool scaled = frame.size() != at.size();
+    if (scaled && !prepare(scratch, frame.size()))
+        return false;
+    QVideoFrame mapped(frame);
+    if (!mapped.map(QVideoFrame::ReadOnly))
+        return false;
+    const bool converted = scaled ? convert(mapped, scratch.bits(), int(scratch.bytesPerLine()))
+                                  : convert(mapped, dst, dstStride);
+    mapped.unmap();
+    if (!converted)
+        return false;
+    return !scaled
+           || libyuv::ARGBScale(scratch.constBits(), int(scratch.bytesPerLine()), scratch.width(), scratch.height(), dst,
+                                dstStride, at.width(), at.height(), libyuv::kFilterBilinear) == 0;
+}
+
+QImage videoPicture(const QVideoFrame &frame, QSize size)
+{
+    QImage picture;
+    QImage scratch;
+    videoPicture(frame, size, picture, scratch);
+    return picture;
 }

@@ -4,6 +4,7 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QScreen>
 #include <QWindow>
@@ -51,18 +52,31 @@ QRect VideoWindow::pictureRect() const
 void VideoWindow::paintEvent(QPaintEvent *event)
 {
     const QRect at = pictureRect();
-    // Converted only when painted: frames that come faster than the window
-    // paints are passed over, and a frame is converted at the size it shows.
-    if (!at.isEmpty() && (pictureStale_ || picture_.size() != at.size())) {
-        picture_ = videoPicture(frame_, at.size());
+    QPainter painter(this);
+    // Straight into the window's own pixels where they are a plain picture
+    // (no OpenGL, no scaling of the device): the frame is converted where it
+    // shows, with no picture in between to copy again.
+    QPaintDevice *device = painter.paintEngine() ? painter.paintEngine()->paintDevice() : nullptr;
+    const QTransform toDevice = painter.deviceTransform();
+    const bool drawn = !at.isEmpty() && frame_.isValid() && device && device->devType() == QInternal::Image
+                       && toDevice.type() <= QTransform::TxTranslate && devicePixelRatio() == 1.0
+                       && drawVideoFrame(frame_, *static_cast<QImage *>(device), at.translated(toDevice.map(QPoint())),
+                                         scratch_);
+    if (drawn) {
+        picture_ = QImage();  // the frame itself is kept for painting again
+        pictureStale_ = false;
+    } else if (!at.isEmpty() && (pictureStale_ || picture_.size() != at.size())) {
+        // Converted only when painted: frames that come faster than the window
+        // paints are passed over, and a frame is converted at the size it shows.
+        videoPicture(frame_, at.size(), picture_, scratch_);  // into the same pixels, frame after frame
         pictureStale_ = false;
     }
-    QPainter painter(this);
-    if (picture_.isNull() || picture_.size() != at.size()) {
+    if (!drawn && (picture_.isNull() || picture_.size() != at.size())) {
         painter.fillRect(event->rect(), Qt::black);
         return;
     }
-    painter.drawImage(at.topLeft(), picture_);
+    if (!drawn)
+        painter.drawImage(at.topLeft(), picture_);
     const QRegion around = QRegion(event->rect()) - at;
     for (const QRect &r : around)
         painter.fillRect(r, Qt::black);

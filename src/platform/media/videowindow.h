@@ -50,6 +50,7 @@ private:
     QVideoSink sink_{this};  // a child, so that others can find it
     QVideoFrame frame_;  // the newest, drawn again at another size
     QImage picture_;     // frame_ as last painted
+    QImage scratch_;     // frame_ at its own size, when it is shown at another
     bool pictureStale_ = false;
     bool held_ = false;
     std::function<QWindow *()> owner_;
