@@ -2,7 +2,12 @@
 
 #include <QElapsedTimer>
 #include <QMetaObject>
-#include <QThread>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <utility>
+#include <thread>
 
 namespace {
 
@@ -14,6 +19,69 @@ constexpr int kBatchMs = 60;
 // Batches the walk may run ahead of the receiver: one being shown, one being walked.
 constexpr int kAhead = 2;
 
+// The one thread all searches walk on, so that presses of Find in a burst
+// never pile up threads: each new walk takes the place of the one waiting to
+// start (which never starts), and the walk running was stopped by its run and
+// ends before its next folder, freeing the thread for the newest. The thread
+// ends when no walk is left and is started again by the next; nobody waits
+// for it but the program's exit, for a moment.
+class WalkThread {
+public:
+    static WalkThread &instance()
+    {
+        // Never deleted: a walk still leaving its folder at exit may use it.
+        static WalkThread *const thread = new WalkThread;
+        return *thread;
+    }
+
+    void post(const void *owner, std::function<void()> walk)
+    {
+        std::function<void()> superseded;
+        std::lock_guard lock(mutex_);
+        superseded = std::exchange(next_, std::move(walk));
+        nextOwner_ = owner;
+        if (!running_) {
+            running_ = true;
+            std::thread([this] { run(); }).detach();
+        }
+        ended_.notify_all();  // a wait for the superseded walk is over
+    }
+
+    // Waits, at most `ms`, until the walk posted by `owner` is neither
+    // waiting nor running.
+    void waitForEnd(const void *owner, int ms)
+    {
+        std::unique_lock lock(mutex_);
+        ended_.wait_for(lock, std::chrono::milliseconds(ms),
+                        [&] { return current_ != owner && nextOwner_ != owner; });
+    }
+
+private:
+    void run()
+    {
+        std::unique_lock lock(mutex_);
+        while (next_) {
+            std::function<void()> walk = std::exchange(next_, nullptr);
+            current_ = std::exchange(nextOwner_, nullptr);
+            lock.unlock();
+            walk();
+            walk = nullptr;  // lets go of the run's shared state off the lock
+            lock.lock();
+            current_ = nullptr;
+            ended_.notify_all();
+        }
+        running_ = false;
+        ended_.notify_all();
+    }
+
+    std::mutex mutex_;
+    std::condition_variable ended_;
+    std::function<void()> next_;
+    const void *nextOwner_ = nullptr;
+    const void *current_ = nullptr;
+    bool running_ = false;
+};
+
 }  // namespace
 
 SearchRun::SearchRun(const QString &root, const QString &patterns, Pace pace, QObject *parent)
@@ -22,7 +90,8 @@ SearchRun::SearchRun(const QString &root, const QString &patterns, Pace pace, QO
     const bool lockstep = pace == Pace::Lockstep;
     shared_->credits.release(lockstep ? 1 : kAhead);
     shared_->deliver = [this](const Batch &b) { emit batch(b); };
-    thread_ = QThread::create([walk = SearchWalk(root, patterns), shared = shared_, lockstep]() mutable {
+    WalkThread::instance().post(shared_.get(), [root, patterns, shared = shared_, lockstep] {
+        SearchWalk walk(root, patterns);
         while (!walk.done()) {
             shared->credits.acquire();
             if (shared->stopped)
@@ -49,8 +118,6 @@ SearchRun::SearchRun(const QString &root, const QString &patterns, Pace pace, QO
                 Qt::QueuedConnection);
         }
     });
-    connect(thread_, &QThread::finished, thread_, &QObject::deleteLater);
-    thread_->start();
 }
 
 SearchRun::~SearchRun()
@@ -62,8 +129,7 @@ SearchRun::~SearchRun()
 void SearchRun::waitForEnd(int ms)
 {
     stop();
-    if (thread_)
-        thread_->wait(ms);
+    WalkThread::instance().waitForEnd(shared_.get(), ms);
 }
 
 void SearchRun::taken() { shared_->credits.release(); }
