@@ -39,9 +39,12 @@ def main():
                    help='both: a window manager for the first half, none for the second')
     p.add_argument('--open-seconds', type=float, default=1.0)
     p.add_argument('--window-seconds', type=float, default=60.0, help='how long a start may take to show its window')
+    p.add_argument('--only', action='append', help='a file name of the list (or "none"), to start only those')
+    p.add_argument('--stacks', action='store_true', help='save the threads\' stacks of a program that did not end (gdb)')
     p.add_argument('--out', default=os.path.join(os.getcwd(), 'startups-out'))
     args = p.parse_args()
     args.binary = os.path.abspath(args.binary)
+    kinds = [k for k in KINDS if not args.only or (k or 'none') in args.only]
     monkey.prepare_media_cache(args)
 
     tmp = tempfile.mkdtemp(prefix='tarnivox-startups-')
@@ -73,7 +76,7 @@ def main():
                 os.makedirs(os.path.join(runtime, wm + str(i)), exist_ok=True)
                 desktops = {wm: monkey.Desktop(os.path.join(runtime, wm + str(i)), wm, 'none')}
             desk = desktops[wm]
-            name = KINDS[i % len(KINDS)]
+            name = kinds[i % len(kinds)]
             what = f'start {i + 1} ({wm}, {name or "no file"})'
             failure = one_start(args, desk, work, home, drive, prog_rt, name, stderr_file, what)
             if failure:
@@ -133,6 +136,11 @@ def one_start(args, desk, work, home, drive, prog_rt, name, stderr_file, what):
         try:
             status = proc.wait(60)
         except subprocess.TimeoutExpired:
+            if args.stacks and shutil.which('gdb'):
+                # Where its threads stand, for whoever looks into it.
+                with open(os.path.join(args.out, f'stacks-{proc.pid}.txt'), 'wb') as f:
+                    subprocess.run(['gdb', '-p', str(proc.pid), '-batch', '-ex', 'thread apply all bt'],
+                                   stdout=f, stderr=subprocess.STDOUT, timeout=120)
             return 'did not end within 60 s of its window being closed'
         if status != 0:
             return f'ended with status {status} after its window was closed'
