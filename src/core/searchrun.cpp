@@ -3,8 +3,10 @@
 #include <QElapsedTimer>
 #include <QMetaObject>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <mutex>
 #include <utility>
 #include <thread>
@@ -20,11 +22,10 @@ constexpr int kBatchMs = 60;
 constexpr int kAhead = 2;
 
 // The one thread all searches walk on, so that presses of Find in a burst
-// never pile up threads: each new walk takes the place of the one waiting to
-// start (which never starts), and the walk running was stopped by its run and
-// ends before its next folder, freeing the thread for the newest. The thread
-// ends when no walk is left and is started again by the next; nobody waits
-// for it but the program's exit, for a moment.
+// never pile up threads: the walks run in turn, and a run stopped before its
+// turn (a newer search took its place) ends as soon as it starts, without
+// reading a folder. The thread ends when no walk is left and is started
+// again by the next; nobody waits for it but the program's exit, for a moment.
 class WalkThread {
 public:
     static WalkThread &instance()
@@ -36,15 +37,12 @@ public:
 
     void post(const void *owner, std::function<void()> walk)
     {
-        std::function<void()> superseded;
         std::lock_guard lock(mutex_);
-        superseded = std::exchange(next_, std::move(walk));
-        nextOwner_ = owner;
+        waiting_.push_back({owner, std::move(walk)});
         if (!running_) {
             running_ = true;
             std::thread([this] { run(); }).detach();
         }
-        ended_.notify_all();  // a wait for the superseded walk is over
     }
 
     // Waits, at most `ms`, until the walk posted by `owner` is neither
@@ -52,20 +50,28 @@ public:
     void waitForEnd(const void *owner, int ms)
     {
         std::unique_lock lock(mutex_);
-        ended_.wait_for(lock, std::chrono::milliseconds(ms),
-                        [&] { return current_ != owner && nextOwner_ != owner; });
+        ended_.wait_for(lock, std::chrono::milliseconds(ms), [&] {
+            return current_ != owner
+                   && std::none_of(waiting_.begin(), waiting_.end(), [&](const Walk &w) { return w.owner == owner; });
+        });
     }
 
 private:
+    struct Walk {
+        const void *owner;
+        std::function<void()> run;
+    };
+
     void run()
     {
         std::unique_lock lock(mutex_);
-        while (next_) {
-            std::function<void()> walk = std::exchange(next_, nullptr);
-            current_ = std::exchange(nextOwner_, nullptr);
+        while (!waiting_.empty()) {
+            Walk walk = std::move(waiting_.front());
+            waiting_.pop_front();
+            current_ = walk.owner;
             lock.unlock();
-            walk();
-            walk = nullptr;  // lets go of the run's shared state off the lock
+            walk.run();
+            walk.run = nullptr;  // lets go of the run's shared state off the lock
             lock.lock();
             current_ = nullptr;
             ended_.notify_all();
@@ -76,8 +82,7 @@ private:
 
     std::mutex mutex_;
     std::condition_variable ended_;
-    std::function<void()> next_;
-    const void *nextOwner_ = nullptr;
+    std::deque<Walk> waiting_;
     const void *current_ = nullptr;
     bool running_ = false;
 };

@@ -10,12 +10,14 @@
 #include <functional>
 #include <memory>
 
-// One search's walk, off the thread that starts it: every run walks on one
-// shared thread, a new run taking the place of older ones (see stop()). What the walk finds comes back
-// to the thread that started it in batches, each at most a few tens of
-// milliseconds of walking, in the walk's order. The walk runs at most a
-// couple of batches ahead of the receiver, which says when it has taken one
-// (taken()); in lockstep it walks one folder and waits.
+// One search's walk, off the thread that starts it. The runs walk in turn on
+// one shared thread: a run starts once the walks before it have ended or been
+// stopped (stop() ends a walk before its next folder; a run stopped before
+// its turn reads no folder at all). What the
+// walk finds comes back to the thread that started it in batches, each at
+// most a few tens of milliseconds of walking, in the walk's order. The walk
+// runs at most a couple of batches ahead of the receiver, which says when it
+// has taken one (taken()); in lockstep it walks one folder and waits.
 class SearchRun : public QObject {
     Q_OBJECT
 public:
