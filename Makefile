@@ -16,7 +16,7 @@ MONKEY_SEED ?= 1
 MONKEY_ASAN ?=
 MONKEY_ARGS ?=
 
-.PHONY: deps configure build run test test-asan bench fuzz monkey package install clean
+.PHONY: deps configure build run test test-asan bench fuzz monkey startups package install clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -49,6 +49,14 @@ monkey: $(if $(MONKEY_ASAN),deps,build)
 	$(if $(MONKEY_ASAN),@cmake --preset asan > /dev/null && cmake --build build-asan --target tarnivox make_bench_media)
 	/usr/bin/python3 tests/monkey/monkey.py --seconds $(MONKEY_SECONDS) --seed $(MONKEY_SEED) \
 	  --binary $(if $(MONKEY_ASAN),build-asan,$(BUILD))/bin/tarnivox --out $(BUILD)/monkey $(if $(MONKEY_ASAN),--asan) $(MONKEY_ARGS)
+
+# Starts the program STARTUPS_COUNT times under STARTUPS_BUSY busy processes, a file of
+# each kind on its command line, each closed a second after its window showed.
+STARTUPS_COUNT ?= 1000
+STARTUPS_BUSY ?= 2
+startups: build
+	/usr/bin/python3 tests/monkey/startups.py --count $(STARTUPS_COUNT) --busy $(STARTUPS_BUSY) \
+	  --binary $(BUILD)/bin/tarnivox --out $(BUILD)/startups
 
 bench: build
 	@bash bench/run.sh $(BUILD)

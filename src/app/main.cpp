@@ -19,6 +19,7 @@
 #include "ui/program.h"
 
 #include <QApplication>
+#include <QTimer>
 #include <QWindow>
 #include <cstdio>
 
@@ -75,6 +76,9 @@ int run(int argc, char *argv[])
     // Told once, when the first play finds nowhere to send sound.
     SystemMediaDevice::setSoundOffNotice([&program] { program.tellSoundIsOff(kSoundOffText); });
     program.start();
+    // The media libraries are readied on a worker once the window has shown,
+    // so that the first sound or video opened does not wait for them.
+    QTimer::singleShot(300, [] { SystemMediaDevice::warmUp(); });
     const int status = program.exiting() ? 0 : QApplication::exec();  // exiting: asked to end while it started
     SystemMediaDevice::setSoundOffNotice({});
     return status;

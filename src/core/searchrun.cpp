@@ -2,7 +2,14 @@
 
 #include <QElapsedTimer>
 #include <QMetaObject>
-#include <QThread>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <utility>
+#include <thread>
 
 namespace {
 
@@ -14,6 +21,72 @@ constexpr int kBatchMs = 60;
 // Batches the walk may run ahead of the receiver: one being shown, one being walked.
 constexpr int kAhead = 2;
 
+// The one thread all searches walk on, so that presses of Find in a burst
+// never pile up threads: the walks run in turn, and a run stopped before its
+// turn (a newer search took its place) ends as soon as it starts, without
+// reading a folder. The thread ends when no walk is left and is started
+// again by the next; nobody waits for it but the program's exit, for a moment.
+class WalkThread {
+public:
+    static WalkThread &instance()
+    {
+        // Never deleted: a walk still leaving its folder at exit may use it.
+        static WalkThread *const thread = new WalkThread;
+        return *thread;
+    }
+
+    void post(const void *owner, std::function<void()> walk)
+    {
+        std::lock_guard lock(mutex_);
+        waiting_.push_back({owner, std::move(walk)});
+        if (!running_) {
+            running_ = true;
+            std::thread([this] { run(); }).detach();
+        }
+    }
+
+    // Waits, at most `ms`, until the walk posted by `owner` is neither
+    // waiting nor running.
+    void waitForEnd(const void *owner, int ms)
+    {
+        std::unique_lock lock(mutex_);
+        ended_.wait_for(lock, std::chrono::milliseconds(ms), [&] {
+            return current_ != owner
+                   && std::none_of(waiting_.begin(), waiting_.end(), [&](const Walk &w) { return w.owner == owner; });
+        });
+    }
+
+private:
+    struct Walk {
+        const void *owner;
+        std::function<void()> run;
+    };
+
+    void run()
+    {
+        std::unique_lock lock(mutex_);
+        while (!waiting_.empty()) {
+            Walk walk = std::move(waiting_.front());
+            waiting_.pop_front();
+            current_ = walk.owner;
+            lock.unlock();
+            walk.run();
+            walk.run = nullptr;  // lets go of the run's shared state off the lock
+            lock.lock();
+            current_ = nullptr;
+            ended_.notify_all();
+        }
+        running_ = false;
+        ended_.notify_all();
+    }
+
+    std::mutex mutex_;
+    std::condition_variable ended_;
+    std::deque<Walk> waiting_;
+    const void *current_ = nullptr;
+    bool running_ = false;
+};
+
 }  // namespace
 
 SearchRun::SearchRun(const QString &root, const QString &patterns, Pace pace, QObject *parent)
@@ -22,7 +95,8 @@ SearchRun::SearchRun(const QString &root, const QString &patterns, Pace pace, QO
     const bool lockstep = pace == Pace::Lockstep;
     shared_->credits.release(lockstep ? 1 : kAhead);
     shared_->deliver = [this](const Batch &b) { emit batch(b); };
-    thread_ = QThread::create([walk = SearchWalk(root, patterns), shared = shared_, lockstep]() mutable {
+    WalkThread::instance().post(shared_.get(), [root, patterns, shared = shared_, lockstep] {
+        SearchWalk walk(root, patterns);
         while (!walk.done()) {
             shared->credits.acquire();
             if (shared->stopped)
@@ -49,8 +123,6 @@ SearchRun::SearchRun(const QString &root, const QString &patterns, Pace pace, QO
                 Qt::QueuedConnection);
         }
     });
-    connect(thread_, &QThread::finished, thread_, &QObject::deleteLater);
-    thread_->start();
 }
 
 SearchRun::~SearchRun()
@@ -62,8 +134,7 @@ SearchRun::~SearchRun()
 void SearchRun::waitForEnd(int ms)
 {
     stop();
-    if (thread_)
-        thread_->wait(ms);
+    WalkThread::instance().waitForEnd(shared_.get(), ms);
 }
 
 void SearchRun::taken() { shared_->credits.release(); }

@@ -6,17 +6,18 @@
 #include <QSemaphore>
 #include <QString>
 #include <QStringList>
-#include <QPointer>
-#include <QThread>
 #include <atomic>
 #include <functional>
 #include <memory>
 
-// One search's walk on a thread of its own. What the walk finds comes back
-// to the thread that started it in batches, each at most a few tens of
-// milliseconds of walking, in the walk's order. The walk runs at most a
-// couple of batches ahead of the receiver, which says when it has taken one
-// (taken()); in lockstep it walks one folder and waits.
+// One search's walk, off the thread that starts it. The runs walk in turn on
+// one shared thread: a run starts once the walks before it have ended or been
+// stopped (stop() ends a walk before its next folder; a run stopped before
+// its turn reads no folder at all). What the
+// walk finds comes back to the thread that started it in batches, each at
+// most a few tens of milliseconds of walking, in the walk's order. The walk
+// runs at most a couple of batches ahead of the receiver, which says when it
+// has taken one (taken()); in lockstep it walks one folder and waits.
 class SearchRun : public QObject {
     Q_OBJECT
 public:
@@ -29,9 +30,9 @@ public:
     enum class Pace { Batched, Lockstep };
 
     SearchRun(const QString &root, const QString &patterns, Pace pace, QObject *parent = nullptr);
-    // Stops the walk and lets its thread end by itself.
+    // Stops the walk; the thread walks the next run, or ends, by itself.
     ~SearchRun() override;
-    // Waits, at most `ms`, for the walk's thread to end: for the program's exit.
+    // Waits, at most `ms`, for the walk to end: for the program's exit.
     void waitForEnd(int ms);
 
     // The receiver has handled a batch: the walk may go on.
@@ -43,8 +44,8 @@ signals:
     void batch(const SearchRun::Batch &batch);
 
 private:
-    // What the walk's thread and the run share. The thread may outlive the
-    // run (a new search replaces it at once), so the run's end only clears
+    // What the walk and the run share. The walk may outlive the run (a new
+    // search replaces it at once), so the run's end only clears
     // `deliver`; both are touched on the run's thread alone.
     struct Shared {
         std::atomic_bool stopped{false};
@@ -55,5 +56,4 @@ private:
         std::unique_ptr<QObject, void (*)(QObject *)> mailbox{new QObject, [](QObject *o) { o->deleteLater(); }};
     };
     std::shared_ptr<Shared> shared_;
-    QPointer<QThread> thread_;
 };

@@ -38,6 +38,8 @@ void checkSoundOutputOnce()
 
 }  // namespace
 
+void SystemMediaDevice::warmUp() { warmMediaModule(); }
+
 void SystemMediaDevice::setSoundOffNotice(std::function<void()> notice) { soundOffNotice() = std::move(notice); }
 
 

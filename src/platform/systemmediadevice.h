@@ -32,6 +32,9 @@ public:
     // sound server and no sound card: every player plays silently. Failures
     // of single files are not told this way.
     static void setSoundOffNotice(std::function<void()> notice);
+    // Readies the media libraries on a worker for the first open, which
+    // otherwise waits for them (off the window's thread) when it comes.
+    static void warmUp();
     // Whether a file is open (not merely opening).
     bool isOpen() const { return backend_ && open_; }
 

@@ -21,7 +21,7 @@ Module &module()
     return m;
 }
 
-// Runs on a worker thread: touches nothing shared.
+// Runs on a worker thread: touches nothing shared but the module's own start.
 std::pair<CreateMediaBackend *, QString> resolveModule()
 {
     QString failure;
@@ -34,8 +34,13 @@ std::pair<CreateMediaBackend *, QString> resolveModule()
             failure = library.errorString();
             continue;
         }
-        if (auto *create = reinterpret_cast<CreateMediaBackend *>(library.resolve("tarnivoxCreateMediaBackend")))
+        if (auto *create = reinterpret_cast<CreateMediaBackend *>(library.resolve("tarnivoxCreateMediaBackend"))) {
+            // The module readies its libraries here, so that no open pays for that on the window's thread.
+            using Warm = void();
+            if (auto *warm = reinterpret_cast<Warm *>(library.resolve("tarnivoxWarmMediaBackends")))
+                warm();
             return {create, QString()};
+        }
         failure = library.errorString();
     }
     return {nullptr, failure};
@@ -65,4 +70,9 @@ void loadMediaModule(std::function<void(CreateMediaBackend *create, const QStrin
                 ready(m.create, m.failure);
         }, Qt::QueuedConnection);
     });
+}
+
+void warmMediaModule()
+{
+    loadMediaModule([](CreateMediaBackend *, const QString &) {});
 }

@@ -6,7 +6,10 @@
 #include <functional>
 
 // The media module, loaded on the first call on a worker thread (its
-// libraries take a while to map), then kept. `ready` gets its entry point,
+// libraries take a while to map, and GStreamer its plugins), then kept. `ready` gets its entry point,
 // or nothing with the reason, on the calling thread: at once when the module
 // is loaded already, later otherwise.
 void loadMediaModule(std::function<void(CreateMediaBackend *create, const QString &error)> ready);
+// Loads the module now, on a worker, for the opens to come: the first open
+// then waits (on its own, never the window's thread) only for what is left.
+void warmMediaModule();

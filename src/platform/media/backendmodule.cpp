@@ -3,6 +3,11 @@
 #include "platform/media/playbinbackend.h"
 #include "platform/media/qtmediabackend.h"
 
+#include <QLibrary>
+#include <QLibraryInfo>
+#include <gst/gst.h>
+#include <initializer_list>
+
 extern "C" Q_DECL_EXPORT MediaBackend *tarnivoxCreateMediaBackend(MediaFileKind kind)
 {
     switch (kind) {
@@ -11,4 +16,27 @@ extern "C" Q_DECL_EXPORT MediaBackend *tarnivoxCreateMediaBackend(MediaFileKind 
     case MediaFileKind::Other: break;
     }
     return new QtMediaBackend;
+}
+
+// Everything the first open would otherwise do once on the window's thread,
+// done on the loading worker instead: GStreamer reads its plugin registry
+// (and, for a new user or after plugins changed, scans every plugin to
+// build it), the elements a player is built of are loaded, and so is Qt's
+// GStreamer media plugin with the libraries it links.
+extern "C" Q_DECL_EXPORT void tarnivoxWarmMediaBackends()
+{
+    gst_init(nullptr, nullptr);
+    for (const char *name : {"playbin", "uridecodebin", "decodebin", "filesrc", "typefind", "wavparse", "audioconvert",
+                             "audioresample", "volume", "queue", "pulsesink", "autoaudiosink", "videoconvert",
+                             "videoscale", "appsink", "identity", "tee", "input-selector"}) {
+        GstElementFactory *factory = gst_element_factory_find(name);
+        if (!factory)
+            continue;
+        if (GstPluginFeature *loaded = gst_plugin_feature_load(GST_PLUGIN_FEATURE(factory)))
+            gst_object_unref(loaded);
+        gst_object_unref(factory);
+    }
+    if (GstPlugin *typefinders = gst_plugin_load_by_name("typefindfunctions"))
+        gst_object_unref(typefinders);
+    QLibrary(QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/multimedia/libgstreamermediaplugin")).load();
 }
