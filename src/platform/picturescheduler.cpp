@@ -194,23 +194,8 @@ void PictureWorkers::request(const std::shared_ptr<Queue> &queue, const PictureR
     if (!queue->waitingSince.isValid())
         queue->waitingSince.start();
 
-    // This queue's older requests: those not started are passed over (and
-    // what rode on them rides on nothing now)...
-    std::vector<Rider> orphans;
-    for (auto it = waiting_.begin(); it != waiting_.end();) {
-        if ((*it)->queue == queue) {
-            std::move((*it)->riders.begin(), (*it)->riders.end(), std::back_inserter(orphans));
-            it = waiting_.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    for (auto *jobs : {&waiting_, &running_})
-        for (const auto &job : *jobs)
-            std::erase_if(job->riders, [&](const Rider &r) { return r.queue == queue; });
-    for (Rider &orphan : orphans)
-        if (orphan.ticket == orphan.queue->newest && orphan.queue->owner)
-            waiting_.push_back(jobFor(orphan));
+    // This queue's older requests: those not started are passed over...
+    dropWaiting(queue);
     // ...and those under way stop, but for the one furthest along when it is
     // nearly done, or when this queue has waited a quarter of a decode for a new
     // picture while requests keep coming: that one finishes, and is shown.
@@ -291,6 +276,28 @@ void PictureWorkers::request(const std::shared_ptr<Queue> &queue, const PictureR
     wake_.notify_all();
 }
 
+// With the lock held: a queue's requests not yet started are passed over, and
+// it rides on no other's decode; another queue's request that rode on one of
+// them, and is still its newest, gets a job of its own.
+void PictureWorkers::dropWaiting(const std::shared_ptr<Queue> &queue)
+{
+    std::vector<Rider> orphans;
+    for (auto it = waiting_.begin(); it != waiting_.end();) {
+        if ((*it)->queue == queue) {
+            std::move((*it)->riders.begin(), (*it)->riders.end(), std::back_inserter(orphans));
+            it = waiting_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto *jobs : {&waiting_, &running_})
+        for (const auto &job : *jobs)
+            std::erase_if(job->riders, [&](const Rider &r) { return r.queue == queue; });
+    for (Rider &orphan : orphans)
+        if (orphan.ticket == orphan.queue->newest && orphan.queue->owner)
+            waiting_.push_back(jobFor(orphan));
+}
+
 void PictureWorkers::cancel(const std::shared_ptr<Queue> &queue)
 {
     const std::lock_guard lock(mutex_);
@@ -301,27 +308,13 @@ void PictureWorkers::cancel(const std::shared_ptr<Queue> &queue)
 
 void PictureWorkers::forget(const std::shared_ptr<Queue> &queue)
 {
-    std::vector<Rider> orphans;
     {
         const std::lock_guard lock(mutex_);
         queue->owner = nullptr;
-        for (auto it = waiting_.begin(); it != waiting_.end();) {
-            if ((*it)->queue == queue) {
-                std::move((*it)->riders.begin(), (*it)->riders.end(), std::back_inserter(orphans));
-                it = waiting_.erase(it);
-            } else {
-                ++it;
-            }
-        }
-        for (auto *jobs : {&waiting_, &running_})
-            for (const auto &job : *jobs)
-                std::erase_if(job->riders, [&](const Rider &r) { return r.queue == queue; });
+        dropWaiting(queue);
         for (const auto &job : running_)
             if (job->queue == queue)
                 stop(job);
-        for (Rider &orphan : orphans)
-            if (orphan.ticket == orphan.queue->newest && orphan.queue->owner)
-                waiting_.push_back(jobFor(orphan));
     }
     wake_.notify_all();
 }

@@ -57,6 +57,7 @@ private:
     void cancel(const std::shared_ptr<Queue> &queue);
     void forget(const std::shared_ptr<Queue> &queue);
     // With the lock held.
+    void dropWaiting(const std::shared_ptr<Queue> &queue);
     double progressOf(const Job &job) const;
     static std::shared_ptr<Job> jobFor(const Rider &request);
     void stop(const std::shared_ptr<Job> &job);

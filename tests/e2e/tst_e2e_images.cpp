@@ -2,6 +2,7 @@
 #include "picturefixtures.h"
 #include "sandbox.h"
 #include "needs.h"
+#include "threadstatus.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -53,17 +54,6 @@ int bluePixels(const QImage &shot, const QRect &area)
     return count;
 }
 
-// A field of a thread's status as the kernel reports it ("Seccomp", "NoNewPrivs").
-QByteArray threadStatus(qint64 pid, const QString &tid, const QByteArray &name)
-{
-    QFile status(QStringLiteral("/proc/%1/task/%2/status").arg(pid).arg(tid));
-    if (!status.open(QIODevice::ReadOnly))
-        return {};
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith(name + ':'))
-            return line.mid(name.size() + 1).trimmed();
-    return {};
-}
 }  // namespace
 
 class TestImages : public QObject {
@@ -194,16 +184,16 @@ private slots:
             if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "tarnivox-decode")
                 decoders << tid;
         }
-        if (threadStatus(pid, QString::number(pid), "Seccomp").isEmpty())
+        if (threadStatusField(pid, pid, "Seccomp").isEmpty())
             QSKIP("this kernel reports no seccomp state");
         QVERIFY2(!decoders.isEmpty(), "no decoder thread");
         for (const QString &tid : std::as_const(decoders)) {
-            QCOMPARE(threadStatus(pid, tid, "Seccomp"), QByteArray("2"));
-            QCOMPARE(threadStatus(pid, tid, "NoNewPrivs"), QByteArray("1"));
+            QCOMPARE(threadStatusField(pid, tid.toLongLong(), "Seccomp"), QByteArray("2"));
+            QCOMPARE(threadStatusField(pid, tid.toLongLong(), "NoNewPrivs"), QByteArray("1"));
         }
         // The window's thread is the process's first.
-        QCOMPARE(threadStatus(pid, QString::number(pid), "Seccomp"), QByteArray("0"));
-        QCOMPARE(threadStatus(pid, QString::number(pid), "NoNewPrivs"), QByteArray("0"));
+        QCOMPARE(threadStatusField(pid, pid, "Seccomp"), QByteArray("0"));
+        QCOMPARE(threadStatusField(pid, pid, "NoNewPrivs"), QByteArray("0"));
     }
 };
 

@@ -9,6 +9,7 @@
 #include "platform/pictures/decoderconfinement.h"
 #include "platform/pictures/memorybudget.h"
 #include "platform/pictures/picturedecoder.h"
+#include "threadstatus.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -36,17 +37,8 @@ namespace {
 
 pid_t threadId() { return pid_t(::syscall(SYS_gettid)); }
 
-// A field of /proc/self/task/<tid>/status: "Seccomp", "NoNewPrivs".
-QByteArray statusField(pid_t tid, const QByteArray &name)
-{
-    QFile status(QStringLiteral("/proc/self/task/%1/status").arg(tid));
-    if (!status.open(QIODevice::ReadOnly))
-        return {};
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith(name + ':'))
-            return line.mid(name.size() + 1).trimmed();
-    return {};
-}
+// A field of this process's thread's status: "Seccomp", "NoNewPrivs".
+QByteArray statusField(pid_t tid, const QByteArray &name) { return threadStatusField(::getpid(), tid, name); }
 
 // The threads named as the decoder threads name themselves.
 QList<pid_t> decoderThreads()
