@@ -7,7 +7,9 @@
 #include <QFile>
 #include <QProcess>
 #include <QTest>
+#include <algorithm>
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -38,15 +40,18 @@ int threadsOf(qint64 pid)
     return -1;
 }
 
+// How many cores the process may run on.
+int coresOf(qint64 pid)
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    return ::sched_getaffinity(static_cast<pid_t>(pid), sizeof set, &set) == 0 ? CPU_COUNT(&set) : -1;
+}
+
 // Whether the found list's row `row` shows text (rows 16 pixels high).
 bool rowHasText(const QImage &shot, const QRect &list, int row)
 {
-    const QRect r = QRect(list.x() + 4, list.y() + 3 + row * 16, list.width() - 24, 12).intersected(shot.rect());
-    int dark = 0;
-    for (int y = r.top(); y <= r.bottom(); ++y)
-        for (int x = r.left(); x <= r.right(); ++x)
-            dark += qGray(shot.pixel(x, y)) < 100;
-    return dark > 20;
+    return Desktop::darkPixels(shot, QRect(list.x() + 4, list.y() + 3 + row * 16, list.width() - 24, 12)) > 20;
 }
 
 // The process's mapped windows grow by one: a menu opened by a key shows
@@ -136,8 +141,9 @@ private slots:
 
     // Three hundred presses of Find on the search tab, over a tree with a
     // large folder that each search walks into first: the program's threads
-    // stay within a few of what it had after one search, and the found list
-    // ends with what one search finds, once.
+    // stay within one of what it had after one search and the threads one
+    // search walks with, and the found list ends with what one search finds,
+    // once.
     void findBurstKeepsThreadsBounded()
     {
         Sandbox box;
@@ -193,8 +199,14 @@ private slots:
                      },
                      60000),
                  "after the burst the found list is not the three pictures");
-        QVERIFY2(most <= settled + 3,
-                 qPrintable(QStringLiteral("%1 threads during the burst, %2 after one search").arg(most).arg(settled)));
+        // One search holds its walk thread and a reader for each further core
+        // the program may run on, eight in all at most; a burst holds no more.
+        const int oneSearch = std::clamp(coresOf(pid), 1, 8);
+        QVERIFY2(most <= settled + oneSearch + 1,
+                 qPrintable(QStringLiteral("%1 threads during the burst, %2 after one search, which walks with %3")
+                                .arg(most)
+                                .arg(settled)
+                                .arg(oneSearch)));
     }
 };
 

@@ -109,18 +109,6 @@ QPoint fileRow(const Person &p, int row, const QRect &list = kFileList)
     return p.onPage(list.x() + 600, list.y()) + QPoint(0, 9 + row * 16);
 }
 
-// Waits until a list's row shows its text: dark pixels around `rowMiddle`.
-bool showsText(const Person &p, QPoint rowMiddle)
-{
-    const QRect row = p.onScreen(QRect(rowMiddle.x() - 30, rowMiddle.y() - 6, 60, 12));
-    return Person::waitUntil([&](const QImage &shot) {
-        int dark = 0;
-        for (int y = row.top(); y <= row.bottom(); ++y)
-            for (int x = row.left(); x <= row.right(); ++x)
-                dark += qGray(shot.pixel(x, y)) < 100;
-        return dark > 10;
-    });
-}
 
 }  // namespace
 
@@ -142,6 +130,7 @@ private slots:
         Started s(box);
         QVERIFY2(s.ok(), "the main window did not appear");
         QCOMPARE(s.person.frame().width(), kNarrowWidth);
+        QVERIFY2(s.person.waitForRowText(fileRow(s.person, 0)), "the file list showed no names");
         s.person.click(fileRow(s.person, 0));
         QVERIFY2(s.person.waitForRed(previewArea(s.person), 20 * 20), "a click left the preview empty");
         // A person's pause: a press within the double-click time of the click
@@ -179,6 +168,8 @@ private slots:
         QVERIFY(box.writeBytes("a.jpg", fixtures::jpeg(400, 150)));
         Started s(box);
         QVERIFY(s.ok());
+        // A right click before the name shows lands on no file: the popup's items then act on none.
+        QVERIFY2(s.person.waitForRowText(fileRow(s.person, 0)), "the file list showed no names");
         const qsizetype before = Desktop::windows(s.pid()).size();
         s.person.rightClick(fileRow(s.person, 0));
         // Keys pressed before the menu maps go to the list; a loaded machine maps it late.
@@ -211,7 +202,7 @@ private slots:
         QVERIFY(s.ok());
         TARNIVOX_NEED(Desktop::playsSound(0).has_value(), "sound server");
         s.person.click(s.person.tabHeader(1));
-        QVERIFY2(showsText(s.person, fileRow(s.person, 0, kMusicFileList)), "the Music tab did not list the song");
+        QVERIFY2(s.person.waitForRowText(fileRow(s.person, 0, kMusicFileList)), "the Music tab did not list the song");
         s.person.doubleClick(fileRow(s.person, 0, kMusicFileList));
         QVERIFY2(waitForSound(s.pid(), true), "a double click played nothing");
     }
@@ -322,14 +313,7 @@ private slots:
         s.person.click(s.person.inWindow(kFindButton.x(), kFindButton.y()));
         const QRect found(s.person.onPage(kFoundList.x(), kFoundList.y()), pixels(kFoundList).size());
         // The found entry's text darkens the list's first row.
-        QVERIFY2(Person::waitUntil([&](const QImage &shot) {
-                     const QRect row = s.person.onScreen(QRect(found.x() + 4, found.y() + 2, found.width() - 8, 14));
-                     int dark = 0;
-                     for (int y = row.top(); y <= row.bottom(); ++y)
-                         for (int x = row.left(); x <= row.right(); ++x)
-                             dark += qGray(shot.pixel(x, y)) < 100;
-                     return dark > 30;
-                 }),
+        QVERIFY2(s.person.waitForText(QRect(found.x() + 4, found.y() + 2, found.width() - 8, 14), 30),
                  "the search found nothing");
         s.person.doubleClick(found.topLeft() + QPoint(60, 9));
         QVERIFY2(s.person.waitForRed(sidePanelArea(s.person), 150 * 150), "the found picture did not open");
@@ -443,15 +427,7 @@ private slots:
         Person person(Desktop::waitForWindow(program.process.processId(), kTitle, 40000));
         QVERIFY2(!person.window().isEmpty(), "the main window did not appear");
         // The list shows its names once its folder is read: the first row darkens.
-        const QRect firstRow(person.onScreen(QRect(fileRow(person, 0) - QPoint(30, 6), QSize(60, 12))));
-        QVERIFY2(Person::waitUntil([&](const QImage &shot) {
-                     int dark = 0;
-                     for (int y = firstRow.top(); y <= firstRow.bottom(); ++y)
-                         for (int x = firstRow.left(); x <= firstRow.right(); ++x)
-                             dark += qGray(shot.pixel(x, y)) < 100;
-                     return dark > 20;
-                 }),
-                 "the file list showed no names");
+        QVERIFY2(person.waitForRowText(fileRow(person, 0), 20), "the file list showed no names");
         person.click(fileRow(person, 0));
         person.keys({QStringLiteral("Return")});
         const QRect panel = sidePanelArea(person);

@@ -18,15 +18,6 @@ const QString kTitle = QStringLiteral("^Tarnivox 98 1.0 Beta 1$");
 // A 400 x 150 photo whose left half, 200 x 150, is red.
 QByteArray halfRedPhoto() { return fixtures::jpeg(400, 150); }
 
-int darkPixels(const QImage &shot, const QRect &area)
-{
-    int count = 0;
-    const QRect r = area.intersected(shot.rect());
-    for (int y = r.top(); y <= r.bottom(); ++y)
-        for (int x = r.left(); x <= r.right(); ++x)
-            count += qGray(shot.pixel(x, y)) < 100;
-    return count;
-}
 
 // Screenshots until one shows what is asked for, for up to 30 seconds of
 // the clock (however long each screenshot takes).
@@ -118,7 +109,7 @@ private slots:
         const QRect preview(r.x() + (480 + 3385) / 15 + 2, r.y() + menuBar + (840 + 240) / 15 + 28, 1305 / 15, 1305 / 15);
         // The row is clicked once its name shows, as a person would.
         const QRect rowText(row.x() - 25, row.y() - 6, 80, 12);
-        QVERIFY2(waitFor([&](const QImage &shot) { return darkPixels(shot, rowText) > 20; }),
+        QVERIFY2(waitFor([&](const QImage &shot) { return Desktop::darkPixels(shot, rowText) > 20; }),
                  "the file list never showed the picture's name");
         Desktop::xdotool({QStringLiteral("mousemove"), QString::number(row.x()), QString::number(row.y()),
                           QStringLiteral("click"), QStringLiteral("1")});

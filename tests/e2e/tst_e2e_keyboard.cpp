@@ -75,15 +75,7 @@ QRect sidePanelArea(const Person &p) { return {p.inWindow(kSidePanel.x(), kSideP
 QPoint fileRow(const Person &p, int row) { return p.onPage(kFileList.x() + 600, kFileList.y()) + QPoint(0, 9 + row * 16); }
 
 // How many pixels of an area of the window are dark (text).
-int darkPixels(const Person &p, const QImage &shot, const QRect &inWindow)
-{
-    const QRect r = p.onScreen(inWindow).intersected(shot.rect());
-    int dark = 0;
-    for (int y = r.top(); y <= r.bottom(); ++y)
-        for (int x = r.left(); x <= r.right(); ++x)
-            dark += qGray(shot.pixel(x, y)) < 100;
-    return dark;
-}
+int darkPixels(const Person &p, const QImage &shot, const QRect &inWindow) { return Desktop::darkPixels(shot, p.onScreen(inWindow)); }
 
 // Gives the window the keyboard with no control chosen: a click on the strip
 // at its left, which takes no focus; the pointer stays there, out of the way.

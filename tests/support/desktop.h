@@ -55,21 +55,33 @@ public:
         return ids.isEmpty() ? QStringList{} : ids.split(QLatin1Char('\n'));
     }
 
+    // A window's place on the screen and its size, as xwininfo reports them.
+    // (xdotool's getwindowgeometry adds a window manager's frame offset twice:
+    // under openbox it puts the window a title bar lower than it shows.)
     static QRect geometry(const QString &window)
     {
-        const QStringList lines =
-            xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window}).split(QLatin1Char('\n'));
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), display());
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window});
+        if (!p.waitForFinished(10000)) {
+            p.kill();
+            p.waitForFinished();
+            return {};
+        }
         QRect r;
-        for (const QString &line : lines) {
-            const QString value = line.section(QLatin1Char('='), 1);
-            if (line.startsWith(QLatin1String("X=")))
-                r.moveLeft(value.toInt());
-            else if (line.startsWith(QLatin1String("Y=")))
-                r.moveTop(value.toInt());
-            else if (line.startsWith(QLatin1String("WIDTH=")))
-                r.setWidth(value.toInt());
-            else if (line.startsWith(QLatin1String("HEIGHT=")))
-                r.setHeight(value.toInt());
+        for (const QString &line : QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+            const int value = line.section(QLatin1Char(':'), 1).trimmed().toInt();
+            const QString name = line.section(QLatin1Char(':'), 0, 0).trimmed();
+            if (name == QLatin1String("Absolute upper-left X"))
+                r.moveLeft(value);
+            else if (name == QLatin1String("Absolute upper-left Y"))
+                r.moveTop(value);
+            else if (name == QLatin1String("Width"))
+                r.setWidth(value);
+            else if (name == QLatin1String("Height"))
+                r.setHeight(value);
         }
         return r;
     }
@@ -117,6 +129,17 @@ public:
             QThread::msleep(250);
         }
         return false;
+    }
+
+    // How many pixels of a rectangle of the screen are dark: text on a light ground.
+    static int darkPixels(const QImage &shot, const QRect &area)
+    {
+        int count = 0;
+        const QRect r = area.intersected(shot.rect());
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                count += qGray(shot.pixel(x, y)) < 100;
+        return count;
     }
 
     // How many pixels of a rectangle of the screen are pure red.

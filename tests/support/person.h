@@ -128,6 +128,21 @@ public:
         const QRect area = onScreen(inWindowArea);
         return waitUntil([&](const QImage &shot) { return Desktop::redPixels(shot, area) >= minimum; }, timeoutMs);
     }
+    // Waits until an area of the window shows text (at least `minimum` dark
+    // pixels): a list shows its names only once its folder is read, and a
+    // person clicks a name only once it shows.
+    bool waitForText(const QRect &inWindowArea, int minimum = 10, int timeoutMs = 15000) const
+    {
+        const QRect area = onScreen(inWindowArea);
+        return waitUntil([&](const QImage &shot) { return Desktop::darkPixels(shot, area) >= minimum; }, timeoutMs);
+    }
+    // The same for the row of a list clicked at `rowPlace`, 40 pixels in from
+    // the list's left edge: the row's text from its start, where even a short
+    // name ("a.jpg") shows.
+    bool waitForRowText(QPoint rowPlace, int minimum = 10) const
+    {
+        return waitForText(QRect(rowPlace.x() - 36, rowPlace.y() - 6, 66, 12), minimum);
+    }
     // Whether the main window keeps a geometry for a moment; the window's
     // geometry once it does.
     QRect settledFrame(int timeoutMs = 10000) const
