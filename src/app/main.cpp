@@ -1,4 +1,7 @@
+#include "core/backgroundlisting.h"
 #include "core/commandline.h"
+#include "core/dirlistmodel.h"
+#include "core/mediakind.h"
 #include "core/helpandversion.h"
 #include "fs/nativepath.h"
 #include "core/session.h"
@@ -19,6 +22,7 @@
 #include "ui/program.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QTimer>
 #include <QWindow>
 #include <cstdio>
@@ -27,8 +31,20 @@ namespace {
 
 // The program from its first window to the end of its exit sequence; every
 // window, player and helper is gone when it returns.
+// The folder every browser list shows at start, read while the window system
+// starts: the lists then show it in their first frames.
+void readStartFolderAhead()
+{
+    QList<PatternList> patterns;
+    for (MediaKind kind : kAllMediaKinds)
+        patterns.append(PatternList(QString::fromLatin1(mediaKindInfo(kind).listPattern)));
+    patterns.append(PatternList(QString::fromLatin1(mediaKindInfo(MediaKind::Image).searchPattern)));
+    BackgroundListing::readAhead(normalisedFolder(QDir::currentPath()), patterns);
+}
+
 int run(int argc, char *argv[])
 {
+    readStartFolderAhead();
     // GStreamer plays where there is no sound card; the FFmpeg backend does not.
     if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
         qputenv("QT_MEDIA_BACKEND", "gstreamer");

@@ -27,6 +27,20 @@ QThreadPool &workers()
     return *pool;
 }
 
+// The folder read ahead at start, given up once any list asks for another:
+// the person has moved on, and the workers are theirs.
+struct ReadAhead {
+    std::mutex lock;
+    QString folder;
+    std::atomic<bool> wanted{false};
+};
+
+ReadAhead &readAheadState()
+{
+    static ReadAhead r;
+    return r;
+}
+
 }  // namespace
 
 BackgroundListing::BackgroundListing(QObject *parent) : QObject(parent), shared_(std::make_shared<Shared>())
@@ -41,6 +55,28 @@ BackgroundListing::~BackgroundListing()
     ++shared_->newest;
 }
 
+void BackgroundListing::readAhead(const QString &folder, const QList<PatternList> &filePatterns)
+{
+    ReadAhead &ahead = readAheadState();
+    {
+        const std::lock_guard<std::mutex> hold(ahead.lock);
+        ahead.folder = folder;
+        ahead.wanted = true;
+    }
+    const auto read = [folder](const PatternList &patterns, ListWhat what) {
+        workers().start(QRunnable::create([folder, patterns, what] {
+            ReadAhead &state = readAheadState();
+            if (state.wanted)
+                listDirectory(folder, patterns, what, ListingCache::Shared, [&state] { return !state.wanted; });
+        }));
+    };
+    // The folders first: the first worker reads the folder, the second waits
+    // for that reading and then sorts beside it.
+    read(PatternList(), ListWhat::Folders);
+    for (const PatternList &patterns : filePatterns)
+        read(patterns, ListWhat::Files);
+}
+
 bool BackgroundListing::waitForIdle(int ms) { return workers().waitForDone(ms); }
 
 void BackgroundListing::cancel()
@@ -51,6 +87,12 @@ void BackgroundListing::cancel()
 
 void BackgroundListing::read(const QString &folder, const PatternList &patterns, ListWhat what)
 {
+    ReadAhead &ahead = readAheadState();
+    if (ahead.wanted) {
+        const std::lock_guard<std::mutex> hold(ahead.lock);
+        if (folder != ahead.folder)
+            ahead.wanted = false;
+    }
     const quint64 generation = ++shared_->newest;
     busy_ = true;
     workers().start(QRunnable::create([shared = shared_, generation, folder, patterns, what] {

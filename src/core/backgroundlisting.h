@@ -23,6 +23,13 @@ public:
     void cancel();
     // A read is on its way.
     bool busy() const { return busy_; }
+    // Reads `folder` on the workers now, for lists that will ask for it soon:
+    // its subfolders and, for each of `filePatterns`, its matching files,
+    // sorted. Nothing is delivered; the lists' own reads then find it made
+    // (see listDirectory's shared cache) and show it at once. The program
+    // calls it first thing, so the start-up folder is read while the window
+    // system starts.
+    static void readAhead(const QString &folder, const QList<PatternList> &filePatterns);
     // Waits, at most `ms`, until no folder is being read for any list; what
     // was read is still delivered through the event loop. For tests.
     static bool waitForIdle(int ms);

@@ -115,6 +115,42 @@ private slots:
         QCOMPARE(list.fileName(3), QStringLiteral("e.jpg"));
     }
 
+    // The folder read ahead at start is what the lists then show; a file
+    // made after that reading is shown too (the folder changed, so it is read
+    // again), and a list asking for another folder meanwhile gets its own.
+    void aFolderReadAheadIsWhatTheListsShow()
+    {
+        Folders f;
+        BackgroundListing::readAhead(f.small, {PatternList(QStringLiteral("*.jpg")), PatternList()});
+        settle();
+        FileListModel pictures, everything;
+        pictures.setPattern(QStringLiteral("*.jpg"));
+        DirListModel folders;
+        QVERIFY(pictures.requestPath(f.small));
+        QVERIFY(everything.requestPath(f.small));
+        QVERIFY(folders.requestPath(f.small));
+        QTRY_COMPARE(pictures.count(), 3);
+        QTRY_COMPARE(everything.count(), 4);
+        QCOMPARE(everything.fileName(3), QStringLiteral("d.txt"));
+        QTRY_COMPARE(folders.subfolderCount(), 1);
+        QCOMPARE(folders.subfolder(0), f.small + QStringLiteral("/sub"));
+
+        BackgroundListing::readAhead(f.small, {PatternList(QStringLiteral("*.jpg"))});
+        settle();
+        QVERIFY(f.box.writeBytes("small/e.jpg", ""));
+        FileListModel later;
+        later.setPattern(QStringLiteral("*.jpg"));
+        QVERIFY(later.requestPath(f.small));
+        QTRY_COMPARE(later.count(), 4);
+
+        BackgroundListing::readAhead(f.big, {PatternList(QStringLiteral("*.jpg")), PatternList()});
+        FileListModel elsewhere;
+        elsewhere.setPattern(QStringLiteral("*.jpg"));
+        QVERIFY(elsewhere.requestPath(f.small));
+        QTRY_COMPARE(elsewhere.count(), 4);
+        settle();
+    }
+
     // The folder list shows the folder and its ancestors at once and says
     // so; the subfolders follow below them, the highlight left in place.
     void theFolderListShowsTheFolderAtOnce()
