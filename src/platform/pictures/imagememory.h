@@ -2,7 +2,7 @@
 
 #include <QImage>
 
-// A new, uninitialised image for a decoder to fill. Large images are given
-// memory the system can map in big pages: a photo's tens of megabytes would
-// otherwise cost tens of thousands of page faults, several times the decode.
+// A new, uninitialised image for a decoder to fill. A large image's memory is
+// brought in whole when it is made, not a page fault at a time while the
+// decoder writes it.
 QImage allocateImage(const QSize &size, QImage::Format format);
