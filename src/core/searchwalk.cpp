@@ -135,11 +135,12 @@ public:
         node->opened = node->folder.open(nullptr, node->folder.path, error);
         node->read = node->opened && node->folder.read(patterns_, error);
         node->error = error;
+        std::vector<std::shared_ptr<Node>> children = childrenOf(node);
         std::unique_lock lock(mutex_);
         node->repeat = false;
         if (node->read)
             identities_.insert(node->folder.identity);
-        settle(*node);
+        settle(*node, children);
     }
 
 private:
@@ -180,6 +181,9 @@ private:
         node->opened = node->folder.open(parent ? &parent->folder : nullptr, node->name, error);
         node->read = node->opened && node->folder.read(patterns_, error);
         node->error = error;
+        // Made before the lock is taken again: the other walkers wait for
+        // nothing but the heap.
+        std::vector<std::shared_ptr<Node>> children = childrenOf(node);
         lock.lock();
         if (parent) {
             if (--parent->unopened == 0 && parent->folder.handle >= 0) {
@@ -195,11 +199,33 @@ private:
             node->folder.folders.clear();
             node->folder.files.clear();
         }
-        settle(*node);
+        settle(*node, children);
     }
 
-    // Under the lock: the node is read; its subfolders wait their turn.
-    void settle(Node &node)
+    // A read node's subfolders, each as a node of its own, in the folder's
+    // order. The folder is the reader's until it settles.
+    static std::vector<std::shared_ptr<Node>> childrenOf(const std::shared_ptr<Node> &node)
+    {
+        std::vector<std::shared_ptr<Node>> children;
+        if (!node->read)
+            return children;
+        const std::size_t subfolders = node->folder.folders.size();
+        children.reserve(subfolders);
+        for (std::size_t i = 0; i < subfolders; ++i) {
+            auto child = std::make_shared<Node>();
+            child->order.reserve(node->order.size() + 1);
+            child->order = node->order;
+            child->order.push_back(static_cast<std::uint32_t>(subfolders - 1 - i));
+            child->name = node->folder.folders[i];
+            child->parent = node;
+            children.push_back(std::move(child));
+        }
+        return children;
+    }
+
+    // Under the lock: the node is read; its subfolders (`children`, made by
+    // childrenOf) wait their turn, unless the walk will not enter it.
+    void settle(Node &node, std::vector<std::shared_ptr<Node>> &children)
     {
         const std::size_t subfolders = node.read && !node.repeat && !node.dropped ? node.folder.folders.size() : 0;
         if (subfolders > 0 && held_ < kHeldFolders) {
@@ -208,17 +234,14 @@ private:
             node.folder.release();
         }
         node.children.clear();
-        node.children.reserve(subfolders);
         node.unopened = subfolders;
-        for (std::size_t i = 0; i < subfolders; ++i) {
-            auto child = std::make_shared<Node>();
-            child->order.reserve(node.order.size() + 1);
-            child->order = node.order;
-            child->order.push_back(static_cast<std::uint32_t>(subfolders - 1 - i));
-            child->name = node.folder.folders[i];
-            child->parent = node.shared_from_this();
-            node.children.push_back(child);
-            push(child);
+        if (subfolders > 0) {
+            node.children = std::move(children);
+            for (const std::shared_ptr<Node> &child : node.children)
+                push(child);
+        } else {
+            for (const std::shared_ptr<Node> &child : children)
+                child->parent.reset();  // made for nothing: no cycle left behind
         }
         node.weight = node.dropped ? 0 : 1 + node.folder.folders.size() + node.folder.files.size();
         ahead_ += node.weight;
