@@ -44,6 +44,7 @@ void readStartFolderAhead()
 
 int run(int argc, char *argv[])
 {
+    ExitSignals::ignoreBrokenPipes();
     readStartFolderAhead();
     // GStreamer plays where there is no sound card; the FFmpeg backend does not.
     if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))

@@ -20,6 +20,12 @@ public:
     explicit ExitSignals(QObject *parent = nullptr);
     ~ExitSignals() override;
 
+    // A write into a pipe nobody reads any more (the terminal or log the
+    // program was started with, gone) fails with an error from now on,
+    // instead of ending the program by SIGPIPE, window and all: its warnings
+    // then go nowhere, and it goes on. The programs it starts get the default
+    // action back (ProcessStarter, QProcess and the editor's spawn reset it).
+    static void ignoreBrokenPipes();
     // The signal that asked the program to end; 0 while none has.
     static int received();
     // Ends the process by the received signal, with its default action; does

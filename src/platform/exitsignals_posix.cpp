@@ -62,6 +62,8 @@ ExitSignals::~ExitSignals()
     notifier_ = nullptr;
 }
 
+void ExitSignals::ignoreBrokenPipes() { std::signal(SIGPIPE, SIG_IGN); }
+
 int ExitSignals::received() { return firstSignal.load(); }
 
 void ExitSignals::endAsSignalled()

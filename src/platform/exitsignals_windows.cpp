@@ -4,6 +4,7 @@
 // which reach the exit sequence as the main window's closing events.
 ExitSignals::ExitSignals(QObject *parent) : QObject(parent) {}
 ExitSignals::~ExitSignals() = default;
+void ExitSignals::ignoreBrokenPipes() {}  // Windows has no SIGPIPE: the write fails
 int ExitSignals::received() { return 0; }
 void ExitSignals::endAsSignalled() {}
 void ExitSignals::readSignal() {}

@@ -3,7 +3,10 @@
 #include "needs.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QTest>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -68,6 +71,39 @@ private slots:
         const int menuBarHeight = Desktop::geometry(window).height() - 399;
         Desktop::click(window, 4320 / 15 + 19, menuBarHeight + 120 / 15 + 19);  // "Close Tarnivox"
         QVERIFY2(program.process.waitForFinished(10000), "the program did not end");
+        QCOMPARE(program.process.exitCode(), 0);
+    }
+
+    // Started with its output going into a pipe nobody reads any more (a
+    // terminal closed, a log's reader gone), the program's first warning
+    // (no runtime folder named) must not end it: its window shows, it works,
+    // and it closes as asked.
+    void outputIntoAClosedPipeEndsNothing()
+    {
+        Sandbox box;
+        int ends[2];
+        QCOMPARE(::pipe2(ends, O_CLOEXEC), 0);
+        ::close(ends[0]);
+        const int written = ends[1];
+        RunningProgram program(box.file(QStringLiteral("drive_c")), {}, box.path(), QStringLiteral(TARNIVOX_BINARY),
+                               [written](QProcess &p) {
+                                   QProcessEnvironment env = p.processEnvironment();
+                                   env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+                                   p.setProcessEnvironment(env);
+                                   p.setChildProcessModifier([written] {
+                                       ::dup2(written, STDOUT_FILENO);
+                                       ::dup2(written, STDERR_FILENO);
+                                   });
+                               });
+        ::close(written);
+        const QString window = Desktop::waitForWindow(program.process.processId(), kTitle);
+        QVERIFY2(!window.isEmpty(), program.process.waitForFinished(0) || program.process.state() == QProcess::NotRunning
+                                        ? "the program ended before its window showed"
+                                        : "the window never showed");
+        const int menuBarHeight = Desktop::geometry(window).height() - 399;
+        Desktop::click(window, 4320 / 15 + 19, menuBarHeight + 120 / 15 + 19);  // "Close Tarnivox"
+        QVERIFY2(program.process.waitForFinished(10000), "the program did not end");
+        QCOMPARE(program.process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.process.exitCode(), 0);
     }
 };
