@@ -91,9 +91,11 @@ void Session::preload()
                                  [this] { return ports_.driveC.windowsDirectory(); }, &error))
             return;
     }
-    ports_.messages.show(QStringLiteral("Tarnivox cannot keep its settings in the folder \"%1\": %2\n\n"
+    const QString folder = ports_.driveC.location();
+    const QString where = folder.isEmpty() ? QString() : QStringLiteral(" in the folder \"%1\"").arg(folder);
+    ports_.messages.show(QStringLiteral("Tarnivox cannot keep its settings%1: %2\n\n"
                                         "It goes on without a Windows directory.")
-                             .arg(ports_.driveC.location(), error),
+                             .arg(where, error),
                          kAppTitle, MessageIcon::Warning);
 }
 

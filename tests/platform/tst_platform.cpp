@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTest>
+#include <pwd.h>
+#include <unistd.h>
 #include <cstring>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -49,6 +51,41 @@ private slots:
         QCOMPARE(EnvDriveC().location(), box.file(QStringLiteral("tarnivox/drive_c")));
     }
 
+    // With no data folder named, the home folder's .local/share; with no
+    // usable $HOME either (unset, empty or relative), the account's own home
+    // from the user database, never the root folder.
+    void driveCDefaultsToTheHomeFolder_data()
+    {
+        QTest::addColumn<QByteArray>("home");     // "<unset>": no HOME at all
+        QTest::addColumn<QByteArray>("dataHome");
+        QTest::addColumn<bool>("fromSandbox");    // else the account's home
+        QTest::newRow("HOME") << QByteArray("@") << QByteArray() << true;
+        QTest::newRow("relative data folder ignored") << QByteArray("@") << QByteArray("data") << true;
+        QTest::newRow("HOME unset") << QByteArray("<unset>") << QByteArray() << false;
+        QTest::newRow("HOME empty") << QByteArray() << QByteArray() << false;
+        QTest::newRow("HOME relative") << QByteArray("home") << QByteArray() << false;
+    }
+    void driveCDefaultsToTheHomeFolder()
+    {
+        QFETCH(QByteArray, home);
+        QFETCH(QByteArray, dataHome);
+        QFETCH(bool, fromSandbox);
+        Sandbox box;
+        const QByteArray savedHome = qgetenv("HOME");
+        qunsetenv("TARNIVOX_DRIVE_C");
+        dataHome.isEmpty() ? qunsetenv("XDG_DATA_HOME") : qputenv("XDG_DATA_HOME", dataHome);
+        if (home == "<unset>")
+            qunsetenv("HOME");
+        else
+            qputenv("HOME", home == "@" ? box.path().toUtf8() : home);
+        const QString location = EnvDriveC().location();
+        qputenv("HOME", savedHome);
+        const passwd *account = ::getpwuid(::getuid());
+        QVERIFY(account && account->pw_dir);
+        const QString expectedHome = fromSandbox ? box.path() : QString::fromLocal8Bit(account->pw_dir);
+        QCOMPARE(location, QDir::cleanPath(expectedHome + QStringLiteral("/.local/share/tarnivox/drive_c")));
+    }
+
     void driveCThatCannotBeMadeSaysWhy()
     {
         Sandbox box;
@@ -56,7 +93,10 @@ private slots:
         qputenv("TARNIVOX_DRIVE_C", box.file(QStringLiteral("file/c")).toUtf8());
         QString error;
         QVERIFY(!EnvDriveC().prepare(&error));
-        QVERIFY(!error.isEmpty());
+        QCOMPARE(error, QStringLiteral("the folder cannot be created: Not a directory"));
+        qputenv("TARNIVOX_DRIVE_C", box.file(QStringLiteral("file")).toUtf8());
+        QVERIFY(!EnvDriveC().prepare(&error));
+        QVERIFY2(error.endsWith(QStringLiteral("is not a folder")), qPrintable(error));
     }
 
     // Sound is off only when no server answers and there is no sound card.
