@@ -30,7 +30,8 @@ ffmpeg -v error -f lavfi -i "testsrc=size=6000x4000:rate=1" -frames:v 10 -q:v 3 
 for i in $(seq 1 "$count"); do ln "$work/big$(( (i - 1) % 10 + 1 )).jpg" "$work/photos/p$(printf %04d "$i").jpg"; done
 
 # One round: the program started afresh, the first row clicked, then Down
-# held. Prints "GAP LAG" in milliseconds.
+# held. Prints "GAP LAG" in milliseconds, then the previews shown while the
+# keys moved and how many that is a second.
 round() {
   (cd "$work/photos" && exec "$build/bin/tarnivox") > /dev/null 2>&1 &
   program=$!
@@ -73,7 +74,7 @@ round() {
       for (i = 0; i < n; i++) { if (during[i] - prev > gap) gap = during[i] - prev; prev = during[i] }
       if (last - prev > gap) gap = last - prev
       if (lastPaint <= last) { print "no preview after the last key" > "/dev/stderr"; exit 1 }
-      printf "%d %d %d\n", gap, lastPaint - last, n
+      printf "%d %d %d %.2f\n", gap, lastPaint - last, n, n * 1000 / (last - first)
     }' "$work/paints"
   # With BROWSING_GAPS=1, each round's five longest gaps and when they began
   # (ms after the first key), on standard error.
@@ -90,12 +91,12 @@ round() {
 # and lag as multiples of its floor, and the medians of those.
 for condition in $(bench_conditions); do
   [ "$condition" = busy ] && busy_start
-  gaps=() lags=() shown=() floors=() gap_ratios=() lag_over=()
+  gaps=() lags=() shown=() rates=() floors=() gap_ratios=() lag_over=()
   for r in $(seq "$rounds"); do
     floor=$(median_ms djpeg -scale 1/8 "$work/big1.jpg")
     if round > "$work/round"; then
-      read -r gap lag n < "$work/round"
-      gaps+=("$gap") lags+=("$lag") shown+=("$n") floors+=("$floor")
+      read -r gap lag n per_second < "$work/round"
+      gaps+=("$gap") lags+=("$lag") shown+=("$n") rates+=("$per_second") floors+=("$floor")
       gap_ratios+=("$(awk -v g="$gap" -v f="$floor" 'BEGIN { printf "%.2f", g / f }')")
       lag_over+=("$(awk -v l="$lag" -v f="$floor" 'BEGIN { printf "%.0f", l - f }')")
     else
@@ -111,6 +112,7 @@ for condition in $(bench_conditions); do
   fi
   echo "    djpeg -scale 1/8 (the floor)      $(printf '%s\n' "${floors[@]}" | spread)"
   echo "    previews shown while keys moved   ${shown[*]}"
+  echo "    previews painted $(printf '%s\n' "${rates[@]}" | median) a second while keys moved (median of rounds)"
   echo "    longest gap between previews      $(printf '%s\n' "${gaps[@]}" | spread)"
   echo "      in floor decodes, by round      ${gap_ratios[*]}"
   echo "    last preview after the last key   $(printf '%s\n' "${lags[@]}" | spread)"

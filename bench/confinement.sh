@@ -10,7 +10,8 @@
 # - the metafile helper's start: the first metafile a process draws, which
 #   starts the helper (and, confined, its sandbox);
 # - the browsing rate (bench/browsing.sh: previews painted a second while
-#   a key is held down in the real program).
+#   a key is held down in the real program, faster than the previews can
+#   follow), BROWSING_ROUNDS rounds of each, interleaved.
 # Each confined figure should be within 5 % of its unconfined one.
 #   confinement.sh BUILD JPEG
 set -euo pipefail
@@ -44,11 +45,29 @@ for what in jpeg-preview jpeg-preview-cpu metafile-preview metafile-first; do
 done
 
 if [ -z "${SKIP_BROWSING:-}" ]; then
+  # One round of browsing.sh at a time, confined and unconfined in turn (which
+  # goes first alternates), so that a drift in the machine's load falls on
+  # both; keys faster than the previews can follow, so that the decodes and
+  # not the keys set the rate.
   rate_of() { sed -n 's/^ *previews painted *\([0-9.]*\) a second.*/\1/p'; }
-  confined=$(bash "$here/browsing.sh" "$build" 2> /dev/null | rate_of || true)
-  unconfined=$(TARNIVOX_UNCONFINED=1 bash "$here/browsing.sh" "$build" 2> /dev/null | rate_of || true)
+  browse() {
+    ROUNDS=1 BENCH_CONDITIONS=quiet KEYS_PER_SECOND=${BROWSING_KEYS_PER_SECOND:-100} \
+      bash "$here/browsing.sh" "$build" 2> /dev/null | rate_of || true
+  }
+  for i in $(seq "${BROWSING_ROUNDS:-5}"); do
+    if [ $((i % 2)) = 1 ]; then
+      browse >> "$work/browse-confined"
+      TARNIVOX_UNCONFINED=1 browse >> "$work/browse-unconfined"
+    else
+      TARNIVOX_UNCONFINED=1 browse >> "$work/browse-unconfined"
+      browse >> "$work/browse-confined"
+    fi
+  done
+  confined=$(grep -E '^[0-9.]+$' "$work/browse-confined" | median || true)
+  unconfined=$(grep -E '^[0-9.]+$' "$work/browse-unconfined" | median || true)
   r=$(ratio "$unconfined" "$confined")
   echo "  browsing           confined ${confined:-?} previews a second   unconfined ${unconfined:-?}   ratio ${r:-?}"
+  echo "                     (rounds: confined $(tr '\n' ' ' < "$work/browse-confined"); unconfined $(tr '\n' ' ' < "$work/browse-unconfined"))"
   goal "the browsing rate unconfined / confined" "$r" at-most 1.05
 fi
 echo "  load after: $(cut -d' ' -f1-3 /proc/loadavg)"
