@@ -57,6 +57,17 @@ struct Cache {
         DirectoryListing listing;
     };
     std::vector<Made> made;
+    // The listings being made now, by folder, patterns and kind: a list
+    // asking for one of them waits for it rather than sorting the same names
+    // beside it (at start, a folder's hundred thousand names were sorted
+    // twice at once, by the read-ahead and by the list).
+    struct Making {
+        std::string folder;
+        QString patterns;
+        ListWhat what;
+        bool operator==(const Making &) const = default;
+    };
+    std::vector<Making> making;
 };
 
 constexpr std::size_t kMadeKept = 8;
@@ -107,31 +118,48 @@ DirectoryListing listDirectory(const QString &folder, const PatternList &filePat
     std::unique_lock<std::mutex> lock(c.lock, std::defer_lock);
     const std::string key = native.toStdString();
     bool readingForCache = false;
+    const Cache::Making mine{key, filePatterns.text(), what};
+    const auto waitAMoment = [&] {
+        c.read.wait_for(lock, std::chrono::milliseconds(20));
+        return !(abandoned && abandoned());
+    };
     if (cacheUse == ListingCache::Shared) {
         lock.lock();
-        // The browser's lists ask for the same folder side by side (each tab
-        // has a folder list and a file list): one reads, the others wait for it.
-        while (c.reading == key) {
-            c.read.wait_for(lock, std::chrono::milliseconds(20));
-            if (abandoned && abandoned()) {
+        for (;;) {
+            // The browser's lists ask for the same folder side by side (each tab
+            // has a folder list and a file list): one reads, the others wait for it.
+            if (c.reading == key) {
+                if (waitAMoment())
+                    continue;
                 ::close(dirFd);
                 result.error = QString::fromLocal8Bit(std::strerror(ECANCELED));
                 return result;
             }
-        }
-        if (c.folder == key && sameFolderState(c.identity, identity)) {
-            ::close(dirFd);
-            for (const Cache::Made &m : c.made)
-                if (m.what == what && m.patterns == filePatterns.text())
-                    return m.listing;
-            dirFd = -1;
-            entries = &c.entries;
-        } else {
-            if (c.reading.empty()) {
-                c.reading = key;
-                readingForCache = true;
+            if (c.folder == key && sameFolderState(c.identity, identity)) {
+                for (const Cache::Made &m : c.made)
+                    if (m.what == what && m.patterns == mine.patterns) {
+                        ::close(dirFd);
+                        return m.listing;
+                    }
+                if (std::find(c.making.begin(), c.making.end(), mine) != c.making.end()) {
+                    if (waitAMoment())
+                        continue;
+                    ::close(dirFd);
+                    result.error = QString::fromLocal8Bit(std::strerror(ECANCELED));
+                    return result;
+                }
+                ::close(dirFd);
+                dirFd = -1;
+                entries = &c.entries;
+                c.making.push_back(mine);
+            } else {
+                if (c.reading.empty()) {
+                    c.reading = key;
+                    readingForCache = true;
+                }
+                lock.unlock();
             }
-            lock.unlock();
+            break;
         }
     }
     if (dirFd >= 0) {
@@ -145,6 +173,7 @@ DirectoryListing listDirectory(const QString &folder, const PatternList &filePat
                 c.made.clear();
                 c.entries = std::move(fresh);
                 entries = &c.entries;
+                c.making.push_back(mine);
             }
             if (readingForCache) {
                 c.reading.clear();
@@ -187,6 +216,10 @@ DirectoryListing listDirectory(const QString &folder, const PatternList &filePat
                 c.made.erase(c.made.begin());
             c.made.push_back({filePatterns.text(), what, result});
         }
+        const auto made = std::find(c.making.begin(), c.making.end(), mine);
+        if (made != c.making.end())
+            c.making.erase(made);
+        c.read.notify_all();  // those waiting for it find it made
     }
     return result;
 }
