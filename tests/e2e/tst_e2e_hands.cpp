@@ -35,31 +35,6 @@ QRect pixels(const QRect &twips)
     return {Person::px(twips.x()), Person::px(twips.y()), Person::px(twips.width()), Person::px(twips.height())};
 }
 
-// Whether the process has a running (uncorked) stream on the sound server.
-bool streams(qint64 pid)
-{
-    QProcess p;
-    p.start(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("sink-inputs")});
-    if (!p.waitForFinished(5000))
-        return false;
-    const QByteArray needle = "application.process.id = \"" + QByteArray::number(pid) + "\"";
-    for (const QByteArray &block : p.readAllStandardOutput().split('#'))
-        if (block.contains(needle) && block.contains("Corked: no"))
-            return true;
-    return false;
-}
-
-// Whether the process streams sound, asked until it does (or stops, with
-// `wanted` false) or the time is up.
-bool waitForSound(qint64 pid, bool wanted, int timeoutMs = 15000)
-{
-    for (int waited = 0; waited < timeoutMs; waited += 200) {
-        if (streams(pid) == wanted)
-            return true;
-        QThread::msleep(200);
-    }
-    return false;
-}
 
 // A started program with its main window found.
 struct Started {

@@ -2,6 +2,7 @@
 #include "person.h"
 #include "picturefixtures.h"
 #include "sandbox.h"
+#include "soundstreams.h"
 
 #include <QDirIterator>
 #include <QMap>
@@ -109,29 +110,6 @@ bool keysHandled(qint64 pid, const Person &p)
     return opened;
 }
 
-// Whether the process has a running (uncorked) stream on the sound server.
-bool streams(qint64 pid)
-{
-    QProcess p;
-    p.start(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("sink-inputs")});
-    if (!p.waitForFinished(5000))
-        return false;
-    const QByteArray needle = "application.process.id = \"" + QByteArray::number(pid) + "\"";
-    for (const QByteArray &block : p.readAllStandardOutput().split('#'))
-        if (block.contains(needle) && block.contains("Corked: no"))
-            return true;
-    return false;
-}
-
-bool waitForSound(qint64 pid, bool wanted, int timeoutMs = 15000)
-{
-    for (int waited = 0; waited < timeoutMs; waited += 200) {
-        if (streams(pid) == wanted)
-            return true;
-        QThread::msleep(200);
-    }
-    return false;
-}
 
 // Whether a red count in an area of the window comes to hold `holds`.
 bool waitForRedCount(const Person &p, const QRect &inWindow, const std::function<bool(int)> &holds)

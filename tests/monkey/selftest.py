@@ -15,16 +15,21 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 MONKEY = os.path.join(HERE, 'monkey.py')
 planted = sys.argv[1]
 
-# fault, the failure the monkey must report, extra options.
+# fault, the failure the monkey must report, extra options, and the replay's
+# own. A fault that grows with each click is caught live at the first click
+# past the bound; on a loaded machine the replay may see one click fewer take
+# effect (seen: 20 threads in the replay where the run had 21), so its bound
+# is one click's growth lower: still far above what the program holds
+# without the fault.
 CASES = [
-    ('canary', 'canary', []),
-    ('sleep', 'unresponsive', []),
-    ('leak', 'memory', ['--rss-mb', '250']),
-    ('warning', 'stderr', []),
-    ('abort', 'ended', []),
-    ('threads', 'threads', ['--max-threads', '20']),
-    ('stray', 'browsed folder', []),
-    ('logo', 'logo files', []),
+    ('canary', 'canary', [], []),
+    ('sleep', 'unresponsive', [], []),
+    ('leak', 'memory', ['--rss-mb', '250'], ['--rss-mb', '210']),
+    ('warning', 'stderr', [], []),
+    ('abort', 'ended', [], []),
+    ('threads', 'threads', ['--max-threads', '20'], ['--max-threads', '19']),
+    ('stray', 'browsed folder', [], []),
+    ('logo', 'logo files', [], []),
 ]
 # A generous bound on answering, for a loaded machine: the planted hold is a
 # whole second.
@@ -51,7 +56,7 @@ def monkey(options, fault):
     return r.returncode, result, r.stderr
 
 
-for fault, kind, extra in CASES:
+for fault, kind, extra, replay_extra in CASES:
     rc, result, err = monkey(['--seed', '3', '--seconds', '60'] + extra, fault)
     if rc != 1 or result.get('kind') != kind:
         failed.append(f'{fault}: expected a "{kind}" failure, got exit {rc} {result}\n{err}')
@@ -68,7 +73,7 @@ for fault, kind, extra in CASES:
     if not any(n.endswith('.png') for n in os.listdir(result['saved'])):
         failed.append(f'{fault}: no screenshot saved')
     # The saved steps, replayed, fail the same way.
-    rc2, again, err2 = monkey(['--replay', saved] + extra, fault)
+    rc2, again, err2 = monkey(['--replay', saved] + (replay_extra or extra), fault)
     if rc2 != 1 or again.get('kind') != kind:
         failed.append(f'{fault}: the replay of {len(steps)} steps gave exit {rc2} {again}\n{err2}')
     print(f'{fault}: caught as "{kind}" after {len(steps)} steps; the replay too')

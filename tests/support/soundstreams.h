@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QProcess>
+#include <QThread>
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
@@ -25,6 +26,18 @@ inline std::optional<QList<bool>> soundStreamsOf(qint64 pid)
 
 // Whether the process sends sound that is heard now: a stream not corked.
 inline bool soundsNow(qint64 pid) { return soundStreamsOf(pid).value_or(QList<bool>{}).contains(true); }
+
+// Whether the process sounds (or, with `wanted` false, has stopped), asked
+// until it does or the time is up.
+inline bool waitForSound(qint64 pid, bool wanted, int timeoutMs = 15000)
+{
+    for (int waited = 0; waited < timeoutMs; waited += 200) {
+        if (soundsNow(pid) == wanted)
+            return true;
+        QThread::msleep(200);
+    }
+    return false;
+}
 
 // Whether the test sound server's sink carries sound now (not silence): its
 // monitor recorded for a moment. Nothing when there is no server to record.
