@@ -17,6 +17,8 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
+#include <vector>
+#include <chrono>
 #include <atomic>
 #include <optional>
 #include <cerrno>
@@ -280,6 +282,44 @@ private slots:
         QVERIFY2(picture.ok, qPrintable(picture.error));
         QVERIFY(picture.image.width() < 2400);
         QVERIFY(qint64(picture.image.sizeInBytes()) <= small);
+    }
+
+    // Decodes asked for at the same moment run at the same time, each on a
+    // thread of its own, though a thread sits idle when they come: each job
+    // here waits (five seconds at most) for all to have begun, which two
+    // sharing one thread never do. The callers are
+    // let go together, so that the later requests come before the idle
+    // thread has woken for the first (the threads made stay, so only the
+    // first rounds can meet too few).
+    void decodesAskedTogetherRunTogether()
+    {
+        QVERIFY(runConfined([] {}));  // a thread made, and idle
+        for (int round = 0; round < 20; ++round) {
+            constexpr int kTogether = 3;
+            std::atomic<bool> go{false};
+            std::atomic<int> begun{0};
+            std::atomic<int> together{0};
+            const auto job = [&] {
+                ++begun;
+                for (int waited = 0; waited < 5000 && begun < kTogether; ++waited)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                together += begun >= kTogether;
+            };
+            std::vector<std::thread> callers;
+            for (int i = 0; i < kTogether; ++i)
+                callers.emplace_back([&] {
+                    while (!go)
+                        std::this_thread::yield();
+                    QVERIFY(runConfined(job));
+                });
+            go = true;
+            for (std::thread &t : callers)
+                t.join();
+            QVERIFY2(together == kTogether, qPrintable(QStringLiteral("round %1: %2 of %3 decodes ran beside the others")
+                                                          .arg(round)
+                                                          .arg(together.load())
+                                                          .arg(kTogether)));
+        }
     }
 };
 

@@ -65,8 +65,12 @@ public:
         if (stopping_)
             return false;
         queue_.push_back(&job);
-        if (idle_ == 0 && threads_ < maxThreads()) {
+        // A thread for every job waiting beyond the threads free to take one:
+        // those waiting (a thread told of a job counts until it wakes, so two
+        // jobs in a row would otherwise both go to it) and those starting.
+        if (qsizetype(queue_.size()) > idle_ + starting_ && threads_ < maxThreads()) {
             ++threads_;
+            ++starting_;
             // One more thread in the pool for each of these that never returns.
             QThreadPool *pool = QThreadPool::globalInstance();
             pool->setMaxThreadCount(pool->maxThreadCount() + 1);
@@ -116,6 +120,7 @@ private:
             sayOnce(QStringLiteral("picture decoders run without part of their sandbox (%1)").arg(missing));
         decoderThread = true;
         std::unique_lock lock(mutex_);
+        --starting_;
         for (;;) {
             ++idle_;
             wake_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
@@ -141,7 +146,8 @@ private:
     std::condition_variable wake_, finished_;
     std::deque<Job *> queue_;
     int threads_ = 0;
-    int idle_ = 0;
+    int idle_ = 0;      // waiting for a job
+    int starting_ = 0;  // made, not yet waiting
     bool stopping_ = false;
 };
 
