@@ -25,8 +25,11 @@ mkdir -p "$work/c" "$work/photos"
 trap 'busy_stop; kill $bench_xvfb 2>/dev/null || true; kill ${watcher:-} ${program:-} 2>/dev/null || true; rm -rf "$work"' EXIT
 
 # Ten 6000 x 4000 pictures (24 MP), each under a tenth of the names, in
-# turn: neighbours differ, so each new preview changes the square.
-ffmpeg -v error -f lavfi -i "testsrc=size=6000x4000:rate=1" -frames:v 10 -q:v 3 -y "$work/big%d.jpg"
+# turn: neighbours differ, so each new preview changes the square. Grain
+# over the test pattern gives them a camera's entropy (4 MB each; a clean
+# pattern decodes at an eighth in 12 ms, faster than keys come, and every
+# gap is then just the time between two keys).
+ffmpeg -v error -f lavfi -i "testsrc=size=6000x4000:rate=1,noise=alls=16:allf=t" -frames:v 10 -q:v 3 -y "$work/big%d.jpg"
 for i in $(seq 1 "$count"); do ln "$work/big$(( (i - 1) % 10 + 1 )).jpg" "$work/photos/p$(printf %04d "$i").jpg"; done
 
 # One round: the program started afresh, the first row clicked, then Down
