@@ -340,7 +340,7 @@ private slots:
         QVERIFY(mci.play());
         QWidget *window = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT((window = videoWindow()) != nullptr, 5000);
-        auto *sink = window->findChild<QVideoSink *>();
+        auto *sink = window->property("videoSink").value<QVideoSink *>();
         QVERIFY(sink);
         connect(sink, &QVideoSink::videoFrameChanged, this, [&frames](const QVideoFrame &frame) {
             frames += frame.isValid() ? 1 : 0;

@@ -7,12 +7,30 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QScreen>
+#include <QThread>
 #include <QWindow>
 #include <algorithm>
 
 namespace {
 constexpr QSize kBeforeKnown{320, 240};
+
+// The thread the video sinks live on: made at the first video, ended when
+// the application ends.
+QThread *sinkThread()
+{
+    static QThread *const thread = [] {
+        auto *t = new QThread;
+        t->setObjectName(QStringLiteral("tarnivox-videosink"));
+        t->start();
+        qAddPostRoutine([] {
+            sinkThread()->quit();
+            sinkThread()->wait();
+        });
+        return t;
+    }();
+    return thread;
 }
+}  // namespace
 
 VideoWindow::VideoWindow(const QString &title)
     // A dialog's type, so that the window system records its owner
@@ -28,9 +46,15 @@ VideoWindow::VideoWindow(const QString &title)
     // Every pixel is painted: the picture and black around it.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
-    // The sink may hand over frames on the decoder's thread: they come here queued.
-    connect(&sink_, &QVideoSink::videoFrameChanged, this, &VideoWindow::frameArrived, Qt::QueuedConnection);
+    sink_ = new QVideoSink;
+    sink_->moveToThread(sinkThread());
+    // The frames come from the sinks' thread: queued.
+    connect(sink_, &QVideoSink::videoFrameChanged, this, &VideoWindow::frameArrived, Qt::QueuedConnection);
 }
+
+// The player has let go of the sink before its window goes (the backend
+// detaches it first); the sink goes on its own thread.
+VideoWindow::~VideoWindow() { sink_->deleteLater(); }
 
 void VideoWindow::frameArrived(const QVideoFrame &frame)
 {

@@ -14,13 +14,21 @@
 // converted each frame at its full size in plain C, and through OpenGL (a
 // software one on most machines without a GPU) it cost several times more.
 // When no frames come (a paused player) the last one stays.
+//
+// Its sink lives on a thread of its own, shared by every video window. Qt's
+// GStreamer player (6.4) hands each frame to the sink's thread and waits for
+// it there, up to 300 ms: with the sink on the window's thread, every stop of
+// a video (its window closed, Close, another file played) held the window
+// those 300 ms while the player, on the window's thread, waited for itself.
 class VideoWindow : public QWidget {
     Q_OBJECT
+    Q_PROPERTY(QVideoSink *videoSink READ videoSink CONSTANT)
 public:
     explicit VideoWindow(const QString &title);
+    ~VideoWindow() override;
 
     // Where the player sends its frames.
-    QVideoSink *videoSink() { return &sink_; }
+    QVideoSink *videoSink() const { return sink_; }
     void setOwner(std::function<QWindow *()> owner) { owner_ = std::move(owner); }
     // Shows the window, or brings it forward, above its owner.
     void present();
@@ -47,7 +55,7 @@ private:
     // Where the frame shows: as large as fits, in its own proportions, centred.
     QRect pictureRect() const;
 
-    QVideoSink sink_{this};  // a child, so that others can find it
+    QVideoSink *sink_;   // on the sinks' thread; let go of there
     QVideoFrame frame_;  // the newest, drawn again at another size
     QImage picture_;     // frame_ as last painted
     QImage scratch_;     // frame_ at its own size, when it is shown at another
