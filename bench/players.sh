@@ -6,7 +6,8 @@
 # over the same seconds, taken in turn in one run, $ROUNDS times: the
 # medians, each side's spread and the spread of the rounds' ratios. Then what
 # a stopped video costs (the toolbar's Close pressed while it plays) against
-# a fresh program at rest. Then the MIDI opens: how long the window goes
+# a fresh program at rest, and how long the window goes without answering
+# while it stops (pingwatch.py). Then the MIDI opens: how long the window goes
 # without handling its events while ten MIDI files are opened one after
 # another, the first loading the soundfont.
 set -euo pipefail
@@ -116,20 +117,29 @@ stopped_video() {
   sleep 3
   local height
   height=$(xdotool getwindowgeometry --shell "$main" | sed -n 's/^HEIGHT=//p')
+  # How long the window goes without answering while the video stops.
+  /usr/bin/python3 "$(dirname "$0")/pingwatch.py" "$main" > "$work/pings" &
+  local watcher=$!
+  until grep -q ready "$work/pings" 2> /dev/null; do sleep 0.02; done
   # The toolbar's Close: its second button, 27 pixels below the menu bar.
   xdotool mousemove --window "$main" 83 $((height - 399 + 27)) click 1
   sleep 2
+  kill -INT "$watcher"; wait "$watcher" 2>/dev/null || true
   local c
   c=$(cpu_seconds_of "$pid")
   kill "$pid"; wait "$pid" 2>/dev/null || true
-  awk -v c="$c" -v s="$seconds" 'BEGIN { printf "%.2f\n", c / s * 100 }'
+  awk -v c="$c" -v s="$seconds" 'BEGIN { printf "%.2f ", c / s * 100 }'
+  sed -n 2p "$work/pings" | awk '{ print $1 }'
 }
 if command -v xdotool > /dev/null; then
-  stopped=() resting=()
+  stopped=() resting=() answers=()
   for _ in $(seq "$rounds"); do
-    stopped+=("$(stopped_video)")
+    read -r cpu longest < <(stopped_video)
+    stopped+=("$cpu") answers+=("$longest")
     resting+=("$(cpu_percent "$build/bin/tarnivox")")
   done
+  echo "  stopping the video: the window's longest answer $(spread "${answers[@]}") ms (goal: at most 50 ms)"
+  goal "stopping a video: the window's longest answer, ms" "$(echo "${answers[@]}" | tr ' ' '\n' | grep . | median)" at-most 50
   echo "  a stopped video: $(spread "${stopped[@]}")% of a core; the program at rest: $(spread "${resting[@]}")% (goal: 0, missed above 0.1%)"
   goal "a stopped video, % of a core" "$(echo "${stopped[@]}" | tr ' ' '\n' | grep . | median)" at-most 0.1
   goal "the program at rest, % of a core" "$(echo "${resting[@]}" | tr ' ' '\n' | grep . | median)" at-most 0.1
