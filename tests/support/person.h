@@ -28,17 +28,22 @@ public:
         process_.setProcessEnvironment(env);
         process_.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
         running_ = process_.waitForStarted(5000);
-        // It has taken the screen once it names itself on the root window.
-        for (int waited = 0; running_ && waited < 5000; waited += 100) {
+        // It has taken the screen once it names itself on the root window...
+        bool named = false;
+        for (int waited = 0; running_ && !named && waited < 5000; waited += 100) {
             QProcess p;
             p.setProcessEnvironment(env);
             p.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
             p.waitForFinished(2000);
-            if (p.readAllStandardOutput().contains("window id"))
-                return;
-            QThread::msleep(100);
+            named = p.readAllStandardOutput().contains("window id");
+            if (!named)
+                QThread::msleep(100);
         }
-        running_ = false;
+        // ...but it names itself before it handles the windows that ask to be
+        // shown, and one asking meanwhile may never show (seen: a program's
+        // main window left unmapped for good). It is ready once a window of
+        // its own asking shows.
+        running_ = named && managesWindows(env);
     }
     ~WindowManager()
     {
@@ -50,6 +55,33 @@ public:
     bool running() const { return running_; }
 
 private:
+    // Whether a small window (xmessage) that asks to be shown is shown, within
+    // two seconds; asked again with a new window a few times.
+    static bool managesWindows(const QProcessEnvironment &env)
+    {
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            QProcess probe;
+            probe.setProcessEnvironment(env);
+            probe.start(QStringLiteral("xmessage"),
+                        {QStringLiteral("-name"), QStringLiteral("tarnivox-wm-probe"), QStringLiteral("probe")});
+            if (!probe.waitForStarted(5000))
+                return false;
+            bool shown = false;
+            for (int waited = 0; !shown && waited < 2000; waited += 50) {
+                shown = !Desktop::xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--classname"),
+                                           QStringLiteral("^tarnivox-wm-probe$")})
+                             .isEmpty();
+                if (!shown)
+                    QThread::msleep(50);
+            }
+            probe.kill();
+            probe.waitForFinished(5000);
+            if (shown)
+                return true;
+        }
+        return false;
+    }
+
     QProcess process_;
     bool running_ = false;
 };
