@@ -102,6 +102,7 @@ class Desktop:
             self.spawn(['openbox', '--sm-disable'], 'openbox')
             self.wait_for(lambda: self.root.get_full_property(self.atoms['_NET_SUPPORTING_WM_CHECK'],
                                                                X.AnyPropertyType) is not None, 'openbox')
+            self.wait_until_managing()
         if tray == 'trayer':
             # A freedesktop notification area: the program's icon docks in it.
             self.spawn(['trayer', '--edge', 'bottom', '--align', 'right', '--widthtype', 'request',
@@ -131,6 +132,28 @@ class Desktop:
                              start_new_session=True)
         self.procs.append(p)
         return p
+
+    def wait_until_managing(self):
+        """openbox names itself on the root window before it handles the
+        windows that ask to be shown; a program's window asking meanwhile may
+        stay unmapped for good. It is ready once a window of our own that
+        asks to be shown is framed (given another parent)."""
+        for _ in range(5):
+            probe = self.root.create_window(0, 0, 10, 10, 0, X.CopyFromParent)
+            probe.set_wm_name('monkey-wm-probe')
+            probe.map()
+            self.d.flush()
+            end = time.time() + 2
+            framed = False
+            while not framed and time.time() < end:
+                framed = probe.query_tree().parent != self.root
+                if not framed:
+                    time.sleep(0.05)
+            probe.destroy()
+            self.d.flush()
+            if framed:
+                return
+        raise RuntimeError('openbox did not frame a window')
 
     def wait_for(self, cond, what, seconds=10):
         end = time.time() + seconds
