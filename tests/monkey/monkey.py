@@ -1140,7 +1140,9 @@ def main():
     p.add_argument('--rss-mb', type=int, default=0, help='resident memory limit (default: picture budget + margin)')
     p.add_argument('--margin-mb', type=int, default=400)
     p.add_argument('--max-threads', type=int, default=48)
-    p.add_argument('--max-pulse', type=int, default=3)
+    # The three players may play at once: a video holds three connections
+    # (its stream's, and Qt's two device monitors), music and a wave one each.
+    p.add_argument('--max-pulse', type=int, default=5)
     p.add_argument('--shot-every', type=int, default=15)
     p.add_argument('--slow-every', type=float, default=3.0)
     p.add_argument('--tolerate', action='append', default=[],
