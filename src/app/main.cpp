@@ -29,8 +29,6 @@
 
 namespace {
 
-// The program from its first window to the end of its exit sequence; every
-// window, player and helper is gone when it returns.
 // The folder every browser list shows at start, read while the window system
 // starts: the lists then show it in their first frames.
 void readStartFolderAhead()
@@ -42,6 +40,8 @@ void readStartFolderAhead()
     BackgroundListing::readAhead(normalisedFolder(QDir::currentPath()), patterns);
 }
 
+// The program from its first window to the end of its exit sequence; every
+// window, player and helper is gone when it returns.
 int run(int argc, char *argv[])
 {
     ExitSignals::ignoreBrokenPipes();

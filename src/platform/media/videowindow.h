@@ -16,10 +16,11 @@
 // When no frames come (a paused player) the last one stays.
 //
 // Its sink lives on a thread of its own, shared by every video window. Qt's
-// GStreamer player (6.4) hands each frame to the sink's thread and waits for
-// it there, up to 300 ms: with the sink on the window's thread, every stop of
-// a video (its window closed, Close, another file played) held the window
-// those 300 ms while the player, on the window's thread, waited for itself.
+// GStreamer player (6.4) hands frames to the sink's thread, and while it
+// stops it waits for that thread, up to 300 ms: with the sink on the window's
+// thread, which is the one stopping the player, every stop of a video (its
+// window closed, Close, another file played) held the window 300 ms; with the
+// sink on its own thread the same stop takes under 10 ms.
 class VideoWindow : public QWidget {
     Q_OBJECT
     Q_PROPERTY(QVideoSink *videoSink READ videoSink CONSTANT)
