@@ -732,7 +732,7 @@ class Run:
             # Minimized or shrunk to the tray, it still answers.
             for w in self.desktop.windows(self.proc.pid, viewable=False):
                 if re.search(self.args.title, w['title']) and w['role'] == 'window':
-                    return w
+                    return dict(w, hidden=True)
         return None
 
     def stop_program(self):
@@ -775,6 +775,15 @@ class Run:
                 time.sleep(0.2)
                 if not self.check_alive():
                     return
+                # A hidden main window that answers late may be one closing:
+                # the program ends its players and helpers after its windows
+                # have gone (seen: 0.9 s after a double click on the
+                # toolbar's Close Tarnivox, with a video playing).
+                if m.get('hidden'):
+                    for _ in range(50):
+                        time.sleep(0.1)
+                        if not self.check_alive():
+                            return
                 late = self.desktop.late_ms
                 raise Failure('unresponsive', f'the main window did not answer a ping within {self.args.ping_ms} ms'
                               + (f' (it answered after {late:.0f} ms)' if late else ' (nor within 20 s)'))
