@@ -17,6 +17,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <vector>
 #include <chrono>
 #include <atomic>
@@ -320,6 +321,57 @@ private slots:
                                                           .arg(together.load())
                                                           .arg(kTogether)));
         }
+    }
+
+    // A decode split in two runs its halves at once, on two decoder threads,
+    // both confined: each half waits (five seconds at most) for the other
+    // to have begun.
+    void aSplitDecodeRunsItsHalvesTogether()
+    {
+        if (QThread::idealThreadCount() < 2)
+            QSKIP("one core: the halves run one after the other");
+        QVERIFY(runConfined([] {}));  // the threads made: one busy below, one spare
+        std::atomic<int> begun{0};
+        std::atomic<pid_t> own{0}, beside{0};
+        const auto half = [&](std::atomic<pid_t> &who) {
+            who = threadId();
+            ++begun;
+            for (int waited = 0; waited < 5000 && begun < 2; ++waited)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        };
+        QVERIFY(runConfined([&] { runSideBySide([&] { half(own); }, [&] { half(beside); }); }));
+        QCOMPARE(begun.load(), 2);
+        QVERIFY(own != beside);
+        const QList<pid_t> decoders = decoderThreads();
+        QVERIFY(decoders.contains(own.load()));
+        QVERIFY(decoders.contains(beside.load()));
+        if (kernelConfinesThreads())
+            QCOMPARE(statusField(beside, "NoNewPrivs"), QByteArray("1"));
+    }
+
+    // More split decodes at once than there are decoder threads: every half
+    // runs once and every decode ends, a half no thread took in time running
+    // on its decode's own thread.
+    void splitDecodesBeyondTheThreadsAllEnd()
+    {
+        constexpr int kDecodes = 24;
+        std::atomic<int> owns{0}, besides{0};
+        std::vector<std::thread> callers;
+        for (int i = 0; i < kDecodes; ++i)
+            callers.emplace_back([&] {
+                QVERIFY(runConfined([&] {
+                    runSideBySide(
+                        [&] {
+                            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                            ++owns;
+                        },
+                        [&] { ++besides; });
+                }));
+            });
+        for (std::thread &t : callers)
+            t.join();
+        QCOMPARE(owns.load(), kDecodes);
+        QCOMPARE(besides.load(), kDecodes);
     }
 };
 

@@ -5,12 +5,14 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QImageReader>
+#include <QThread>
 #include <QThreadPool>
 #include <algorithm>
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
 #include <mutex>
+#include <thread>
 
 #ifdef Q_OS_LINUX
 #include <sys/prctl.h>
@@ -68,7 +70,10 @@ public:
         // A thread for every job waiting beyond the threads free to take one:
         // those waiting (a thread told of a job counts until it wakes, so two
         // jobs in a row would otherwise both go to it) and those starting.
-        if (qsizetype(queue_.size()) > idle_ + starting_ && threads_ < maxThreads()) {
+        // And one to spare where there is a core for it: a decoder thread
+        // cannot start threads, and a decode that splits in two hands its
+        // second half to one already made.
+        while (qsizetype(queue_.size()) + spare_ > idle_ + starting_ && threads_ < maxThreads()) {
             ++threads_;
             ++starting_;
             // One more thread in the pool for each of these that never returns.
@@ -79,6 +84,33 @@ public:
         wake_.notify_one();
         finished_.wait(lock, [&] { return job.done; });
         return true;
+    }
+
+    // On a decoder thread: `beside` goes to an idle decoder thread while this
+    // one runs `own`; if none has taken it by the end of `own`, it runs here.
+    // So a wait is only ever for a half that is running, never for a thread
+    // that may not come.
+    void runBeside(const std::function<void()> &own, const std::function<void()> &beside)
+    {
+        Job job{&beside, pictureMemoryBudget()};
+        std::unique_lock lock(mutex_);
+        const bool handed = !stopping_ && idle_ > qsizetype(queue_.size());
+        if (handed) {
+            queue_.push_back(&job);
+            wake_.notify_one();
+        }
+        lock.unlock();
+        own();
+        lock.lock();
+        const auto waiting = std::find(queue_.begin(), queue_.end(), &job);
+        if (!handed || waiting != queue_.end()) {
+            if (waiting != queue_.end())
+                queue_.erase(waiting);
+            lock.unlock();
+            beside();
+            return;
+        }
+        finished_.wait(lock, [&] { return job.done; });
     }
 
     void stop()
@@ -102,6 +134,8 @@ private:
         // after them; and the application's end, which waits for the pool,
         // ends them first.
         QThreadPool::globalInstance();
+        // Read here, on a thread that may still ask the system.
+        spare_ = QThread::idealThreadCount() > 1 ? 1 : 0;
         qAddPostRoutine([] { DecoderThreads::instance().stop(); });
     }
 
@@ -148,6 +182,7 @@ private:
     int threads_ = 0;
     int idle_ = 0;      // waiting for a job
     int starting_ = 0;  // made, not yet waiting
+    int spare_ = QThread::idealThreadCount() > 1 ? 1 : 0;     // idle threads kept beyond those asked for
     bool stopping_ = false;
 };
 
@@ -165,6 +200,19 @@ bool runConfined(const std::function<void()> &work)
         return true;
     }
     return DecoderThreads::instance().run(work);
+}
+
+void runSideBySide(const std::function<void()> &own, const std::function<void()> &beside)
+{
+    if (decoderThread) {
+        DecoderThreads::instance().runBeside(own, beside);
+        return;
+    }
+    // Unconfined (asked for, to measure what the confinement costs): the
+    // same split, on a thread of its own.
+    std::thread other(beside);
+    own();
+    other.join();
 }
 
 Picture decodeConfined(const std::function<Picture()> &decode)

@@ -36,6 +36,13 @@
 // program is ending.
 bool runConfined(const std::function<void()> &work);
 
+// For a decode that pays to split in two: runs `own` on the calling thread
+// and `beside` at the same time on another decoder thread, when one is idle,
+// and returns when both have run. With no idle thread `beside` runs after
+// `own`, on the calling thread. Called from a decoder thread or, when the
+// decoders run unconfined, from any.
+void runSideBySide(const std::function<void()> &own, const std::function<void()> &beside);
+
 // The same for a decode: a picture that could not be decoded there is
 // unreadable.
 Picture decodeConfined(const std::function<Picture()> &decode);

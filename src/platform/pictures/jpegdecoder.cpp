@@ -3,6 +3,7 @@
 #include "formats/jpegexif.h"
 #include "core/picturebudget.h"
 #include "formats/pictureformat.h"
+#include "platform/pictures/decoderconfinement.h"
 #include "platform/pictures/imagememory.h"
 #include "platform/pictures/memorybudget.h"
 
@@ -130,22 +131,24 @@ bool gatherScans(JpegReader &r, const std::function<bool()> &superseded)
     return true;
 }
 
-bool readLines(JpegReader &r, unsigned char *bits, qsizetype bytesPerLine, const std::function<bool()> &superseded,
-               const std::function<void(double)> &progress)
+// Output lines up to `end` (not included) into `bits`, a line for each
+// output line of the whole picture.
+bool readLines(JpegReader &r, unsigned char *bits, qsizetype bytesPerLine, JDIMENSION end,
+               const std::function<bool()> &superseded, const std::function<void(double)> &progress)
 {
     if (setjmp(r.error.jump))
         return false;
     // About kLinesBetweenChecks rows of the stored picture between two
     // looks, whatever the scale: two output lines at an eighth.
     const unsigned int every = std::max(1u, kLinesBetweenChecks * r.cinfo.scale_num / r.cinfo.scale_denom);
-    while (r.cinfo.output_scanline < r.cinfo.output_height) {
+    while (r.cinfo.output_scanline < end) {
         if (r.cinfo.output_scanline % every == 0) {
             if (superseded && superseded()) {
                 r.stopped = true;
                 return false;
             }
             if (progress)
-                progress(double(r.cinfo.output_scanline) / r.cinfo.output_height);
+                progress(double(r.cinfo.output_scanline) / end);
         }
         JSAMPROW row = bits + qsizetype(r.cinfo.output_scanline) * bytesPerLine;
         if (jpeg_read_scanlines(&r.cinfo, &row, 1) != 1)
@@ -154,6 +157,62 @@ bool readLines(JpegReader &r, unsigned char *bits, qsizetype bytesPerLine, const
     if (r.cinfo.buffered_image)
         jpeg_finish_output(&r.cinfo);
     return true;
+}
+
+bool skipLines(JpegReader &r, JDIMENSION lines)
+{
+    if (setjmp(r.error.jump))
+        return false;
+    jpeg_skip_scanlines(&r.cinfo, lines);
+    return true;
+}
+
+// A large picture stored in one scan is decoded by two threads: this one
+// from the top, another from a line below, which it reaches by skipping.
+// Skipping still reads the compressed data (for a photo, 48 ms of an 84 ms
+// decode) but leaves out the rest. The upper thread also brings in the
+// picture's memory (29 ms for 96 MB), so its part is the smaller: 45 % of
+// the lines evens the two out (measured: 24 megapixels, 58 ms against
+// 84 ms for one reader alone). A picture in several scans is gathered
+// whole first, which a second reader would only repeat.
+constexpr qint64 kSplitFromPixels = qint64(2) << 20;
+
+JDIMENSION splitLine(const jpeg_decompress_struct &cinfo)
+{
+    if (cinfo.buffered_image || qint64(cinfo.output_width) * cinfo.output_height < kSplitFromPixels)
+        return cinfo.output_height;
+    // A multiple of the largest row group at full size, so that the lower
+    // reader starts where a group starts.
+    const JDIMENSION line = cinfo.output_height * 9 / 20 / 16 * 16;
+    return line > 0 ? line : cinfo.output_height;
+}
+
+// What one reader's part came to: how far its lines were written, and why
+// it stopped short.
+struct PartRead {
+    JDIMENSION reached = 0;
+    bool ok = true;
+    bool stopped = false;
+    QString message;
+};
+
+// The lower part, lines `from` to the end, with a reader of its own set up
+// as the upper one was.
+PartRead readLowerPart(QByteArrayView data, int eighths, long memoryLimit, unsigned char *bits, qsizetype bytesPerLine,
+                       JDIMENSION from, const std::function<bool()> &superseded)
+{
+    PartRead part;
+    part.reached = from;
+    JpegReader r;
+    int width = 0, height = 0;
+    part.ok = readHeader(r, reinterpret_cast<const unsigned char *>(data.data()), static_cast<unsigned long>(data.size()))
+              && outputSizeAt(r, eighths, &width, &height) && start(r, memoryLimit) && skipLines(r, from)
+              && readLines(r, bits, bytesPerLine, r.cinfo.output_height, superseded, nullptr);
+    part.stopped = r.stopped;
+    part.message = r.message();
+    if (r.cinfo.output_scanline > from)
+        part.reached = r.cinfo.output_scanline;
+    return part;
 }
 
 // EXIF's orientations as mirror, flip and a quarter turn clockwise.
@@ -286,7 +345,8 @@ Decoded decodeStream(QByteArrayView data, const QSize &shownTarget, int orientat
             break;
     }
     const qint64 scaledCopy = QSize(width, height) == target ? 0 : picturebudget::pixelBytes(target);
-    if (!start(r, long(budget - qint64(width) * height * picturebudget::kBytesPerPixel * copies - scaledCopy))) {
+    const long memoryLimit = long(budget - qint64(width) * height * picturebudget::kBytesPerPixel * copies - scaledCopy);
+    if (!start(r, memoryLimit)) {
         out.error = QStringLiteral("The JPEG data is damaged: %1").arg(r.message());
         return out;
     }
@@ -296,21 +356,52 @@ Decoded decodeStream(QByteArrayView data, const QSize &shownTarget, int orientat
                               : QStringLiteral("The JPEG data is damaged: %1").arg(r.message());
         return out;
     }
-    QImage image = allocateImage(QSize(int(r.cinfo.output_width), int(r.cinfo.output_height)), QImage::Format_RGB32);
+    const JDIMENSION split = splitLine(r.cinfo);
+    const bool twoReaders = split < r.cinfo.output_height;
+    QImage image = allocateImage(QSize(int(r.cinfo.output_width), int(r.cinfo.output_height)), QImage::Format_RGB32,
+                                 twoReaders ? ImagePages::ByFillers : ImagePages::WhenMade);
     if (image.isNull()) {
         out.error = QStringLiteral("Not enough memory for the picture.");
         return out;
     }
-    if (!readLines(r, image.bits(), image.bytesPerLine(), superseded, progress)) {
-        out.stopped = r.stopped;
-        out.error = r.stopped ? QStringLiteral("A newer picture was asked for.")
-                              : QStringLiteral("The JPEG data is damaged: %1").arg(r.message());
-        return out;
+    PartRead upper, lower;
+    lower.reached = r.cinfo.output_height;
+    const auto readUpper = [&] {
+        upper.ok = readLines(r, image.bits(), image.bytesPerLine(), split, superseded, progress);
+        upper.stopped = r.stopped;
+        upper.message = r.message();
+        upper.reached = r.cinfo.output_scanline;
+    };
+    if (twoReaders) {
+        runSideBySide(
+            [&] {
+                // The lower part's memory first: that reader skips for a
+                // while before it writes.
+                const qsizetype upperBytes = qsizetype(split) * image.bytesPerLine();
+                bringInPages(image.bits() + upperBytes, image.sizeInBytes() - upperBytes);
+                bringInPages(image.bits(), upperBytes);
+                readUpper();
+            },
+            [&] { lower = readLowerPart(data, eighths, memoryLimit, image.bits(), image.bytesPerLine(), split, superseded); });
+    } else {
+        readUpper();
+    }
+    for (const PartRead *part : {&upper, &lower}) {
+        if (!part->ok) {
+            out.stopped = part->stopped;
+            out.error = part->stopped ? QStringLiteral("A newer picture was asked for.")
+                                      : QStringLiteral("The JPEG data is damaged: %1").arg(part->message);
+            return out;
+        }
     }
     // Rows a truncated file did not reach are grey (only those: the pixels
     // are written once, not cleared first).
-    for (int y = int(r.cinfo.output_scanline); y < image.height(); ++y)
-        std::fill_n(reinterpret_cast<QRgb *>(image.scanLine(y)), image.width(), qRgb(128, 128, 128));
+    const auto grey = [&](JDIMENSION from, JDIMENSION to) {
+        for (JDIMENSION y = from; y < to; ++y)
+            std::fill_n(reinterpret_cast<QRgb *>(image.scanLine(int(y))), image.width(), qRgb(128, 128, 128));
+    };
+    grey(upper.reached, split);
+    grey(lower.reached, r.cinfo.output_height);
     out.image = oriented(std::move(image), turn);
     return out;
 }
