@@ -37,8 +37,7 @@ bool SearchFolder::open(const SearchFolder *parent, const std::string &name, QSt
         release();
         return false;
     }
-    identity.assign(reinterpret_cast<const char *>(&st.st_dev), sizeof st.st_dev);
-    identity.append(reinterpret_cast<const char *>(&st.st_ino), sizeof st.st_ino);
+    identity = FolderIdentity{std::uint64_t(st.st_dev), std::uint64_t(st.st_ino), {}};
     return true;
 }
 

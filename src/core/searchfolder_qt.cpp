@@ -19,7 +19,7 @@ bool SearchFolder::open(const SearchFolder *parent, const std::string &name, QSt
         error = QStringLiteral("The folder cannot be read.");
         return false;
     }
-    identity = info.canonicalFilePath().toStdString();
+    identity = FolderIdentity{0, 0, info.canonicalFilePath().toStdString()};
     return true;
 }
 

@@ -4,9 +4,13 @@
 #include "core/pathjoin.h"
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#if defined(__GLIBC__)
+#include <pthread.h>
+#endif
 #include <thread>
 #include <unordered_set>
 
@@ -34,6 +38,38 @@ QString decoded(const std::string &bytes)
     return nativepath::fromNative(QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size())));
 }
 
+// The pool's lock. Held for a microsecond or two at a time, against folders
+// read in about ten: a walker that finds it taken spins for it a little
+// before it sleeps, as glibc's adaptive mutexes do, rather than pay a sleep
+// and a wake-up for every folder.
+class PoolLock {
+public:
+#if defined(__GLIBC__)
+    PoolLock()
+    {
+        pthread_mutexattr_t attributes;
+        pthread_mutexattr_init(&attributes);
+        pthread_mutexattr_settype(&attributes, PTHREAD_MUTEX_ADAPTIVE_NP);
+        pthread_mutex_init(&mutex_, &attributes);
+        pthread_mutexattr_destroy(&attributes);
+    }
+    ~PoolLock() { pthread_mutex_destroy(&mutex_); }
+    void lock() { pthread_mutex_lock(&mutex_); }
+    void unlock() { pthread_mutex_unlock(&mutex_); }
+    bool try_lock() { return pthread_mutex_trylock(&mutex_) == 0; }
+
+private:
+    pthread_mutex_t mutex_;
+#else
+    void lock() { mutex_.lock(); }
+    void unlock() { mutex_.unlock(); }
+    bool try_lock() { return mutex_.try_lock(); }
+
+private:
+    std::mutex mutex_;
+#endif
+};
+
 }  // namespace
 
 // One folder of the tree as the pool reads it. Its place in the walk's order
@@ -44,7 +80,10 @@ struct SearchWalk::Node : std::enable_shared_from_this<SearchWalk::Node> {
     std::shared_ptr<Node> parent;  // until this folder is opened (its handle is needed)
     std::string name;
     SearchFolder folder;
-    enum class State { Waiting, Reading, Read } state = State::Waiting;
+    enum class State { Waiting, Reading, Read };
+    // Changed under the pool's lock; looked at without it by the walk, which
+    // most often finds the folder it enters read already.
+    std::atomic<State> state = State::Waiting;
     bool opened = false;
     bool read = false;
     bool repeat = false;    // a folder the pool had read already by another path: left unread
@@ -96,6 +135,9 @@ public:
     // Waits until `node` is read, reading others (or it) meanwhile.
     void await(const std::shared_ptr<Node> &node)
     {
+        // Most often a helper has read it already: no lock to take.
+        if (node->state == Node::State::Read)
+            return;
         std::unique_lock lock(mutex_);
         while (node->state != Node::State::Read) {
             if (node->state == Node::State::Waiting) {
@@ -113,8 +155,11 @@ public:
     // The walk has entered `node` or passed over it: what it holds leaves the read-ahead.
     void taken(Node &node)
     {
-        std::lock_guard lock(mutex_);
-        release(node.weight);
+        // Without the lock: only the walk's thread changes a read node's weight.
+        if (release(node.weight)) {
+            std::lock_guard lock(mutex_);  // told under the lock, so that no helper misses it
+            work_.notify_all();
+        }
         node.weight = 0;
     }
 
@@ -172,7 +217,7 @@ private:
     }
 
     // Reads a waiting node with the lock let go, then publishes it.
-    void readClaimed(const std::shared_ptr<Node> &node, std::unique_lock<std::mutex> &lock)
+    void readClaimed(const std::shared_ptr<Node> &node, std::unique_lock<PoolLock> &lock)
     {
         node->state = Node::State::Reading;
         lock.unlock();
@@ -216,7 +261,7 @@ private:
             child->order.reserve(node->order.size() + 1);
             child->order = node->order;
             child->order.push_back(static_cast<std::uint32_t>(subfolders - 1 - i));
-            child->name = node->folder.folders[i];
+            child->name = std::move(node->folder.folders[i]);  // the names are not needed again, only their count
             child->parent = node;
             children.push_back(std::move(child));
         }
@@ -254,7 +299,8 @@ private:
     void dropLocked(Node &node)
     {
         node.dropped = true;
-        release(node.weight);
+        if (release(node.weight))
+            work_.notify_all();
         node.weight = 0;
         for (const std::shared_ptr<Node> &child : node.children) {
             if (child->state == Node::State::Waiting) {
@@ -273,12 +319,11 @@ private:
         node.children.clear();
     }
 
-    void release(std::size_t weight)
+    // True when the read-ahead was full and is no longer: the helpers may go on.
+    bool release(std::size_t weight)
     {
-        const bool wasFull = ahead_ >= kAheadNames;
-        ahead_ -= std::min(ahead_, weight);
-        if (wasFull && ahead_ < kAheadNames)
-            work_.notify_all();
+        const std::size_t was = ahead_.fetch_sub(weight);
+        return was >= kAheadNames && was - weight < kAheadNames;
     }
 
     void push(const std::shared_ptr<Node> &node)
@@ -290,12 +335,12 @@ private:
     static bool later(const std::shared_ptr<Node> &a, const std::shared_ptr<Node> &b) { return a->order > b->order; }
 
     const PatternList patterns_;
-    std::mutex mutex_;
-    std::condition_variable work_;  // helpers: something waits to be read
-    std::condition_variable read_;  // the walk: a node was read
+    PoolLock mutex_;
+    std::condition_variable_any work_;  // helpers: something waits to be read
+    std::condition_variable_any read_;  // the walk: a node was read
     std::vector<std::shared_ptr<Node>> heap_;
-    std::unordered_set<std::string> identities_;
-    std::size_t ahead_ = 0;
+    std::unordered_set<FolderIdentity, FolderIdentity::Hash> identities_;
+    std::atomic<std::size_t> ahead_ = 0;  // added under the lock, taken off without it
     std::size_t held_ = 0;
     bool stopping_ = false;
     std::vector<std::thread> helpers_;

@@ -69,6 +69,6 @@ private:
     std::unique_ptr<Readers> readers_;
     bool started_ = false;
     std::vector<Frame> frames_;
-    std::unordered_set<std::string> entered_;
+    std::unordered_set<FolderIdentity, FolderIdentity::Hash> entered_;
     std::string here_;
 };
