@@ -29,24 +29,24 @@ for e in "${exts[@]}"; do
 done
 
 search="$build/bin/bench_search $(printf '%q' "$tree")"
-two_cores=0,1
-if ! command -v taskset > /dev/null || [ "$(nproc --all)" -lt 2 ]; then two_cores=""; fi
+# Every tool on the same two cores (SEARCH_CORES, "0,1" unless given), the
+# single-thread ones on the first of them: on a shared machine cores differ
+# in what else runs there, and a tool let run anywhere finds the idlest.
+two_cores=${SEARCH_CORES:-0,1}
+one_core=${two_cores%%,*}
+pin2="taskset -c $two_cores " pin1="taskset -c $one_core "
+if ! command -v taskset > /dev/null || [ "$(nproc --all)" -lt 2 ]; then two_cores="" pin2="" pin1=""; fi
 names=("Tarnivox search walk" "the walk on one core" "bare getdents64 walk")
-if [ -n "$two_cores" ]; then
-  commands=("taskset -c $two_cores $search" "taskset -c 0 $search")
-else
-  commands=("$search" "$search")
-fi
-commands+=("$build/bin/bench_getdents_walk $(printf '%q' "$tree")")
+commands=("$pin2$search" "$pin1$search" "$pin1$build/bin/bench_getdents_walk $(printf '%q' "$tree")")
 if command -v bfs > /dev/null; then
   names+=("bfs -P" "bfs -L")
-  commands+=("bfs -P $(printf '%q' "$tree") -type f \\( $(printf '%q ' "${bfs_args[@]}")\\)"
-             "bfs -L $(printf '%q' "$tree") -type f \\( $(printf '%q ' "${bfs_args[@]}")\\)")
+  commands+=("${pin2}bfs -P $(printf '%q' "$tree") -type f \\( $(printf '%q ' "${bfs_args[@]}")\\)"
+             "${pin2}bfs -L $(printf '%q' "$tree") -type f \\( $(printf '%q ' "${bfs_args[@]}")\\)")
 fi
 if command -v fdfind > /dev/null; then
   names+=("fd -u (2 threads)" "fd -u -j1")
-  commands+=("fdfind -u -t f $(printf '%q ' "${fd_args[@]}"). $(printf '%q' "$tree")"
-             "fdfind -u -j1 -t f $(printf '%q ' "${fd_args[@]}"). $(printf '%q' "$tree")")
+  commands+=("${pin2}fdfind -u -t f $(printf '%q ' "${fd_args[@]}"). $(printf '%q' "$tree")"
+             "${pin2}fdfind -u -j1 -t f $(printf '%q ' "${fd_args[@]}"). $(printf '%q' "$tree")")
 fi
 
 # The finds: in the same order on one core and on two, the same names as the bare walk's.
@@ -104,10 +104,12 @@ measure() {
 }
 
 measure "as the machine is"
-for _ in 1 2; do
-  yes > /dev/null &
+# One a core, on the cores the tools run on.
+for core in ${two_cores//,/ }; do
+  ${pin1:+taskset -c $core} yes > /dev/null &
   busy+=($!)
 done
+[ -n "$two_cores" ] || { yes > /dev/null & busy+=($!); yes > /dev/null & busy+=($!); }
 measure "beside two busy processes"
 echo "  (goals: on two cores at most 0.7x the bare single-thread walk, below bfs -P and fd -u; finds as on one core)"
 goals_met

@@ -36,6 +36,16 @@ void checkSoundOutputOnce()
     });
 }
 
+// What a file's first bytes say it is; "" in `error` when it can be read.
+MediaFileKind mediaFileKindOf(const QString &path, QString *error)
+{
+    auto file = nativepath::open(path, QIODevice::ReadOnly, error);
+    const QByteArray head = file ? file->read(64 * 1024) : QByteArray();
+    if (midiData(head.first(std::min<qsizetype>(head.size(), 64))).has_value())
+        return MediaFileKind::Midi;
+    return wavLengthMs(head).has_value() ? MediaFileKind::Wave : MediaFileKind::Other;
+}
+
 }  // namespace
 
 void SystemMediaDevice::warmUp() { warmMediaModule(); }
@@ -64,19 +74,32 @@ void SystemMediaDevice::open(const QString &path, std::function<void(bool ok)> o
     backend_.reset();
     open_ = false;
     const unsigned ticket = ++openTicket_;
-    QString error;
-    auto file = nativepath::open(path, QIODevice::ReadOnly, &error);
-    const QByteArray head = file ? file->read(64 * 1024) : QByteArray();
-    const MediaFileKind kind = midiData(head.first(std::min<qsizetype>(head.size(), 64))).has_value() ? MediaFileKind::Midi
-                               : wavLengthMs(head).has_value()                                        ? MediaFileKind::Wave
-                                                                                                      : MediaFileKind::Other;
-    file.reset();
-    if (!error.isEmpty()) {
-        qInfo("%s: %s", qPrintable(nativepath::displayName(path)), qPrintable(error));
-        if (opened)
-            opened(false);
-        return;
-    }
+    QPointer<SystemMediaDevice> self(this);
+    // The file's first bytes tell MIDI and WAV from the rest. They are read
+    // on a worker: a file on a slow or stalled disk would hold the window.
+    QThreadPool::globalInstance()->start([self, ticket, path, opened = std::move(opened)]() mutable {
+        QString error;
+        const MediaFileKind kind = mediaFileKindOf(path, &error);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, ticket, path, kind, error, opened = std::move(opened)]() mutable {
+                if (!self || ticket != self->openTicket_)
+                    return;  // closed, or given another file, meanwhile
+                if (!error.isEmpty()) {
+                    qInfo("%s: %s", qPrintable(nativepath::displayName(path)), qPrintable(error));
+                    if (opened)
+                        opened(false);
+                    return;
+                }
+                self->load(path, kind, std::move(opened));
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void SystemMediaDevice::load(const QString &path, MediaFileKind kind, std::function<void(bool ok)> opened)
+{
+    const unsigned ticket = openTicket_;
     QPointer<SystemMediaDevice> self(this);
     loadMediaModule([self, ticket, kind, name = path, opened = std::move(opened)](CreateMediaBackend *create,
                                                                                        const QString &error) {

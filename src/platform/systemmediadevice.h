@@ -6,6 +6,7 @@
 #include <memory>
 
 class MediaBackend;
+enum class MediaFileKind;
 class QWindow;
 
 // A player on this system: opening picks the device by the file's content,
@@ -39,6 +40,7 @@ public:
     bool isOpen() const { return backend_ && open_; }
 
 private:
+    void load(const QString &path, MediaFileKind kind, std::function<void(bool ok)> opened);
     void start(std::unique_ptr<MediaBackend> backend, const QString &name, std::function<void(bool ok)> opened);
     // Calls `handler` later on this thread if the backend is still this device's.
     void later(MediaBackend *backend, std::function<void()> handler);

@@ -134,6 +134,13 @@ private slots:
         device.stop();  // nothing open: nothing to do
         device.close();
         QVERIFY(!openFile(device, box.file(QStringLiteral("missing.wav"))));
+        // Even a file that is not there answers later, from the event loop:
+        // the file is read on a worker, since a slow disk would hold the window.
+        std::optional<bool> answer;
+        device.open(box.file(QStringLiteral("missing.wav")), [&answer](bool ok) { answer = ok; });
+        QVERIFY(!answer.has_value());
+        QTRY_VERIFY(answer.has_value());
+        QVERIFY(!*answer);
     }
 
     void twoDevicesPlayAtOnce()
