@@ -123,6 +123,16 @@ qint64 forLimits(const Limits &limits)
     return budget;
 }
 
+std::optional<qint64> leastRoom(const Limits &limits)
+{
+    std::optional<qint64> least;
+    for (const std::optional<qint64> &room : {limits.cgroupRoom, limits.addressSpaceRoom, limits.dataRoom}) {
+        if (room)
+            least = std::max<qint64>(0, std::min(*room, least.value_or(*room)));
+    }
+    return least;
+}
+
 bool fits(const QSize &size, qint64 budgetBytes)
 {
     return size.width() > 0 && size.height() > 0 && pixelBytes(size) <= budgetBytes;

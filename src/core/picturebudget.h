@@ -56,6 +56,10 @@ struct Limits {
 // each room (never below nothing).
 qint64 forLimits(const Limits &limits);
 
+// The least room the control groups and the process's own limits leave it
+// (never below nothing); none when only the physical memory bounds it.
+std::optional<qint64> leastRoom(const Limits &limits);
+
 // Whether a picture of this size fits the budget as 32-bit pixels.
 bool fits(const QSize &size, qint64 budgetBytes);
 

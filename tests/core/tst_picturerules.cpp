@@ -103,7 +103,8 @@ private slots:
         QCOMPARE(got.value_or(-1), room);
     }
 
-    // The smallest rule wins; a limit's room is halved for the rest of the program.
+    // The smallest rule wins; a limit's room is halved for the rest of the
+    // program. The least room is the smallest limit's, whole.
     void theBudgetIsTheSmallestRule_data()
     {
         QTest::addColumn<qint64>("physical");
@@ -111,16 +112,19 @@ private slots:
         QTest::addColumn<qint64>("addressSpace");
         QTest::addColumn<qint64>("data");
         QTest::addColumn<qint64>("budget");
+        QTest::addColumn<qint64>("leastRoom");  // -1: none
         const qint64 mib = qint64(1) << 20;
         const qint64 big = 24 * 1024 * mib;
-        QTest::newRow("no limits: the machine's rule") << big << qint64(-1) << qint64(-1) << qint64(-1) << 512 * mib;
-        QTest::newRow("a 300 MB session with 60 MB used") << big << 240 * mib << qint64(-1) << qint64(-1) << 120 * mib;
-        QTest::newRow("a roomy group: the machine's rule") << big << 8192 * mib << qint64(-1) << qint64(-1) << 512 * mib;
-        QTest::newRow("address space") << big << qint64(-1) << 300 * mib << qint64(-1) << 150 * mib;
-        QTest::newRow("data") << big << 400 * mib << 1000 * mib << 100 * mib << 50 * mib;
-        QTest::newRow("used up: nothing") << big << qint64(0) << qint64(-1) << qint64(-1) << qint64(0);
-        QTest::newRow("over the limit already: nothing") << big << qint64(-1) << -50 * mib << qint64(-1) << qint64(0);
-        QTest::newRow("a small machine's floor does not beat a group") << 256 * mib << 40 * mib << qint64(-1) << qint64(-1) << 20 * mib;
+        const qint64 none = -1;
+        QTest::newRow("no limits: the machine's rule") << big << none << none << none << 512 * mib << none;
+        QTest::newRow("a 300 MB session with 60 MB used") << big << 240 * mib << none << none << 120 * mib << 240 * mib;
+        QTest::newRow("a roomy group: the machine's rule") << big << 8192 * mib << none << none << 512 * mib << 8192 * mib;
+        QTest::newRow("address space") << big << none << 300 * mib << none << 150 * mib << 300 * mib;
+        QTest::newRow("data") << big << 400 * mib << 1000 * mib << 100 * mib << 50 * mib << 100 * mib;
+        QTest::newRow("used up: nothing") << big << qint64(0) << none << none << qint64(0) << qint64(0);
+        QTest::newRow("over the limit already: nothing") << big << none << -50 * mib << none << qint64(0) << qint64(0);
+        QTest::newRow("a small machine's floor does not beat a group") << 256 * mib << 40 * mib << none << none << 20 * mib
+                                                                       << 40 * mib;
     }
     void theBudgetIsTheSmallestRule()
     {
@@ -129,8 +133,12 @@ private slots:
         QFETCH(qint64, addressSpace);
         QFETCH(qint64, data);
         QFETCH(qint64, budget);
+        QFETCH(qint64, leastRoom);
         const auto given = [](qint64 v) { return v == -1 ? std::nullopt : std::optional<qint64>(v); };
-        QCOMPARE(picturebudget::forLimits({physical, given(cgroup), given(addressSpace), given(data)}), budget);
+        const picturebudget::Limits limits{physical, given(cgroup), given(addressSpace), given(data)};
+        QCOMPARE(picturebudget::forLimits(limits), budget);
+        // What a load held whole (a soundfont) is measured against.
+        QCOMPARE(picturebudget::leastRoom(limits), given(leastRoom));
     }
 
     void statusFieldsReadInBytes()

@@ -1,12 +1,14 @@
 #include "desktop.h"
 #include "person.h"
 #include "mediafixtures.h"
+#include "memorycage.h"
 #include "picturefixtures.h"
 #include "sandbox.h"
 #include "soundstreams.h"
 #include "windowmanager.h"
 #include "needs.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QPoint>
@@ -311,6 +313,41 @@ private slots:
                           QStringLiteral("--delay"), QStringLiteral("60"), QStringLiteral("1")});
         QTest::qWait(3000);  // long enough for a second message to show, were there one
         QVERIFY2(Desktop::waitForWindow(pid, QStringLiteral("^Tarnivox$"), 100).isEmpty(), "told twice");
+        QCOMPARE(program.process.state(), QProcess::Running);
+    }
+
+    // Music in a session with less memory than the soundfont needs: the
+    // music player does not play it and says why on the program's output,
+    // and the program goes on, rather than being killed for want of memory
+    // while the soundfont loads.
+    void aSoundfontLargerThanTheSessionIsRefused()
+    {
+        Sandbox box;
+        QVERIFY(box.writeBytes("song.mid", fixtures::midi(40)));
+        QVERIFY(fixtures::writeSoundFont(box.file(QStringLiteral("big.sf2")), qint64(400) << 20));
+        // Where no group can be made: an address space of the same room
+        // beside the program's own, which maps most of a gigabyte untouched.
+        const MemoryCage cage(qint64(250) << 20, qint64(1) << 30);
+        qInfo("under %s", qPrintable(cage.describe()));
+        RunningProgram program(box.file(QStringLiteral("drive_c")), {box.file(QStringLiteral("song.mid"))}, box.path(),
+                               QStringLiteral(TARNIVOX_BINARY), [&](QProcess &p) {
+                                   QProcessEnvironment env = p.processEnvironment();
+                                   env.insert(QStringLiteral("TARNIVOX_SOUNDFONT"), box.file(QStringLiteral("big.sf2")));
+                                   p.setProcessEnvironment(env);
+                                   p.setProcessChannelMode(QProcess::MergedChannels);
+                                   cage.enter(p);
+                               });
+        QVERIFY(program.process.waitForStarted(10000));
+        QVERIFY(!Desktop::waitForWindow(program.process.processId(), kTitle).isEmpty());
+        QByteArray said;
+        QDeadlineTimer deadline(30000);
+        while (!said.contains("needs more memory") && program.process.state() == QProcess::Running && !deadline.hasExpired()) {
+            program.process.waitForReadyRead(200);
+            said += program.process.readAll();
+        }
+        QVERIFY2(said.contains("big.sf2 (400 MB) needs more memory"),
+                 qPrintable(QStringLiteral("%1 kills for want of memory: %2").arg(cage.oomKills()).arg(QString::fromLocal8Bit(said))));
+        QCOMPARE(cage.oomKills(), 0);
         QCOMPARE(program.process.state(), QProcess::Running);
     }
 

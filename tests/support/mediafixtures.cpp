@@ -11,7 +11,102 @@ namespace {
 
 using namespace bytewriter;
 
+// A RIFF chunk: its four-letter name, its size, its data (padded to even).
+QByteArray chunk(const char *name, const QByteArray &data)
+{
+    QByteArray out(name, 4);
+    le32(out, data.size());
+    out.append(data);
+    if (data.size() % 2)
+        out.append('\0');
+    return out;
+}
+
+QByteArray named(const char *name, int size)
+{
+    QByteArray out(name);
+    out.resize(size, '\0');
+    return out;
+}
+
 }  // namespace
+
+bool writeSoundFont(const QString &path, qint64 sampleBytes)
+{
+    const qint64 samples = sampleBytes / 2;  // 16-bit
+    // The preset's records: a preset, an instrument, a sample, each with the
+    // closing record the format asks for.
+    QByteArray phdr;
+    for (int i = 0; i < 2; ++i) {
+        phdr.append(named(i == 0 ? "Piano" : "EOP", 20));
+        le16(phdr, 0);  // preset
+        le16(phdr, 0);  // bank
+        le16(phdr, i);  // its first zone
+        le32(phdr, 0);
+        le32(phdr, 0);
+        le32(phdr, 0);
+    }
+    QByteArray pbag, ibag;
+    for (int i = 0; i < 2; ++i) {
+        le16(pbag, i);  // generators
+        le16(pbag, 0);  // modulators
+        le16(ibag, i);
+        le16(ibag, 0);
+    }
+    QByteArray pgen, igen;
+    le16(pgen, 41);  // instrument 0
+    le16(pgen, 0);
+    le32(pgen, 0);
+    le16(igen, 53);  // sample 0
+    le16(igen, 0);
+    le32(igen, 0);
+    QByteArray inst;
+    for (int i = 0; i < 2; ++i) {
+        inst.append(named(i == 0 ? "Piano" : "EOI", 20));
+        le16(inst, i);
+    }
+    QByteArray shdr;
+    for (int i = 0; i < 2; ++i) {
+        shdr.append(named(i == 0 ? "Silence" : "EOS", 20));
+        const qint64 end = i == 0 ? samples - 46 : 0;  // the format's 46 zero samples after a sample
+        le32(shdr, 0);
+        le32(shdr, end);
+        le32(shdr, i == 0 ? 8 : 0);
+        le32(shdr, i == 0 ? end - 8 : 0);
+        le32(shdr, i == 0 ? 22050 : 0);
+        shdr.append(char(i == 0 ? 60 : 0));
+        shdr.append('\0');
+        le16(shdr, 0);
+        le16(shdr, i == 0 ? 1 : 0);  // mono
+    }
+    const QByteArray pdta = QByteArray("pdta") + chunk("phdr", phdr) + chunk("pbag", pbag)
+                            + chunk("pmod", QByteArray(10, '\0')) + chunk("pgen", pgen) + chunk("inst", inst)
+                            + chunk("ibag", ibag) + chunk("imod", QByteArray(10, '\0')) + chunk("igen", igen)
+                            + chunk("shdr", shdr);
+    QByteArray ifil;
+    le16(ifil, 2);
+    le16(ifil, 1);
+    const QByteArray info = QByteArray("INFO") + chunk("ifil", ifil) + chunk("isng", QByteArray("EMU8000", 8))
+                            + chunk("INAM", QByteArray("Test", 4));
+    QByteArray head("RIFF");
+    const qint64 sdtaSize = 4 + 8 + samples * 2;
+    le32(head, 4 + 8 + info.size() + 8 + sdtaSize + 8 + pdta.size());
+    head.append("sfbk");
+    head.append(chunk("LIST", info));
+    head.append("LIST");
+    le32(head, sdtaSize);
+    head.append("sdta");
+    head.append("smpl");
+    le32(head, samples * 2);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(head) != head.size())
+        return false;
+    // The samples: a hole, read back as silence.
+    if (!file.seek(head.size() + samples * 2))
+        return false;
+    const QByteArray tail = chunk("LIST", pdta);
+    return file.write(tail) == tail.size();
+}
 
 QByteArray wav(int lengthMs, int sampleRate)
 {

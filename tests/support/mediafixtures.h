@@ -21,5 +21,10 @@ QByteArray rmi(int quarters);
 QByteArray video(const QString &folder, const QString &name, int seconds);
 // An IMA ADPCM wave of a sine tone, made by ffmpeg in the folder; empty if it fails.
 QByteArray adpcmWav(const QString &folder, const QString &name, int seconds);
+// A General MIDI soundfont at `path` with one preset and one sample of
+// `sampleBytes` bytes of silence, held as a hole in the file: as large to a
+// synthesizer that loads it as it says, at no cost on disk. False when it
+// cannot be written.
+bool writeSoundFont(const QString &path, qint64 sampleBytes);
 
 }  // namespace fixtures

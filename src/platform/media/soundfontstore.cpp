@@ -1,9 +1,21 @@
 #include "platform/media/soundfontstore.h"
 
+#include "platform/memorylimits.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <mutex>
+
+namespace {
+
+// FluidSynth holds a soundfont's samples whole, as many bytes as the file
+// has. Loaded into less room than that and what the rest of the program
+// needs while it plays, the process would be killed for want of memory in
+// the middle of a song: such a soundfont is refused, with the reason.
+constexpr qint64 kPlayingRoom = qint64(64) << 20;
+
+}  // namespace
 
 QString SoundFontStore::findSoundFont()
 {
@@ -37,8 +49,15 @@ fluid_sfont_t *SoundFontStore::soundFont(QString *error)
         return font;
     }
     const QString path = findSoundFont();
+    const std::optional<qint64> room = picturebudget::leastRoom(memoryLimitsNow());
+    const qint64 bytes = QFileInfo(path).size();
     if (path.isEmpty()) {
         failure = QStringLiteral("No General MIDI soundfont is installed (looked in /usr/share/sounds/sf2).");
+    } else if (room && bytes + kPlayingRoom > *room) {
+        failure = QStringLiteral("The soundfont %1 (%2 MB) needs more memory than this session has left (%3 MB).")
+                      .arg(path)
+                      .arg(bytes >> 20)
+                      .arg(*room >> 20);
     } else {
         fluid_settings_t *settings = new_fluid_settings();
         fluid_synth_t *keeper = settings ? new_fluid_synth(settings) : nullptr;
