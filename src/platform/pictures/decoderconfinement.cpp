@@ -182,7 +182,7 @@ private:
     int threads_ = 0;
     int idle_ = 0;      // waiting for a job
     int starting_ = 0;  // made, not yet waiting
-    int spare_ = QThread::idealThreadCount() > 1 ? 1 : 0;     // idle threads kept beyond those asked for
+    int spare_ = 0;     // idle threads kept beyond those asked for
     bool stopping_ = false;
 };
 

@@ -172,9 +172,10 @@ bool skipLines(JpegReader &r, JDIMENSION lines)
 // Skipping still reads the compressed data (for a photo, 48 ms of an 84 ms
 // decode) but leaves out the rest. The upper thread also brings in the
 // picture's memory (29 ms for 96 MB), so its part is the smaller: 45 % of
-// the lines evens the two out (measured: 24 megapixels, 58 ms against
-// 84 ms for one reader alone). A picture in several scans is gathered
-// whole first, which a second reader would only repeat.
+// the lines evens the two out (measured on two cores, a 24-megapixel photo
+// with its memory: 65 ms, against 93 ms for one reader). A picture in
+// several scans is gathered whole first, which a second reader would only
+// repeat.
 constexpr qint64 kSplitFromPixels = qint64(2) << 20;
 
 JDIMENSION splitLine(const jpeg_decompress_struct &cinfo)
