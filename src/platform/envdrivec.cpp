@@ -107,6 +107,8 @@ bool EnvDriveC::prepare(QString *error)
 QString EnvDriveC::windowsDirectory()
 {
     const QString windows = joinPath(location(), QStringLiteral("windows"));
-    QDir().mkpath(windows);
+    // Made as drive C is; a folder that cannot be made is still named, and
+    // what is later written there says why it fails.
+    makeFolders(windows, nullptr);
     return windows;
 }
