@@ -1,4 +1,5 @@
 #include "mediafixtures.h"
+#include "picturefixtures.h"
 #include "platform/systemmediadevice.h"
 #include "sandbox.h"
 #include "soundstreams.h"
@@ -329,6 +330,26 @@ private slots:
         QVERIFY(qAbs(*mci.position() - stoppedAt) <= 50);
         QVERIFY(mci.play());
         QTRY_VERIFY(videoWindow() != nullptr);
+    }
+
+    // An animated GIF played as a video stops at once. Let go of its file,
+    // Qt's player waits on the calling thread, up to a second, for its
+    // pipeline to pause, which one whose sink waits for a frame's time never
+    // does by itself.
+    void aGifPlayedAsAVideoStopsAtOnce()
+    {
+        Sandbox box;
+        QVERIFY(box.writeBytes("anim.gif", fixtures::gif(300, 300, {Qt::red, Qt::blue, Qt::green})));
+        SystemMediaDevice mci;
+        QVERIFY(openFile(mci, box.file(QStringLiteral("anim.gif"))));
+        QVERIFY(mci.play());
+        QTRY_VERIFY_WITH_TIMEOUT(videoWindow() != nullptr, 5000);
+        QTest::qWait(1000);  // past its frames' time
+        QElapsedTimer took;
+        took.start();
+        mci.stop();
+        QVERIFY2(took.elapsed() < 500, qPrintable(QStringLiteral("the stop took %1 ms").arg(took.elapsed())));
+        mci.close();
     }
 
     // A stopped video's window receives no more frames (its decoder does

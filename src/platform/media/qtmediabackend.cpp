@@ -71,7 +71,7 @@ QtMediaBackend::QtMediaBackend()
 
 QtMediaBackend::~QtMediaBackend()
 {
-    player_.stop();
+    letGoOfSource();
     player_.setVideoOutput(nullptr);
     if (video_)
         video_->withdraw();
@@ -229,8 +229,19 @@ void QtMediaBackend::stop()
     watchdog_.stop();
     if (video_)
         video_->holdPicture(false);
-    player_.setSource(QUrl());
+    letGoOfSource();
     returnFreedMemorySoon();
+}
+
+void QtMediaBackend::letGoOfSource()
+{
+    // Qt's player waits on this thread, up to a second, for its pipeline to
+    // pause before it lets go of it, and a pipeline whose sink waits for a
+    // frame's time that does not come (an animated GIF played as a video)
+    // takes the whole second. A seek first flushes that wait: measured, the
+    // same release took 1,000 ms without it and 2 ms with it.
+    player_.setPosition(0);
+    player_.setSource(QUrl());
 }
 
 qint64 QtMediaBackend::lengthMs() const { return headerLength_.value_or(duration_); }

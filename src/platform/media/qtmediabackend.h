@@ -39,6 +39,7 @@ public:
     static constexpr int kResumeTimeoutMs = 3000;
 
 private:
+    void letGoOfSource();
     void statusChanged(QMediaPlayer::MediaStatus status);
     void finishOpen(bool ok);
     void watch();
