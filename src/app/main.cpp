@@ -34,9 +34,8 @@ namespace {
 void readStartFolderAhead()
 {
     QList<PatternList> patterns;
-    for (MediaKind kind : kAllMediaKinds)
-        patterns.append(PatternList(QString::fromLatin1(mediaKindInfo(kind).listPattern)));
-    patterns.append(PatternList(QString::fromLatin1(mediaKindInfo(MediaKind::Image).searchPattern)));
+    for (const QString &pattern : listPatternsAtStart())
+        patterns.append(PatternList(pattern));
     BackgroundListing::readAhead(normalisedFolder(QDir::currentPath()), patterns);
 }
 

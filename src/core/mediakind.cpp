@@ -69,6 +69,17 @@ QString lastThree(const QString &path) { return path.right(3); }
 
 const MediaKindInfo &mediaKindInfo(MediaKind kind) { return kInfo[static_cast<std::size_t>(kind)]; }
 
+QString searchTabFilePattern() { return QString::fromLatin1(mediaKindInfo(MediaKind::Image).searchPattern); }
+
+QStringList listPatternsAtStart()
+{
+    QStringList patterns;
+    for (MediaKind kind : kAllMediaKinds)
+        patterns.append(QString::fromLatin1(mediaKindInfo(kind).listPattern));
+    patterns.append(searchTabFilePattern());
+    return patterns;
+}
+
 std::optional<MediaKind> kindByStartupTable(const QString &path)
 {
     const QString ending = lastThree(path);

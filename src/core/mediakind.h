@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <optional>
 #include <span>
@@ -21,6 +22,15 @@ struct MediaKindInfo {
 };
 
 const MediaKindInfo &mediaKindInfo(MediaKind kind);
+
+// The patterns of the search tab's hidden file list until a search sets its
+// own: the first option's, so a large folder is not listed whole for nothing.
+QString searchTabFilePattern();
+
+// The file patterns of every list that shows the folder the program starts
+// in: each kind's browser list and the search tab's file list. The start
+// folder is read ahead for these.
+QStringList listPatternsAtStart();
 
 // A path's kind from its last three characters, compared case-sensitively
 // (mixed case such as "Jpg" is known to neither table). A path shorter than

@@ -24,9 +24,8 @@ SearchTab::SearchTab(const TwipsGeometry &g, Drives &drives, ListBoxModel &found
     browser->dir->setToolTip(QStringLiteral("Directory to start recursive search in"));
     browser->file->setObjectName(QStringLiteral("Fillist"));
     browser->file->hide();
-    // A search sets its own patterns; until then the selected option's
-    // stand, so a large folder is not listed whole for nothing.
-    browser->file->setPattern(QString::fromLatin1(mediaKindInfo(MediaKind::Image).searchPattern));
+    // A search sets its own patterns; until then the selected option's stand.
+    browser->file->setPattern(searchTabFilePattern());
 
     foundList = new ListBox(found, this);
     foundList->setObjectName(QStringLiteral("lstFoundFiles"));
