@@ -18,19 +18,26 @@ public:
     // Empty when there is no display to test on.
     static QString display() { return qEnvironmentVariable("TARNIVOX_TEST_DISPLAY"); }
 
-    static QString xdotool(const QStringList &arguments, int timeoutMs = 10000)
+    // What an X tool run on the test display prints; nothing when it does
+    // not end in time (it is killed then).
+    static QByteArray onDisplay(const QString &tool, const QStringList &arguments, int timeoutMs = 10000)
     {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("DISPLAY"), display());
         p.setProcessEnvironment(env);
-        p.start(QStringLiteral("xdotool"), arguments);
+        p.start(tool, arguments);
         if (!p.waitForFinished(timeoutMs)) {
             p.kill();
             p.waitForFinished();
             return {};
         }
-        return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+        return p.readAllStandardOutput();
+    }
+
+    static QString xdotool(const QStringList &arguments, int timeoutMs = 10000)
+    {
+        return QString::fromUtf8(onDisplay(QStringLiteral("xdotool"), arguments, timeoutMs)).trimmed();
     }
 
     // The id of the first visible window of a process whose title matches, waiting for it.
@@ -60,18 +67,11 @@ public:
     // under openbox it puts the window a title bar lower than it shows.)
     static QRect geometry(const QString &window)
     {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DISPLAY"), display());
-        p.setProcessEnvironment(env);
-        p.start(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window});
-        if (!p.waitForFinished(10000)) {
-            p.kill();
-            p.waitForFinished();
+        const QByteArray info = onDisplay(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window});
+        if (info.isEmpty())
             return {};
-        }
         QRect r;
-        for (const QString &line : QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+        for (const QString &line : QString::fromUtf8(info).split(QLatin1Char('\n'))) {
             const int value = line.section(QLatin1Char(':'), 1).trimmed().toInt();
             const QString name = line.section(QLatin1Char(':'), 0, 0).trimmed();
             if (name == QLatin1String("Absolute upper-left X"))
@@ -109,14 +109,9 @@ public:
     // The whole screen as it is now (ImageMagick's import).
     static QImage screenshot()
     {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DISPLAY"), display());
-        p.setProcessEnvironment(env);
-        p.start(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("png:-")});
-        if (!p.waitForFinished(20000))
-            return {};
-        return QImage::fromData(p.readAllStandardOutput(), "png");
+        return QImage::fromData(
+            onDisplay(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("png:-")}, 20000),
+            "png");
     }
 
     // Waits until at least `minimum` pure-red pixels show in the area (a
