@@ -377,10 +377,12 @@ private slots:
         if (soundStreamsOf(us))
             QTRY_VERIFY_WITH_TIMEOUT(soundsNow(us), 5000);
         mci.stop();
-        QTest::qWait(300);  // a frame already on its way may still come
+        // The picture it stopped at stays from the moment it stops: not a
+        // frame already on its way, nor one its release may bring.
+        const QImage shown = window->grab().toImage();
+        QTest::qWait(300);  // a frame already on its way may still reach the sink
         const int stoppedWith = frames;
         const qint32 stoppedAt = *mci.position();
-        const QImage shown = window->grab().toImage();
         QTest::qWait(1000);
         QCOMPARE(frames, stoppedWith);
         QCOMPARE(*mci.position(), stoppedAt);

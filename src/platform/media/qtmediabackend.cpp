@@ -227,8 +227,10 @@ void QtMediaBackend::stop()
     resuming_ = false;
     resumeTimeout_.stop();
     watchdog_.stop();
+    // The picture it stopped at stays until it plays again: not replaced by
+    // a frame still on its way, nor by the one the release's seek may bring.
     if (video_)
-        video_->holdPicture(false);
+        video_->holdPicture(true);
     letGoOfSource();
     returnFreedMemorySoon();
 }
