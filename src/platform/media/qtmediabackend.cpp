@@ -1,7 +1,6 @@
 #include "platform/media/qtmediabackend.h"
 
 #include "fs/nativepath.h"
-#include "formats/wavfile.h"
 #include "platform/media/videowindow.h"
 
 #include <QFileInfo>
@@ -87,28 +86,26 @@ void QtMediaBackend::open(const QString &path, OpenedHandler opened)
         QMetaObject::invokeMethod(this, [opened, error] { opened(false, error); }, Qt::QueuedConnection);
         return;
     }
-    headerLength_ = wavLengthMs(file_->peek(64 * 1024));
     // A picture output attached after the media has loaded keeps playing its
-    // picture when the player pauses: anything but a wave file gets its
-    // window's output first, and the window shows only if there is a picture.
-    if (!headerLength_) {
-        video_ = std::make_unique<VideoWindow>(QFileInfo(nativepath::displayName(path)).fileName());
-        video_->setOwner(owner_);
-        player_.setVideoOutput(video_->videoSink());
-        connect(video_.get(), &VideoWindow::closedByUser, this, [this] {
-            stop();
-            notifyWindowClosed();
-        });
-        // Queued: the sink tells of a new size with its lock held, and asking
-        // it for the size there would wait for that lock forever.
-        connect(
-            video_->videoSink(), &QVideoSink::videoSizeChanged, this,
-            [this] {
-                if (video_)
-                    video_->fitTo(video_->videoSink()->videoSize());
-            },
-            Qt::QueuedConnection);
-    }
+    // picture when the player pauses: every file gets its window's output
+    // first (wave and MIDI files have players of their own), and the window
+    // shows only if there is a picture.
+    video_ = std::make_unique<VideoWindow>(QFileInfo(nativepath::displayName(path)).fileName());
+    video_->setOwner(owner_);
+    player_.setVideoOutput(video_->videoSink());
+    connect(video_.get(), &VideoWindow::closedByUser, this, [this] {
+        stop();
+        notifyWindowClosed();
+    });
+    // Queued: the sink tells of a new size with its lock held, and asking
+    // it for the size there would wait for that lock forever.
+    connect(
+        video_->videoSink(), &QVideoSink::videoSizeChanged, this,
+        [this] {
+            if (video_)
+                video_->fitTo(video_->videoSink()->videoSize());
+        },
+        Qt::QueuedConnection);
     opened_ = std::move(opened);
     openTimeout_.start();
     path_ = path;
@@ -246,7 +243,7 @@ void QtMediaBackend::letGoOfSource()
     player_.setSource(QUrl());
 }
 
-qint64 QtMediaBackend::lengthMs() const { return headerLength_.value_or(duration_); }
+qint64 QtMediaBackend::lengthMs() const { return duration_; }
 
 qint64 QtMediaBackend::positionMs() const
 {

@@ -13,9 +13,9 @@
 class QFile;
 class VideoWindow;
 
-// Sound and video through Qt Multimedia. A video shows in a window of its
-// own, which closes with the file. A wave file's length comes from its own
-// header; a position never passes the length; a playback whose position
+// Video, and sound other than wave and MIDI files, through Qt Multimedia. A
+// video shows in a window of its own, which closes with the file. A position
+// never passes the length; a playback whose position
 // stops moving is ended by a watchdog. Stopped, the player lets go of its
 // file, so that no decoder, clock or sound stream is kept (a paused one
 // kept its stream and a little of a core); the video's window keeps the
@@ -53,7 +53,6 @@ private:
     std::unique_ptr<VideoWindow> video_;
     std::function<QWindow *()> owner_;
     QString path_;
-    std::optional<qint64> headerLength_;
     qint64 duration_ = 0;  // the player's, kept while it has let go of the file
     bool released_ = false;  // stopped, the file let go of
     bool resuming_ = false;  // loading the file again, to play on
