@@ -235,8 +235,14 @@ void MainWindow::connectPlayers()
         FileList *list = playerTabs_[i]->browser->file;
         connect(list, &FileList::entrySelected, this,
                 [&playback, player, list] { playback.fileClick(player, list->path(), list->fileName()); });
-        connect(list, &FileList::entryDoubleClicked, this, [&playback, player] { playback.play(player); });
-        connect(list, &FileList::enterPressed, this, [&playback, player] { playback.play(player); });
+        // The list says where it stands before it plays: with nothing chosen
+        // yet, what plays is its folder, not a folder it was never in.
+        const auto playFromList = [this, &playback, player] {
+            showListsToPlayers();
+            playback.play(player);
+        };
+        connect(list, &FileList::entryDoubleClicked, this, playFromList);
+        connect(list, &FileList::enterPressed, this, playFromList);
         QMenu *popup = popups[i];
         connect(list, &FileList::mousePressed, this, [popup](Qt::MouseButton button, const QPoint &at) {
             if (button == Qt::RightButton)

@@ -340,6 +340,30 @@ private slots:
         QVERIFY2(waitForRedCount(s.person, panel, [](int red) { return red < 50; }), "Ctrl+W did not close the picture");
     }
 
+    // Tab brings the focus into the file list on its first row, not chosen
+    // yet; any key that moves through the list chooses the row it stands on,
+    // even where it cannot move (one file), and Enter then opens it.
+    void aMoveKeyChoosesTheRowItStandsOn_data()
+    {
+        QTest::addColumn<QString>("key");
+        for (const char *key : {"Down", "Up", "Home", "End", "Next"})
+            QTest::newRow(key) << QString::fromLatin1(key);
+    }
+    void aMoveKeyChoosesTheRowItStandsOn()
+    {
+        QFETCH(QString, key);
+        Sandbox box;
+        QVERIFY(box.writeBytes("a.jpg", fixtures::jpeg(200, 100)));  // red 100 x 100, then blue
+        Started s(box);
+        QVERIFY2(startShowing(s, false), "the window or its list did not show");
+        giveKeyboard(s.person);
+        // From the tab row, which has the focus: the drive list, the folder list, the file list.
+        s.person.keys({QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("Tab"), key,
+                       QStringLiteral("Return")});
+        QVERIFY2(waitForRedCount(s.person, sidePanelArea(s.person), [](int red) { return red >= 95 * 95; }),
+                 qPrintable(key + QStringLiteral(" then Enter showed no picture")));
+    }
+
     // A sound by keys: Ctrl+O plays the chosen one, Escape stops it.
     void soundByKeys()
     {

@@ -1,5 +1,7 @@
 #include "ui/controls/filelist.h"
 
+#include "ui/controls/listkeys.h"
+
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -63,6 +65,7 @@ void FileList::keyPressEvent(QKeyEvent *event)
         return;
     }
     QListView::keyPressEvent(event);
+    selectWhereMoved(*this, *event);
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
         emit enterPressed();
 }

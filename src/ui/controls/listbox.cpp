@@ -1,5 +1,7 @@
 #include "ui/controls/listbox.h"
 
+#include "ui/controls/listkeys.h"
+
 #include <QKeyEvent>
 
 ListBox::ListBox(ListBoxModel &model, QWidget *parent) : QListView(parent), model_(model)
@@ -34,6 +36,7 @@ void ListBox::rowsInserted(const QModelIndex &parent, int start, int end)
 void ListBox::keyPressEvent(QKeyEvent *event)
 {
     QListView::keyPressEvent(event);
+    selectWhereMoved(*this, *event);
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
         emit enterPressed();
 }
