@@ -1,7 +1,8 @@
 #include "core/searchwalk.h"
 
-#include "fs/nativepath.h"
 #include "core/pathjoin.h"
+#include "fs/nativepath.h"
+#include "fs/usablecores.h"
 
 #include <algorithm>
 #include <atomic>
@@ -13,10 +14,6 @@
 #endif
 #include <thread>
 #include <unordered_set>
-
-#if defined(__linux__)
-#include <sched.h>
-#endif
 
 namespace {
 
@@ -364,16 +361,7 @@ SearchWalk::SearchWalk(const QString &start, const QString &patterns, int walker
 {
 }
 
-int SearchWalk::cores()
-{
-#if defined(__linux__)
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (::sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
-        return CPU_COUNT(&set);
-#endif
-    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
-}
+int SearchWalk::cores() { return usableCores(); }
 
 SearchWalk::Step SearchWalk::step()
 {

@@ -25,9 +25,10 @@ enum class ListWhat { Files = 1, Folders = 2, Both = 3 };
 // once, so it leaves that alone.
 enum class ListingCache { Shared, Bypass };
 
-// Asked now and then while a large folder is read: true gives the reading up
-// (the listing then fails, and nothing of it is kept). A list whose folder
-// changed meanwhile has no use for the rest.
+// Asked now and then while a large folder is read, from each of the threads
+// that read it in parts: true gives the reading up (the listing then fails,
+// and nothing of it is kept). A list whose folder changed meanwhile has no
+// use for the rest.
 using ListingAbandoned = std::function<bool()>;
 
 DirectoryListing listDirectory(const QString &folder, const PatternList &filePatterns,

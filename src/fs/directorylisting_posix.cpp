@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <fcntl.h>
+#include <iterator>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -85,13 +86,22 @@ bool sameFolderState(const struct stat &a, const struct stat &b)
            && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
 }
 
-// Every visible entry that is a folder or a regular file, links followed.
+// Every visible entry that is a folder or a regular file, links followed. A
+// large folder is read in parts side by side, each into its own entries.
 bool readEntries(int dirFd, std::vector<Entry> &out, const ListingAbandoned &abandoned)
 {
-    const bool ok = readFolderEntries(
-        dirFd, [&out](const char *name, std::size_t length, bool isFolder) { out.push_back({std::string(name, length), isFolder}); },
-        abandoned);
+    const auto keep = [](void *entries, const char *name, std::size_t length, bool isFolder) {
+        static_cast<std::vector<Entry> *>(entries)->push_back({std::string(name, length), isFolder});
+    };
+    const int parts = folderReadParts(dirFd);
+    std::vector<std::vector<Entry>> partEntries(static_cast<std::size_t>(parts));
+    std::vector<void *> contexts{&out};
+    for (int i = 1; i < parts; ++i)
+        contexts.push_back(&partEntries[static_cast<std::size_t>(i)]);
+    const bool ok = readFolderEntriesInParts(dirFd, parts, keep, contexts.data(), abandoned);
     const int error = errno;
+    for (std::vector<Entry> &part : partEntries)
+        std::move(part.begin(), part.end(), std::back_inserter(out));
     ::close(dirFd);
     errno = error;
     return ok;

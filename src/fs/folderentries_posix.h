@@ -13,6 +13,17 @@
 using FolderEntryVisitor = void (*)(void *context, const char *name, std::size_t length, bool isFolder);
 bool readFolderEntries(int folderFd, FolderEntryVisitor visit, void *context, const std::function<bool()> &stop = {});
 
+// A large folder is read faster in parts, side by side: on ext4 the kernel
+// spends most of a large folder's reading on its names' hashes, one core at
+// a time. folderReadParts() says how many parts a folder is worth (1: read
+// it with readFolderEntries); readFolderEntriesInParts() reads it in that
+// many, one a thread, calling `visit` with contexts[i] for part i (so each
+// part fills its own, and no two threads share one). Every entry comes in
+// exactly one part. The folder's descriptor must stand at its start.
+int folderReadParts(int folderFd);
+bool readFolderEntriesInParts(int folderFd, int parts, FolderEntryVisitor visit, void *const *contexts,
+                              const std::function<bool()> &stop = {});
+
 // The same for a callable: readFolderEntries(fd, [&](const char *name, std::size_t n, bool isFolder) {...}).
 template <typename Visit>
 bool readFolderEntries(int folderFd, Visit &&visit, const std::function<bool()> &stop = {})

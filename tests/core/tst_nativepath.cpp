@@ -7,6 +7,7 @@
 
 #include <QRandomGenerator>
 #include <QTest>
+#include <atomic>
 #include <algorithm>
 #include <thread>
 #include <vector>
@@ -127,12 +128,13 @@ private slots:
         for (int i = 0; i < kFiles; ++i)
             QVERIFY(QFile(box.file(QStringLiteral("a-rather-long-file-name-%1.wav").arg(i))).open(QIODevice::WriteOnly));
         const PatternList wav(QStringLiteral("*.WAV"));
-        int asked = 0;
+        // Asked from each part of the reading where the folder is read in parts.
+        std::atomic<int> asked{0};
         const DirectoryListing abandoned =
             listDirectory(box.path(), wav, ListWhat::Files, ListingCache::Shared, [&asked] { return ++asked > 1; });
         QVERIFY(!abandoned.ok);
         QVERIFY(abandoned.files.isEmpty());
-        QCOMPARE(asked, 2);
+        QVERIFY(asked >= 2);
         QCOMPARE(listDirectory(box.path(), wav).files.size(), kFiles);
     }
 
