@@ -77,7 +77,9 @@ bool readRange(int folderFd, std::uint64_t from, std::uint64_t to, FolderEntryVi
 
 // How many parts a folder is read in: one unless it is large, on ext4 (whose
 // positions are hashes, spread evenly over their range), and there are cores
-// to read the parts on.
+// to read the parts on beside one left to the window's thread. At start the
+// window is built while its folder is read: on two cores, two parts took the
+// window's core and its first frame came 15 ms later.
 int partsFor(int folderFd)
 {
     struct stat st {};
@@ -85,7 +87,7 @@ int partsFor(int folderFd)
     if (::fstat(folderFd, &st) != 0 || st.st_size < kSmallestPartedFolderBytes || ::fstatfs(folderFd, &fs) != 0
         || fs.f_type != kExt4Magic)
         return 1;
-    return std::clamp(usableCores(), 1, kMostParts);
+    return std::clamp(usableCores() - 1, 1, kMostParts);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <fcntl.h>
 #include <string>
+#include <sys/vfs.h>
 #include <unistd.h>
 #include <vector>
 
@@ -59,7 +60,10 @@ private slots:
         QVERIFY(QFile::link(folder_ + QStringLiteral("/gone"), folder_ + QStringLiteral("/dangling")));
         const int fd = ::open(QFile::encodeName(folder_).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         QVERIFY(fd >= 0);
-        worthParts_ = folderReadParts(fd) > 1;
+        // Folder positions are names' hashes on ext4; elsewhere the reading in
+        // parts is not used, and its other parts may find nothing to read.
+        struct statfs fs {};
+        onExt4_ = ::fstatfs(fd, &fs) == 0 && fs.f_type == 0xEF53;
         bool ok = false;
         whole_ = readInParts(folder_, 1, &ok);
         QVERIFY(ok);
@@ -85,8 +89,8 @@ private slots:
     void partsReadWhatTheWholeReadingDoes()
     {
         QFETCH(int, parts);
-        if (!worthParts_)
-            QSKIP("this folder's file system is read at once, never in parts");
+        if (!onExt4_)
+            QSKIP("the test folder is not on ext4, whose large folders are read in parts");
         bool ok = false;
         const Names all = readInParts(folder_, parts, &ok);
         QVERIFY(ok);
@@ -99,7 +103,7 @@ private:
     Sandbox box_;
     QString folder_;
     Names whole_;
-    bool worthParts_ = false;
+    bool onExt4_ = false;
 };
 
 QTEST_GUILESS_MAIN(TestFolderEntries)
