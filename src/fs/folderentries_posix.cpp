@@ -109,7 +109,7 @@ bool readFolderEntriesInParts(int folderFd, int parts, FolderEntryVisitor visit,
     if (parts <= 1)
         return readRange(folderFd, 0, kNoEnd, visit, contexts[0], stop);
     std::vector<int> fds{folderFd};
-    const std::uint64_t step = kPositionsEnd / static_cast<std::uint64_t>(std::max(parts, 1));
+    const std::uint64_t step = kPositionsEnd / static_cast<std::uint64_t>(parts);
     for (int i = 1; i < parts; ++i) {
         const int fd = ::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         const auto from = static_cast<off_t>(step * static_cast<std::uint64_t>(i));
@@ -136,16 +136,18 @@ bool readFolderEntriesInParts(int folderFd, int parts, FolderEntryVisitor visit,
             errors[static_cast<std::size_t>(i)] = errno;
     };
     std::vector<std::thread> threads;
-    std::vector<int> inline_;  // parts no thread could be started for
+    threads.reserve(static_cast<std::size_t>(parts));
+    std::vector<int> unstarted;  // parts no thread could be started for (a limit on threads): read here
+    unstarted.reserve(static_cast<std::size_t>(parts));
     for (int i = 1; i < parts; ++i) {
         try {
             threads.emplace_back(readPart, i);
         } catch (const std::system_error &) {
-            inline_.push_back(i);
+            unstarted.push_back(i);
         }
     }
     readPart(0);
-    for (const int i : inline_)
+    for (const int i : unstarted)
         readPart(i);
     for (std::thread &t : threads)
         t.join();
