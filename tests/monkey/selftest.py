@@ -17,17 +17,17 @@ planted = sys.argv[1]
 
 # fault, the failure the monkey must report, extra options, and the replay's
 # own. A fault that grows with each click is caught live at the first click
-# past the bound; on a loaded machine the replay may see one click fewer take
-# effect (seen: 20 threads in the replay where the run had 21), so its bound
-# is one click's growth lower: still far above what the program holds
-# without the fault.
+# past the bound; on a loaded machine the replay may see a click or two fewer
+# take effect (seen: 20 and 19 threads in replays where the run had 21), so
+# its bound is a few clicks' growth lower: still far above the handful of
+# threads the program holds without the fault.
 CASES = [
     ('canary', 'canary', [], []),
     ('sleep', 'unresponsive', [], []),
     ('leak', 'memory', ['--rss-mb', '250'], ['--rss-mb', '210']),
     ('warning', 'stderr', [], []),
     ('abort', 'ended', [], []),
-    ('threads', 'threads', ['--max-threads', '20'], ['--max-threads', '19']),
+    ('threads', 'threads', ['--max-threads', '20'], ['--max-threads', '16']),
     ('stray', 'browsed folder', [], []),
     ('logo', 'logo files', [], []),
 ]
