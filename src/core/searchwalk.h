@@ -21,15 +21,15 @@
 // its parent, names are matched and sorted undecoded, and only what is found
 // becomes text.
 //
-// Folders are read by a small pool of walkers, one a core: the walk's own
-// thread and helpers that read the folders it will enter next, first things
-// first, a bounded way ahead. What the walk finds, and its order, do not
+// Folders are read by a small pool of walkers, two a core (one on a single
+// core, eight at most): the walk's own thread and helpers that read the
+// folders it will enter next, first things first, a bounded way ahead. What the walk finds, and its order, do not
 // depend on how many walkers read.
 class SearchWalk {
 public:
     SearchWalk();
     // `walkers`: how many threads read folders, the walk's own included; 0
-    // for one a core this process may run on.
+    // for two a core this process may run on (one on a single core, eight at most).
     SearchWalk(const QString &start, const QString &patterns, int walkers = 0);
     SearchWalk(SearchWalk &&) noexcept;
     SearchWalk &operator=(SearchWalk &&) noexcept;
