@@ -341,19 +341,28 @@ private slots:
     }
 
     // Tab brings the focus into the file list on its first row, not chosen
-    // yet; any key that moves through the list chooses the row it stands on,
-    // even where it cannot move (one file), and Enter then opens it.
-    void aMoveKeyChoosesTheRowItStandsOn_data()
+    // yet: a key that moves through the list chooses a row (an arrow the
+    // focused one itself, even where it cannot move, with one file), and
+    // Enter then opens it. Only the red picture is the one expected.
+    void aMoveKeyChoosesARow_data()
     {
         QTest::addColumn<QString>("key");
+        QTest::addColumn<int>("files");
+        QTest::addColumn<int>("red");  // which file is red
         for (const char *key : {"Down", "Up", "Home", "End", "Next"})
-            QTest::newRow(key) << QString::fromLatin1(key);
+            QTest::addRow("one file, %s", key) << QString::fromLatin1(key) << 1 << 0;
+        QTest::newRow("three files, Down chooses the first") << "Down" << 3 << 0;
+        QTest::newRow("three files, End chooses the last") << "End" << 3 << 2;
     }
-    void aMoveKeyChoosesTheRowItStandsOn()
+    void aMoveKeyChoosesARow()
     {
         QFETCH(QString, key);
+        QFETCH(int, files);
+        QFETCH(int, red);
         Sandbox box;
-        QVERIFY(box.writeBytes("a.jpg", fixtures::jpeg(200, 100)));  // red 100 x 100, then blue
+        for (int i = 0; i < files; ++i)
+            QVERIFY(box.writeBytes(QByteArray(1, char('a' + i)) + ".jpg",
+                                   i == red ? fixtures::solidJpeg(100, 100, Qt::red) : fixtures::solidJpeg(100, 100, Qt::blue)));
         Started s(box);
         QVERIFY2(startShowing(s, false), "the window or its list did not show");
         giveKeyboard(s.person);
@@ -361,7 +370,28 @@ private slots:
         s.person.keys({QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("Tab"), key,
                        QStringLiteral("Return")});
         QVERIFY2(waitForRedCount(s.person, sidePanelArea(s.person), [](int red) { return red >= 95 * 95; }),
-                 qPrintable(key + QStringLiteral(" then Enter showed no picture")));
+                 qPrintable(key + QStringLiteral(" then Enter did not show the expected picture")));
+    }
+
+    // Ctrl+Tab goes from tab to tab wherever the focus lands on the way: on
+    // the player tabs it lands in the drive list, whose drop-down took the
+    // key for a drive's name and went no further.
+    void ctrlTabGoesThroughEveryTab()
+    {
+        Sandbox box;
+        QVERIFY(box.writeBytes("a.jpg", fixtures::jpeg(200, 100)));
+        Started s(box);
+        QVERIFY2(startShowing(s, false), "the window or its list did not show");
+        giveKeyboard(s.person);
+        s.person.keys({QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("Tab")});  // to the file list
+        QImage before = windowShot(s.person);
+        for (int tab = 1; tab <= 5; ++tab) {
+            s.person.keys({QStringLiteral("ctrl+Tab")});
+            QImage shot;
+            QVERIFY2(Person::waitUntil([&](const QImage &) { return (shot = windowShot(s.person)) != before; }, 3000),
+                     qPrintable(QStringLiteral("Ctrl+Tab did not go on to tab %1").arg(tab)));
+            before = shot;
+        }
     }
 
     // A sound by keys: Ctrl+O plays the chosen one, Escape stops it.

@@ -1,7 +1,9 @@
 #include "ui/controls/drivelist.h"
-#include "core/shownname.h"
 
+#include "core/shownname.h"
 #include "fs/nativepath.h"
+
+#include <QKeyEvent>
 
 DriveList::DriveList(QWidget *parent) : QComboBox(parent)
 {
@@ -31,4 +33,15 @@ void DriveList::setDrive(const QString &root)
         setCurrentIndex(index);
         emit changed(root);
     }
+}
+
+void DriveList::keyPressEvent(QKeyEvent *event)
+{
+    // Ctrl+Tab goes on to the tabs: the drop-down took its tab character for
+    // the start of a drive's name, and Ctrl+Tab went nowhere from it.
+    if (event->key() == Qt::Key_Tab && (event->modifiers() & Qt::ControlModifier)) {
+        event->ignore();
+        return;
+    }
+    QComboBox::keyPressEvent(event);
 }

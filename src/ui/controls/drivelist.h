@@ -16,4 +16,7 @@ public:
 
 signals:
     void changed(const QString &root);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
 };

@@ -64,6 +64,10 @@ void FileList::keyPressEvent(QKeyEvent *event)
         emit menuRequested(menuPlace());
         return;
     }
+    if (chooseFocusedRow(*this, *event)) {
+        event->accept();
+        return;
+    }
     QListView::keyPressEvent(event);
     selectWhereMoved(*this, *event);
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)

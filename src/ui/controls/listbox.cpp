@@ -35,6 +35,10 @@ void ListBox::rowsInserted(const QModelIndex &parent, int start, int end)
 
 void ListBox::keyPressEvent(QKeyEvent *event)
 {
+    if (chooseFocusedRow(*this, *event)) {
+        event->accept();
+        return;
+    }
     QListView::keyPressEvent(event);
     selectWhereMoved(*this, *event);
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
