@@ -18,6 +18,7 @@
 #include "platform/systemtexteditor.h"
 #include "platform/systemtrash.h"
 #include "platform/systemtray.h"
+#include "platform/threadroom.h"
 #include "ui/mainwindow.h"
 #include "ui/program.h"
 
@@ -108,6 +109,13 @@ int main(int argc, char *argv[])
     if (const std::optional<QByteArray> text = helpOrVersionText(argc, argv)) {
         std::fwrite(text->constData(), 1, static_cast<std::size_t>(text->size()), stdout);
         return 0;
+    }
+    // Refused before the window system is touched: a window whose painting
+    // cannot start its threads would freeze for good.
+    if (const std::optional<QString> reason = tooFewThreads()) {
+        const QByteArray text = reason->toLocal8Bit() + '\n';
+        std::fwrite(text.constData(), 1, static_cast<std::size_t>(text.size()), stderr);
+        return 1;
     }
     const int status = run(argc, argv);
     ExitSignals::endAsSignalled();

@@ -4,6 +4,8 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <fcntl.h>
 #include <unistd.h>
@@ -105,6 +107,34 @@ private slots:
         QVERIFY2(program.process.waitForFinished(10000), "the program did not end");
         QCOMPARE(program.process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.process.exitCode(), 0);
+    }
+
+    // Where the user may start too few threads more, the program says so and
+    // ends at once, before any window: Qt's painting would wait for good on a
+    // thread that could not start. Run as an ordinary user (the limit does
+    // not hold for root), from a copy of the program that user can reach.
+    void tooFewThreadsAreRefusedAtOnce()
+    {
+        const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+        const QString prlimit = QStandardPaths::findExecutable(QStringLiteral("prlimit"));
+        if (::getuid() != 0 || setpriv.isEmpty() || prlimit.isEmpty())
+            QSKIP("needs root with setpriv and prlimit, to run the program as another user under a thread limit");
+        QTemporaryDir reachable;
+        QVERIFY(reachable.isValid());
+        QVERIFY(QFile::setPermissions(reachable.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                            | QFile::ReadOther | QFile::ExeOther));
+        const QString copy = reachable.filePath(QStringLiteral("tarnivox"));
+        QVERIFY(QFile::copy(QStringLiteral(TARNIVOX_BINARY), copy));
+        QProcess program;
+        program.setWorkingDirectory(reachable.path());
+        program.start(setpriv, {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                                QStringLiteral("--clear-groups"), prlimit, QStringLiteral("--nproc=8"), copy});
+        QVERIFY(program.waitForStarted());
+        QVERIFY2(program.waitForFinished(10000), "the program went on under the limit");
+        const QByteArray said = program.readAllStandardError();
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);  // not aborted
+        QCOMPARE(program.exitCode(), 1);
+        QVERIFY2(said.contains("Tarnivox cannot start: this session lets it start only"), said.constData());
     }
 };
 

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+// Whether this session lets the program start the threads it needs, asked
+// before the window system starts. A limit on a user's processes and threads
+// (RLIMIT_NPROC) close to what the user runs already left Qt's painting
+// waiting for good: it hands parts of a large fill to a pool of threads and
+// waits for them, and a pool thread that cannot start never runs its part
+// (seen: with room for 8 threads more, the window froze at its first paint
+// and never answered; with room for 4, the program was aborted). Where such a
+// limit is set lower than a system's usual ones, the program tries its
+// threads first: `kThreadsNeeded` started at once and let go again. The
+// reason when they could not all start; nothing when they could.
+std::optional<QString> tooFewThreads();
+
+constexpr int kThreadsNeeded = 32;
