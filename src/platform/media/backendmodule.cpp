@@ -15,7 +15,13 @@ extern "C" Q_DECL_EXPORT MediaBackend *tarnivoxCreateMediaBackend(MediaFileKind 
     case MediaFileKind::Wave: return new PlaybinBackend;
     case MediaFileKind::Other: break;
     }
+#if defined(Q_OS_LINUX)
+    // GStreamer's own player, with the picture in our window: Qt's player
+    // cost 1.3-1.4 times as much for the same video (see PlaybinBackend).
+    return new PlaybinBackend(PlaybinBackend::Picture::InItsWindow);
+#else
     return new QtMediaBackend;
+#endif
 }
 
 // Everything the first open would otherwise do once on the window's thread,

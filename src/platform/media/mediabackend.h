@@ -6,8 +6,9 @@
 class QWindow;
 
 // What plays one open file for a media device: MIDI through FluidSynth,
-// wave files through GStreamer's playbin, everything else through Qt
-// Multimedia. The backends live in a module of
+// everything else through GStreamer's playbin (wave files without a picture
+// stage, with their length from their own header), or through Qt Multimedia
+// where playbin draws in no window of ours (other systems than Linux). The backends live in a module of
 // their own, loaded the first time a file is opened, so that the program
 // starts without loading the sound and video libraries.
 class MediaBackend {

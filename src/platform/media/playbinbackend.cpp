@@ -2,16 +2,23 @@
 
 #include "formats/wavfile.h"
 #include "fs/nativepath.h"
+#include "platform/media/samplevideoframe.h"
+#include "platform/media/videowindow.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QVideoSink>
 #include <algorithm>
 #include <gst/gst.h>
 
 namespace {
 
 constexpr int kWatchMs = 500;
-// playbin's "flags": audio only, so that no video or text stage is made.
+// playbin's "flags": audio only, so that no video or text stage is made;
+// with a picture, video and audio, without subtitles, a volume stage or
+// picture adjustments.
 constexpr int kPlayAudioOnly = 0x2;
+constexpr int kPlayVideoAndAudio = 0x1 | 0x2;
 
 // Every message stays on the bus, to be let go of on the backend's thread
 // (drainBus): one dropped here, on the streaming thread that posted it, can
@@ -28,6 +35,35 @@ GstBusSyncReply onBusMessage(GstBus *, GstMessage *message, gpointer backend)
     return GST_BUS_PASS;
 }
 
+GstFlowReturn onSample(GstElement *sink, gpointer backend)
+{
+    static_cast<PlaybinBackend *>(backend)->frameDecoded(sink, false);
+    return GST_FLOW_OK;
+}
+
+GstFlowReturn onPreroll(GstElement *sink, gpointer backend)
+{
+    static_cast<PlaybinBackend *>(backend)->frameDecoded(sink, true);
+    return GST_FLOW_OK;
+}
+
+// The video's end of the player: frames as planar 4:2:0 handed to the
+// backend on the streaming thread, on time (and skipped by the decoder
+// when late, as GStreamer's own sinks do).
+GstElement *makeFrameSink(PlaybinBackend *backend)
+{
+    GstElement *sink = gst_element_factory_make("appsink", nullptr);
+    if (!sink)
+        return nullptr;
+    GstCaps *caps = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "I420", nullptr);
+    g_object_set(sink, "caps", caps, "emit-signals", TRUE, "sync", TRUE, "qos", TRUE, "max-buffers", 2, "drop", TRUE,
+                 "enable-last-sample", FALSE, nullptr);
+    gst_caps_unref(caps);
+    g_signal_connect(sink, "new-sample", G_CALLBACK(onSample), backend);
+    g_signal_connect(sink, "new-preroll", G_CALLBACK(onPreroll), backend);
+    return sink;
+}
+
 QString errorText(GstMessage *message)
 {
     GError *error = nullptr;
@@ -40,7 +76,7 @@ QString errorText(GstMessage *message)
 
 }  // namespace
 
-PlaybinBackend::PlaybinBackend()
+PlaybinBackend::PlaybinBackend(Picture picture) : picture_(picture)
 {
     gst_init(nullptr, nullptr);
     openTimeout_.setSingleShot(true);
@@ -63,6 +99,55 @@ PlaybinBackend::~PlaybinBackend()
     gst_object_unref(bus);
     drainBus();
     gst_object_unref(playbin_);
+    frameSink_ = nullptr;
+    if (video_)
+        video_->withdraw();
+}
+
+void PlaybinBackend::makePicture(const QString &path)
+{
+    video_ = std::make_unique<VideoWindow>(QFileInfo(nativepath::displayName(path)).fileName());
+    video_->setOwner(owner_);
+    frameSink_ = video_->videoSink();
+    connect(video_.get(), &VideoWindow::closedByUser, this, [this] {
+        stop();
+        notifyWindowClosed();
+    });
+}
+
+// Opened, a file without a picture (a sound) has no window to show.
+void PlaybinBackend::dropPictureIfNone()
+{
+    gint videos = 0;
+    g_object_get(playbin_, "n-video", &videos, nullptr);
+    if (video_ && videos == 0) {
+        frameSink_ = nullptr;  // no video stream: nothing streams to it
+        video_.reset();
+    }
+}
+
+void PlaybinBackend::frameDecoded(GstElement *sink, bool preroll)
+{
+    GstSample *sample = nullptr;
+    g_signal_emit_by_name(sink, preroll ? "pull-preroll" : "pull-sample", &sample);
+    if (!sample)
+        return;
+    const QVideoFrame frame = videoFrameOf(sample);
+    gst_sample_unref(sample);
+    if (!frame.isValid() || !frameSink_)
+        return;
+    // To the sink's own thread, as Qt's players hand their frames; the window
+    // takes them from there.
+    QVideoSink *to = frameSink_;
+    QMetaObject::invokeMethod(to, [to, frame] { to->setVideoFrame(frame); }, Qt::QueuedConnection);
+    if (frame.size() != sentSize_) {
+        sentSize_ = frame.size();
+        const QSize size = sentSize_;
+        QMetaObject::invokeMethod(this, [this, size] {
+            if (video_)
+                video_->fitTo(size);
+        }, Qt::QueuedConnection);
+    }
 }
 
 void PlaybinBackend::drainBus()
@@ -85,7 +170,7 @@ void PlaybinBackend::open(const QString &path, OpenedHandler opened)
 {
     QString error;
     std::unique_ptr<QFile> file = nativepath::open(path, QIODevice::ReadOnly, &error);
-    if (file)
+    if (file && picture_ == Picture::None)
         headerLength_ = wavLengthMs(file->peek(64 * 1024));
     GError *uriError = nullptr;
     gchar *uri = file ? gst_filename_to_uri(nativepath::toNative(path).constData(), &uriError) : nullptr;
@@ -100,8 +185,13 @@ void PlaybinBackend::open(const QString &path, OpenedHandler opened)
         QMetaObject::invokeMethod(this, [opened, error] { opened(false, error); }, Qt::QueuedConnection);
         return;
     }
-    g_object_set(playbin_, "uri", uri, "flags", kPlayAudioOnly, nullptr);
+    g_object_set(playbin_, "uri", uri, "flags", picture_ == Picture::None ? kPlayAudioOnly : kPlayVideoAndAudio, nullptr);
     g_free(uri);
+    if (picture_ == Picture::InItsWindow) {
+        makePicture(path);
+        if (GstElement *sink = makeFrameSink(this))
+            g_object_set(playbin_, "video-sink", sink, nullptr);  // playbin takes it
+    }
     GstBus *bus = gst_element_get_bus(playbin_);
     gst_bus_set_sync_handler(bus, onBusMessage, this, nullptr);
     gst_object_unref(bus);
@@ -129,11 +219,14 @@ void PlaybinBackend::handle(GstMessage *message)
         if (!paused())
             break;
         if (phase_ == Phase::Opening) {
+            dropPictureIfNone();
             finishOpen(true, {});
         } else if (phase_ == Phase::Resuming) {
             // Loaded again: on from where it stopped.
             gst_element_seek_simple(playbin_, GST_FORMAT_TIME, GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
                                     stoppedAt_ * GST_MSECOND);
+            if (video_)
+                video_->holdPicture(false);  // the frames from where it stopped
             startPlaying();
         }
         break;
@@ -174,10 +267,15 @@ void PlaybinBackend::finishOpen(bool ok, const QString &error)
 
 bool PlaybinBackend::play()
 {
+    if (video_ && (phase_ == Phase::Paused || phase_ == Phase::Stopped || phase_ == Phase::Resuming
+                   || phase_ == Phase::Playing))
+        video_->present();
     switch (phase_) {
     case Phase::Paused: startPlaying(); return true;
     case Phase::Stopped:
         phase_ = Phase::Resuming;  // plays once loaded
+        if (video_)
+            video_->holdPicture(true);  // not the first frame while loading
         if (gst_element_set_state(playbin_, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE) {
             phase_ = Phase::Stopped;
             return false;
@@ -208,6 +306,9 @@ void PlaybinBackend::stop()
         stoppedAt_ = positionMs();
     phase_ = Phase::Stopped;
     watchdog_.stop();
+    // The picture it stopped at stays until it plays again.
+    if (video_)
+        video_->holdPicture(true);
     // Nothing kept: no stream, no clock, no open file.
     gst_element_set_state(playbin_, GST_STATE_NULL);
     drainBus();

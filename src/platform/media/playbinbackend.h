@@ -3,10 +3,13 @@
 #include "platform/media/mediabackend.h"
 
 #include <QObject>
+#include <QSize>
 #include <QTimer>
 #include <memory>
 #include <optional>
 
+class QVideoSink;
+class VideoWindow;
 typedef struct _GstElement GstElement;
 typedef struct _GstMessage GstMessage;
 
@@ -19,10 +22,19 @@ typedef struct _GstMessage GstMessage;
 // lets go of the file and its sound stream, so it costs nothing; playing
 // again loads the file anew and goes on from where it stopped. A playback
 // whose position stops moving is ended by a watchdog.
+//
+// With a picture, it plays any other file the same way, sound and video: the
+// video in a window of its own (VideoWindow), which shows only for a file
+// with a picture and keeps the last one while stopped. The frames come to
+// the window's sink as planar 4:2:0, converted for it by playbin where they
+// are not, and the window paints them itself. Qt Multimedia's player cost
+// 1.3-1.4 times GStreamer's own for the same video: its sink made the
+// decoder copy every frame, and its sound went through a volume stage.
 class PlaybinBackend : public QObject, public MediaBackend {
     Q_OBJECT
 public:
-    PlaybinBackend();
+    enum class Picture { None, InItsWindow };
+    explicit PlaybinBackend(Picture picture = Picture::None);
     ~PlaybinBackend() override;
 
     void open(const QString &path, OpenedHandler opened) override;
@@ -30,6 +42,7 @@ public:
     void stop() override;
     qint64 lengthMs() const override;
     qint64 positionMs() const override;
+    void setWindowOwner(std::function<QWindow *()> owner) override { owner_ = std::move(owner); }
 
     static constexpr int kOpenTimeoutMs = 10000;
     static constexpr int kStalledMs = 5000;
@@ -37,6 +50,8 @@ public:
     // From GStreamer's threads: a message of the player's, acted on later on
     // the backend's thread. Takes a reference of its own.
     void post(GstMessage *message);
+    // From the video's streaming thread: a frame for the window.
+    void frameDecoded(GstElement *sink, bool preroll);
 
 private:
     enum class Phase { Closed, Opening, Paused, Stopped, Resuming, Playing };
@@ -50,6 +65,15 @@ private:
     qint64 playerPositionMs() const;
     // Whether the player has come to rest paused, its file read up to the sound.
     bool paused() const;
+    // The window and the sink its frames go to, for a file with a picture.
+    void makePicture(const QString &path);
+    void dropPictureIfNone();
+
+    const Picture picture_;
+    std::unique_ptr<VideoWindow> video_;
+    QVideoSink *frameSink_ = nullptr;  // video_'s; read on the streaming thread while the player runs
+    QSize sentSize_;                   // the streaming thread's own
+    std::function<QWindow *()> owner_;
 
     GstElement *playbin_ = nullptr;
     Phase phase_ = Phase::Closed;
