@@ -27,8 +27,9 @@ extern "C" Q_DECL_EXPORT MediaBackend *tarnivoxCreateMediaBackend(MediaFileKind 
 // Everything the first open would otherwise do once on the window's thread,
 // done on the loading worker instead: GStreamer reads its plugin registry
 // (and, for a new user or after plugins changed, scans every plugin to
-// build it), the elements a player is built of are loaded, and so is Qt's
-// GStreamer media plugin with the libraries it links.
+// build it), the elements a player is built of are loaded, and, where Qt's
+// player plays the video, so is Qt's GStreamer media plugin with the
+// libraries it links.
 extern "C" Q_DECL_EXPORT void tarnivoxWarmMediaBackends()
 {
     gst_init(nullptr, nullptr);
@@ -44,5 +45,7 @@ extern "C" Q_DECL_EXPORT void tarnivoxWarmMediaBackends()
     }
     if (GstPlugin *typefinders = gst_plugin_load_by_name("typefindfunctions"))
         gst_object_unref(typefinders);
+#if !defined(Q_OS_LINUX)
     QLibrary(QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/multimedia/libgstreamermediaplugin")).load();
+#endif
 }
