@@ -335,6 +335,10 @@ void Session::setWindowWidth(double width)
 {
     if (window_.width == width)
         return;
+    // Widened where it stands (a picture viewed from a list's pop-up), a
+    // window near the screen's right edge ran off it, title bar buttons and all.
+    if (width > window_.width)
+        window_.left = leftOnScreen(window_.left, width, ports_.screen.widthTwips());
     window_.width = width;
     noteChanges(Geometry);
 }

@@ -25,6 +25,27 @@ private slots:
         QCOMPARE(::centredOffset(screen, window), offset);
     }
 
+    void leftOnScreen_data()
+    {
+        QTest::addColumn<double>("left");
+        QTest::addColumn<double>("window");
+        QTest::addColumn<double>("screen");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("fits: stays") << 4710.0 << 5940.0 << 15360.0 << 4710.0;
+        QTest::newRow("just fits at the right edge") << 4515.0 << 10845.0 << 15360.0 << 4515.0;
+        QTest::newRow("widened past the right edge: moved in") << 4710.0 << 10845.0 << 15360.0 << 4515.0;
+        QTest::newRow("wider than the screen: at its left edge") << 300.0 << 10845.0 << 9600.0 << 0.0;
+        QTest::newRow("left of the screen and fitting: left alone") << -200.0 << 5940.0 << 15360.0 << -200.0;
+    }
+    void leftOnScreen()
+    {
+        QFETCH(double, left);
+        QFETCH(double, window);
+        QFETCH(double, screen);
+        QFETCH(double, expected);
+        QCOMPARE(::leftOnScreen(left, window, screen), expected);
+    }
+
     void roundingAndPixels()
     {
         QCOMPARE(roundHalfEven(2.5), 2.0);

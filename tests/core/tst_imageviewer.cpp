@@ -159,6 +159,22 @@ private slots:
         QCOMPARE(v.session.state().currentFile(MediaKind::Image), QStringLiteral("/pics/a.bmp"));  // open by path leaves it
     }
 
+    // Viewed from the list's pop-up, the picture widens the window where it
+    // stands; one near the screen's right edge moves in just enough to stay on it.
+    void aWidenedWindowStaysOnTheScreen()
+    {
+        Viewer v(true, false);
+        v.session.windowMoved(4710, 1000);  // the narrow window centred on a 1024-pixel screen
+        v.session.image().viewImage();
+        QCOMPARE(v.w().width, 10845.0);
+        QCOMPARE(v.w().left, 15360.0 - 10845.0);
+        QCOMPARE(v.w().top, 1000.0);
+        v.session.image().closeImage();
+        v.session.windowMoved(1000, 1000);
+        v.session.image().viewImage();
+        QCOMPARE(v.w().left, 1000.0);  // room enough: it stays where it was
+    }
+
     void centreOnceAgainstCentreFully()
     {
         Viewer v(true, false);
