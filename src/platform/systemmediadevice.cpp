@@ -36,14 +36,15 @@ void checkSoundOutputOnce()
     });
 }
 
-// What a file's first bytes say it is; "" in `error` when it can be read.
-MediaFileKind mediaFileKindOf(const QString &path, QString *error)
+// What a file's first bytes say it is, and the bytes (the first 64 KiB);
+// "" in `error` when it can be read.
+MediaFileKind mediaFileKindOf(const QString &path, QString *error, QByteArray *head)
 {
     auto file = nativepath::open(path, QIODevice::ReadOnly, error);
-    const QByteArray head = file ? file->read(64 * 1024) : QByteArray();
-    if (midiData(head.first(std::min<qsizetype>(head.size(), 64))).has_value())
+    *head = file ? file->read(64 * 1024) : QByteArray();
+    if (midiData(head->first(std::min<qsizetype>(head->size(), 64))).has_value())
         return MediaFileKind::Midi;
-    return wavLengthMs(head).has_value() ? MediaFileKind::Wave : MediaFileKind::Other;
+    return wavLengthMs(*head).has_value() ? MediaFileKind::Wave : MediaFileKind::Other;
 }
 
 }  // namespace
@@ -79,10 +80,11 @@ void SystemMediaDevice::open(const QString &path, std::function<void(bool ok)> o
     // on a worker: a file on a slow or stalled disk would hold the window.
     QThreadPool::globalInstance()->start([self, ticket, path, opened = std::move(opened)]() mutable {
         QString error;
-        const MediaFileKind kind = mediaFileKindOf(path, &error);
+        QByteArray head;
+        const MediaFileKind kind = mediaFileKindOf(path, &error, &head);
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [self, ticket, path, kind, error, opened = std::move(opened)]() mutable {
+            [self, ticket, path, kind, error, head, opened = std::move(opened)]() mutable {
                 if (!self || ticket != self->openTicket_)
                     return;  // closed, or given another file, meanwhile
                 if (!error.isEmpty()) {
@@ -91,18 +93,19 @@ void SystemMediaDevice::open(const QString &path, std::function<void(bool ok)> o
                         opened(false);
                     return;
                 }
-                self->load(path, kind, std::move(opened));
+                self->load(path, kind, head, std::move(opened));
             },
             Qt::QueuedConnection);
     });
 }
 
-void SystemMediaDevice::load(const QString &path, MediaFileKind kind, std::function<void(bool ok)> opened)
+void SystemMediaDevice::load(const QString &path, MediaFileKind kind, const QByteArray &head,
+                             std::function<void(bool ok)> opened)
 {
     const unsigned ticket = openTicket_;
     QPointer<SystemMediaDevice> self(this);
-    loadMediaModule([self, ticket, kind, name = path, opened = std::move(opened)](CreateMediaBackend *create,
-                                                                                       const QString &error) {
+    loadMediaModule([self, ticket, kind, head, name = path, opened = std::move(opened)](CreateMediaBackend *create,
+                                                                                             const QString &error) {
         if (!self || ticket != self->openTicket_)
             return;  // closed, or given another file, meanwhile
         if (!create) {
@@ -111,14 +114,15 @@ void SystemMediaDevice::load(const QString &path, MediaFileKind kind, std::funct
                 opened(false);
             return;
         }
-        self->start(std::unique_ptr<MediaBackend>(create(kind)), name, opened);
+        self->start(std::unique_ptr<MediaBackend>(create(kind)), name, head, opened);
     });
 }
 
-void SystemMediaDevice::start(std::unique_ptr<MediaBackend> backend, const QString &name,
+void SystemMediaDevice::start(std::unique_ptr<MediaBackend> backend, const QString &name, const QByteArray &head,
                               std::function<void(bool ok)> opened)
 {
     MediaBackend *raw = backend.get();
+    backend->setFirstBytes(head);
     backend->setEndedHandler([this, raw] {
         later(raw, [this] {
             if (done_)

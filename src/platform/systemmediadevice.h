@@ -40,8 +40,9 @@ public:
     bool isOpen() const { return backend_ && open_; }
 
 private:
-    void load(const QString &path, MediaFileKind kind, std::function<void(bool ok)> opened);
-    void start(std::unique_ptr<MediaBackend> backend, const QString &name, std::function<void(bool ok)> opened);
+    void load(const QString &path, MediaFileKind kind, const QByteArray &head, std::function<void(bool ok)> opened);
+    void start(std::unique_ptr<MediaBackend> backend, const QString &name, const QByteArray &head,
+               std::function<void(bool ok)> opened);
     // Calls `handler` later on this thread if the backend is still this device's.
     void later(MediaBackend *backend, std::function<void()> handler);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <functional>
 
@@ -16,6 +17,11 @@ public:
     using OpenedHandler = std::function<void(bool ok, const QString &error)>;
 
     virtual ~MediaBackend() = default;
+
+    // The file's first 64 KiB, read on a worker before the open: a backend
+    // that needs the file's header takes it from here rather than reading
+    // the file on the window's thread.
+    virtual void setFirstBytes(const QByteArray &bytes) { (void)bytes; }
 
     // Starts opening the file and returns at once: the window's thread never
     // waits for a decoder or a soundfont. `opened` is called once, later, on

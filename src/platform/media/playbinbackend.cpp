@@ -5,7 +5,6 @@
 #include "platform/media/samplevideoframe.h"
 #include "platform/media/videowindow.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QVideoSink>
 #include <algorithm>
@@ -166,18 +165,20 @@ void PlaybinBackend::post(GstMessage *message)
     QMetaObject::invokeMethod(this, [this, held] { handle(held.get()); }, Qt::QueuedConnection);
 }
 
+void PlaybinBackend::setFirstBytes(const QByteArray &bytes)
+{
+    if (picture_ == Picture::None)
+        headerLength_ = wavLengthMs(bytes);
+}
+
 void PlaybinBackend::open(const QString &path, OpenedHandler opened)
 {
-    QString error;
-    std::unique_ptr<QFile> file = nativepath::open(path, QIODevice::ReadOnly, &error);
-    if (file && picture_ == Picture::None)
-        headerLength_ = wavLengthMs(file->peek(64 * 1024));
+    // The file itself is opened by GStreamer, on its own thread.
     GError *uriError = nullptr;
-    gchar *uri = file ? gst_filename_to_uri(nativepath::toNative(path).constData(), &uriError) : nullptr;
+    gchar *uri = gst_filename_to_uri(nativepath::toNative(path).constData(), &uriError);
     playbin_ = uri ? gst_element_factory_make("playbin", nullptr) : nullptr;
     if (!playbin_) {
-        if (error.isEmpty())
-            error = uriError ? QString::fromUtf8(uriError->message) : QStringLiteral("No device plays this file.");
+        const QString error = uriError ? QString::fromUtf8(uriError->message) : QStringLiteral("No device plays this file.");
         if (uriError)
             g_error_free(uriError);
         g_free(uri);

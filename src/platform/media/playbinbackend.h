@@ -37,6 +37,7 @@ public:
     explicit PlaybinBackend(Picture picture = Picture::None);
     ~PlaybinBackend() override;
 
+    void setFirstBytes(const QByteArray &bytes) override;
     void open(const QString &path, OpenedHandler opened) override;
     bool play() override;
     void stop() override;
