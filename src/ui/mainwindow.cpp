@@ -154,12 +154,7 @@ void MainWindow::connectImageViewing()
     FileList *file1 = imageTab->browser->file;
     connect(file1, &FileList::entrySelected, this, [this, file1] { session_.image().fileSelected(file1->path(), file1->fileName()); });
     connect(file1, &FileList::entryDoubleClicked, this, [&image] { image.openSelected(); });
-    // Enter opens the file chosen in the list; in a list with none chosen (an
-    // empty folder) it opened the picture last chosen in another folder.
-    connect(file1, &FileList::enterPressed, this, [&image, file1] {
-        if (!file1->fileName().isEmpty())
-            image.openSelected();
-    });
+    connect(file1, &FileList::enterPressed, this, [&image] { image.openSelected(); });
     connect(file1, &FileList::mousePressed, this, [this](Qt::MouseButton button, const QPoint &at) {
         if (button == Qt::RightButton)
             menus->imagePopup->popup(at);

@@ -268,8 +268,7 @@ void PlaybinBackend::finishOpen(bool ok, const QString &error)
 
 bool PlaybinBackend::play()
 {
-    if (video_ && (phase_ == Phase::Paused || phase_ == Phase::Stopped || phase_ == Phase::Resuming
-                   || phase_ == Phase::Playing))
+    if (video_ && phase_ != Phase::Closed && phase_ != Phase::Opening)
         video_->present();
     switch (phase_) {
     case Phase::Paused: startPlaying(); return true;
