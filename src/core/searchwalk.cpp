@@ -1,5 +1,6 @@
 #include "core/searchwalk.h"
 
+#include "core/folderidentityset.h"
 #include "core/pathjoin.h"
 #include "fs/nativepath.h"
 #include "fs/usablecores.h"
@@ -13,7 +14,6 @@
 #include <pthread.h>
 #endif
 #include <thread>
-#include <unordered_set>
 
 namespace {
 
@@ -105,9 +105,8 @@ struct SearchWalk::Node : std::enable_shared_from_this<SearchWalk::Node> {
 // helpers it reads every folder in turn, as a plain walk does.
 class SearchWalk::Readers {
 public:
-    Readers(const PatternList &patterns, int helpers) : patterns_(patterns)
+    Readers(const PatternList &patterns, int helpers) : patterns_(patterns), identities_(kExpectedFolders)
     {
-        identities_.reserve(kExpectedFolders);
         for (int i = 0; i < helpers; ++i)
             helpers_.emplace_back([this] { help(); });
     }
@@ -123,8 +122,8 @@ public:
             t.join();
         // Waiting nodes hold their parents: let go of them, or the tree's
         // links keep each other alive.
-        for (const std::shared_ptr<Node> &node : heap_)
-            node->parent.reset();
+        for (const Waiting &waiting : heap_)
+            waiting.node->parent.reset();
     }
 
     std::shared_ptr<Node> root(const std::string &path)
@@ -212,7 +211,7 @@ private:
     {
         while (!heap_.empty()) {
             std::pop_heap(heap_.begin(), heap_.end(), later);
-            std::shared_ptr<Node> node = std::move(heap_.back());
+            std::shared_ptr<Node> node = std::move(heap_.back().node);
             heap_.pop_back();
             if (node->state == Node::State::Waiting && !node->dropped)
                 return node;
@@ -241,11 +240,10 @@ private:
             }
             node->parent.reset();
         }
-        if (node->read && !node->dropped && !identities_.insert(node->folder.identity).second) {
+        if (node->read && !node->dropped && !identities_.insert(node->folder.identity)) {
             // Reached again through a link: the walk enters it at most once,
             // under the path it meets first, so nothing below is read here.
             node->repeat = true;
-            node->folder.folders.clear();
             node->folder.files.clear();
         }
         settle(*node, children);
@@ -265,10 +263,13 @@ private:
             child->order.reserve(node->order.size() + 1);
             child->order = node->order;
             child->order.push_back(static_cast<std::uint32_t>(subfolders - 1 - i));
-            child->name = std::move(node->folder.folders[i]);  // the names are not needed again, only their count
+            child->name = std::move(node->folder.folders[i]);
             child->parent = node;
             children.push_back(std::move(child));
         }
+        // The names live on in the children: a read-ahead of thousands of
+        // folders need not hold each name twice.
+        std::vector<std::string>().swap(node->folder.folders);
         return children;
     }
 
@@ -276,7 +277,8 @@ private:
     // childrenOf) wait their turn, unless the walk will not enter it.
     void settle(Node &node, std::vector<std::shared_ptr<Node>> &children)
     {
-        const std::size_t subfolders = node.read && !node.repeat && !node.dropped ? node.folder.folders.size() : 0;
+        const std::size_t listed = node.read && !node.repeat ? children.size() : 0;
+        const std::size_t subfolders = node.dropped ? 0 : listed;
         if (subfolders > 0 && held_ < kHeldFolders) {
             ++held_;
         } else {
@@ -292,7 +294,7 @@ private:
             for (const std::shared_ptr<Node> &child : children)
                 child->parent.reset();  // made for nothing: no cycle left behind
         }
-        node.weight = node.dropped ? 0 : 1 + node.folder.folders.size() + node.folder.files.size();
+        node.weight = node.dropped ? 0 : 1 + listed + node.folder.files.size();
         ahead_ += node.weight;
         node.state = Node::State::Read;
         read_.notify_all();
@@ -332,18 +334,29 @@ private:
 
     void push(const std::shared_ptr<Node> &node)
     {
-        heap_.push_back(node);
+        heap_.push_back(Waiting{node->order.data(), node->order.size(), node});
         std::push_heap(heap_.begin(), heap_.end(), later);
     }
 
-    static bool later(const std::shared_ptr<Node> &a, const std::shared_ptr<Node> &b) { return a->order > b->order; }
+    // A waiting node with where its order lies (which never changes once
+    // made): the heap compares orders without going through the nodes, whose
+    // memory is elsewhere, while the lock is held.
+    struct Waiting {
+        const std::uint32_t *order;
+        std::size_t depth;
+        std::shared_ptr<Node> node;
+    };
+    static bool later(const Waiting &a, const Waiting &b)
+    {
+        return std::lexicographical_compare(b.order, b.order + b.depth, a.order, a.order + a.depth);
+    }
 
     const PatternList patterns_;
     PoolLock mutex_;
     std::condition_variable_any work_;  // helpers: something waits to be read
     std::condition_variable_any read_;  // the walk: a node was read
-    std::vector<std::shared_ptr<Node>> heap_;
-    std::unordered_set<FolderIdentity, FolderIdentity::Hash> identities_;
+    std::vector<Waiting> heap_;
+    FolderIdentitySet identities_;
     std::atomic<std::size_t> ahead_ = 0;  // added under the lock, taken off without it
     std::size_t held_ = 0;
     bool stopping_ = false;
@@ -386,7 +399,7 @@ void SearchWalk::step(Step &into)
         started_ = true;
         // The helpers start with the walk, on the thread that walks.
         readers_ = std::make_unique<Readers>(patterns_, walkers_ - 1);
-        entered_.reserve(kExpectedFolders);
+        entered_ = FolderIdentitySet(kExpectedFolders);
         enter(readers_->root(start_), into);
         here_ = start_;
         return;
@@ -415,7 +428,7 @@ bool SearchWalk::enter(const std::shared_ptr<Node> &node, Step &step)
         step.unreadable.append(QStringLiteral("%1: %2").arg(decoded(node->folder.path), node->error));
         return false;
     }
-    if (!entered_.insert(node->folder.identity).second) {
+    if (!entered_.insert(node->folder.identity)) {
         readers_->drop(*node);
         return false;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/folderidentityset.h"
 #include "core/searchfolder.h"
 #include "fs/patternlist.h"
 
@@ -7,7 +8,6 @@
 #include <QStringList>
 #include <memory>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 // Walks a folder tree for a search, one folder entered per step, in the order
@@ -69,6 +69,6 @@ private:
     std::unique_ptr<Readers> readers_;
     bool started_ = false;
     std::vector<Frame> frames_;
-    std::unordered_set<FolderIdentity, FolderIdentity::Hash> entered_;
+    FolderIdentitySet entered_;
     std::string here_;
 };

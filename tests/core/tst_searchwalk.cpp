@@ -1,5 +1,6 @@
 #include "fs/directorylisting.h"
 #include "fs/nativepath.h"
+#include "core/folderidentityset.h"
 #include "core/pathjoin.h"
 #include "core/searchwalk.h"
 #include "sandbox.h"
@@ -319,6 +320,26 @@ private slots:
         QCOMPARE(walk.step().folder, box.file(QStringLiteral("P/A")));
         QCOMPARE(walk.step().folder, box.file(QStringLiteral("P")));
         QVERIFY(walk.done());
+    }
+
+    // The set of folders met, grown far past the room it was given: each
+    // identity is new once, whether it differs by device, number or path
+    // alone, and numbers that differ only in their high bits stay apart.
+    void identitiesAreNewOnceThroughGrowth()
+    {
+        FolderIdentitySet set(4);
+        std::vector<FolderIdentity> ids;
+        for (std::uint64_t i = 0; i < 3000; ++i) {
+            ids.push_back(FolderIdentity{1, i << 40, {}});
+            ids.push_back(FolderIdentity{i + 2, 7, {}});
+            ids.push_back(FolderIdentity{0, 0, "/tree/" + std::to_string(i)});
+        }
+        for (const FolderIdentity &id : ids)
+            QVERIFY(set.insert(id));
+        for (const FolderIdentity &id : ids)
+            QVERIFY(!set.insert(id));
+        QCOMPARE(set.size(), ids.size());
+        QVERIFY(set.insert(FolderIdentity{1, 7, {}}));
     }
 };
 
