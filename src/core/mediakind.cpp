@@ -73,11 +73,9 @@ QString searchTabFilePattern() { return QString::fromLatin1(mediaKindInfo(MediaK
 
 QStringList listPatternsAtStart()
 {
-    QStringList patterns;
-    for (MediaKind kind : kAllMediaKinds)
-        patterns.append(QString::fromLatin1(mediaKindInfo(kind).listPattern));
-    patterns.append(searchTabFilePattern());
-    return patterns;
+    const auto pattern = [](MediaKind kind) { return QString::fromLatin1(mediaKindInfo(kind).listPattern); };
+    return {pattern(MediaKind::Image), searchTabFilePattern(), pattern(MediaKind::Music), pattern(MediaKind::Sound),
+            pattern(MediaKind::Video)};
 }
 
 std::optional<MediaKind> kindByStartupTable(const QString &path)

@@ -29,7 +29,9 @@ QString searchTabFilePattern();
 
 // The file patterns of every list that shows the folder the program starts
 // in: each kind's browser list and the search tab's file list. The start
-// folder is read ahead for these.
+// folder is read ahead for these, in this order: the first tab's list, then
+// the search tab's (the same names, whose listing it shares), the players',
+// and last the video tab's, which lists every file and costs the most.
 QStringList listPatternsAtStart();
 
 // A path's kind from its last three characters, compared case-sensitively

@@ -128,7 +128,7 @@ DirectoryListing listDirectory(const QString &folder, const PatternList &filePat
     std::unique_lock<std::mutex> lock(c.lock, std::defer_lock);
     const std::string key = native.toStdString();
     bool readingForCache = false;
-    const Cache::Making mine{key, filePatterns.text(), what};
+    const Cache::Making mine{key, filePatterns.key(), what};
     const auto waitAMoment = [&] {
         c.read.wait_for(lock, std::chrono::milliseconds(20));
         return !(abandoned && abandoned());
@@ -224,7 +224,7 @@ DirectoryListing listDirectory(const QString &folder, const PatternList &filePat
         if (c.folder == key && sameFolderState(c.identity, identity)) {
             if (c.made.size() >= kMadeKept)
                 c.made.erase(c.made.begin());
-            c.made.push_back({filePatterns.text(), what, result});
+            c.made.push_back({filePatterns.key(), what, result});
         }
         const auto made = std::find(c.making.begin(), c.making.end(), mine);
         if (made != c.making.end())

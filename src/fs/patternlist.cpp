@@ -20,7 +20,7 @@ char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? char(c + 32) : c; }
 
 }  // namespace
 
-PatternList::PatternList(const QString &patterns) : text_(patterns)
+PatternList::PatternList(const QString &patterns) : text_(patterns), key_(patterns.toCaseFolded())
 {
     const QStringList parts = patterns.split(QLatin1Char(';'), Qt::SkipEmptyParts);
     matchAll_ = parts.isEmpty();

@@ -17,9 +17,13 @@ public:
     bool matchesNative(const char *name, std::size_t length) const;
     bool matches(const QString &name) const;
     QString text() const { return text_; }
+    // The same for lists that match the same names whatever their case:
+    // "*.JPG" and "*.jpg" share one listing.
+    QString key() const { return key_; }
 
 private:
     QString text_;
+    QString key_;
     bool matchAll_ = true;
     std::vector<QByteArray> suffixes_;  // lower case, ".ext"
     std::vector<QRegularExpression> wildcards_;
