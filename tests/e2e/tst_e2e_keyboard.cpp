@@ -172,7 +172,9 @@ private slots:
         QTest::addColumn<int>("stops");
         // The tab row, then the page's controls in reading order.
         QTest::newRow("Image") << 0 << false << 4;  // tabs, drive, folder, file
-        QTest::newRow("Image, a picture viewed") << 0 << true << 5;  // and the side viewer's "Stretch to Window"
+        // and the side viewer's two scroll bars (the picture is wider and
+        // lower than its area: each has a way to go) and "Stretch to Window"
+        QTest::newRow("Image, a picture viewed") << 0 << true << 7;
         QTest::newRow("Music") << 1 << false << 4;
         QTest::newRow("Sound") << 2 << false << 4;
         QTest::newRow("MCI") << 3 << false << 4;
@@ -195,7 +197,7 @@ private slots:
         giveKeyboard(s.person);
         QList<QImage> seen{windowShot(s.person)};
         // A tab whose only stop is the tab row has no cycle to go round.
-        const int presses = stops == 1 ? 1 : 2 * stops + 2;
+        const int presses = stops == 1 ? 1 : 3 * stops + 2;
         for (int i = 0; i < presses; ++i) {
             s.person.keys({QStringLiteral("Tab")});
             // The focus moves on the window's thread: the shot waits until it shows.
@@ -206,14 +208,16 @@ private slots:
         }
         if (stops == 1)
             return;
-        // seen[1] is the first stop, still marked by what the mouse did; from
-        // seen[2] on, the cycle is as long as the tab has stops.
+        // The first round is still marked by what the mouse did, and a check
+        // box looks a shade different once it has had the focus; from the
+        // second round on, the cycle is as long as the tab has stops.
+        const int settled = stops + 1;
         int cycle = 0;
-        for (int length = 1; 2 + length < seen.size() && !cycle; ++length)
-            if (seen[2] == seen[2 + length])
+        for (int length = 1; settled + length < seen.size() && !cycle; ++length)
+            if (seen[settled] == seen[settled + length])
                 cycle = length;
         QCOMPARE(cycle, stops);
-        for (int i = 2; i + stops < seen.size(); ++i)
+        for (int i = settled; i + stops < seen.size(); ++i)
             QVERIFY(seen[i] == seen[i + stops]);
         for (int back = 0; back < stops; ++back)
             s.person.keys({QStringLiteral("shift+Tab")});
@@ -338,6 +342,31 @@ private slots:
         giveKeyboard(s.person);
         s.person.keys({QStringLiteral("ctrl+w")});
         QVERIFY2(waitForRedCount(s.person, panel, [](int red) { return red < 50; }), "Ctrl+W did not close the picture");
+    }
+
+    // The viewer's scroll bars by their keys: Tab from the file list comes to
+    // the vertical bar, then the horizontal one, and Home moves each to its
+    // far end. The picture is 100 pixels high in a higher area, so its top
+    // goes down; 600 wide in a narrower one, so its red left part goes out.
+    void pictureScrollsByKeys()
+    {
+        Sandbox box;
+        QVERIFY(box.writeBytes("a.jpg", fixtures::jpeg(600, 100)));  // red 100 x 100, then blue
+        Started s(box);
+        QVERIFY2(startShowing(s, false), "the window or its list did not show");
+        s.person.click(fileRow(s.person, 0));
+        const QRect panel = sidePanelArea(s.person);
+        const QRect top(panel.topLeft(), QSize(panel.width(), Person::px(1500)));  // the picture's 100 rows at first
+        s.person.keys({QStringLiteral("ctrl+o")});
+        QVERIFY2(waitForRedCount(s.person, top, [](int red) { return red >= 95 * 95; }), "Ctrl+O showed no picture");
+        s.person.settledFrame();
+        s.person.keys({QStringLiteral("Tab"), QStringLiteral("Home")});
+        QVERIFY2(waitForRedCount(s.person, top, [](int red) { return red < 50; }), "Home on the vertical bar moved nothing");
+        QVERIFY2(waitForRedCount(s.person, panel, [](int red) { return red >= 95 * 95; }), "the picture left its area");
+        s.person.keys({QStringLiteral("Tab"), QStringLiteral("Home")});
+        QVERIFY2(waitForRedCount(s.person, panel, [](int red) { return red < 50; }), "Home on the horizontal bar moved nothing");
+        s.person.keys({QStringLiteral("End")});
+        QVERIFY2(waitForRedCount(s.person, panel, [](int red) { return red >= 95 * 95; }), "End did not bring the picture back");
     }
 
     // Tab brings the focus into the file list on its first row, not chosen
@@ -588,7 +617,8 @@ private slots:
         QVERIFY2(startShowing(s, true), "the window, its list or the picture did not show");
         giveKeyboard(s.person);
         // The file list has the keyboard since the double click; the next
-        // stop is the viewer's "Stretch to Window", beside it.
+        // stop is the viewer's vertical bar (the picture is lower than its
+        // area), whose keys for the pop-up are the viewer's own.
         s.person.keys({QStringLiteral("Tab")});
         QVERIFY2(openMenuByKey(s.pid(), s.person, QStringLiteral("shift+F10")), "Shift+F10 opened no pop-up");
         // Close File, Stretch Image, De-Stretch Image.

@@ -1,5 +1,6 @@
 #include "ui/controls/scrollbar.h"
 
+#include <QPainter>
 #include <climits>
 
 namespace {
@@ -11,6 +12,9 @@ int negated(int v) { return v == INT_MIN ? INT_MAX : -v; }
 
 ScrollBar::ScrollBar(Qt::Orientation orientation, QWidget *parent) : QScrollBar(orientation, parent)
 {
+    // The pop-up of the bar's owner, not the toolkit's own "Scroll here"
+    // menu: the Menu key on a focused bar opens what it opens on the picture.
+    setContextMenuPolicy(Qt::NoContextMenu);
     connect(this, &QAbstractSlider::valueChanged, this, [this](int value) {
         if (!showing_)
             emit moved(reversed_ ? negated(value) : value);
@@ -34,4 +38,18 @@ void ScrollBar::show(const ScrollModel &model)
         setValue(model.value());
     }
     showing_ = false;
+    // A bar with nothing to scroll is no stop: the keys there would do nothing.
+    setFocusPolicy(minimum() != maximum() ? Qt::TabFocus : Qt::NoFocus);
+}
+
+void ScrollBar::paintEvent(QPaintEvent *event)
+{
+    QScrollBar::paintEvent(event);
+    if (!hasFocus())
+        return;
+    // The style draws no focus on a scroll bar: without this frame a person
+    // who tabs onto it would not know where the keys go.
+    QPainter p(this);
+    p.setPen(QPen(palette().color(QPalette::Highlight), 2));
+    p.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
 }
