@@ -3,6 +3,7 @@
 #include <QTest>
 #include <QVideoFrame>
 #include <QVideoFrameFormat>
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -27,18 +28,26 @@ QVideoFrame twoColourFrame(QVideoFrameFormat::PixelFormat format, QSize size, Yu
             for (int c = 0; c < cols; ++c)
                 frame.bits(p)[r * frame.bytesPerLine(p) + c] = value(c);
     };
+    // Chroma for every pixel, an odd last column and row too, as far as the
+    // planes hold rows (an odd frame of Qt's own holds one row fewer).
     const int w = size.width(), h = size.height();
+    const int cw = (w + 1) / 2;
+    const auto chromaRows = [&](int p) { return std::min((h + 1) / 2, int(frame.mappedBytes(p) / frame.bytesPerLine(p))); };
     const auto y = [&](int c) { return at(c).y; };
     const auto u = [&](int c) { return at(c * 2).u; };
     const auto v = [&](int c) { return at(c * 2).v; };
     switch (format) {
-    case QVideoFrameFormat::Format_YUV420P: plane(0, h, w, y), plane(1, h / 2, w / 2, u), plane(2, h / 2, w / 2, v); break;
-    case QVideoFrameFormat::Format_YV12: plane(0, h, w, y), plane(1, h / 2, w / 2, v), plane(2, h / 2, w / 2, u); break;
+    case QVideoFrameFormat::Format_YUV420P:
+        plane(0, h, w, y), plane(1, chromaRows(1), cw, u), plane(2, chromaRows(2), cw, v);
+        break;
+    case QVideoFrameFormat::Format_YV12:
+        plane(0, h, w, y), plane(1, chromaRows(1), cw, v), plane(2, chromaRows(2), cw, u);
+        break;
     case QVideoFrameFormat::Format_NV12:
-        plane(0, h, w, y), plane(1, h / 2, w, [&](int c) { return c % 2 ? at(c).v : at(c).u; });
+        plane(0, h, w, y), plane(1, chromaRows(1), 2 * cw, [&](int c) { return c % 2 ? at(c).v : at(c).u; });
         break;
     case QVideoFrameFormat::Format_NV21:
-        plane(0, h, w, y), plane(1, h / 2, w, [&](int c) { return c % 2 ? at(c).u : at(c).v; });
+        plane(0, h, w, y), plane(1, chromaRows(1), 2 * cw, [&](int c) { return c % 2 ? at(c).u : at(c).v; });
         break;
     case QVideoFrameFormat::Format_YUYV:
         plane(0, h, w * 2, [&](int c) { const Yuv p = at(c / 2); return c % 2 == 0 ? p.y : c % 4 == 1 ? p.u : p.v; });
@@ -108,6 +117,31 @@ private slots:
         QVERIFY2(near(right, qRgb(0, 0, 255)), qPrintable(QStringLiteral("right %1").arg(right, 8, 16)));
         QVERIFY(near(picture.pixel(0, 0), qRgb(255, 0, 0)));
         QVERIFY(near(picture.pixel(shown.width() - 1, shown.height() - 1), qRgb(0, 0, 255)));
+    }
+
+    // A frame of an odd width and height that Qt lays out itself holds one
+    // chroma row fewer than its last row of pixels needs: the conversion
+    // stays inside the frame's planes, and the last row still shows the
+    // colours of the one above.
+    void oddFramesStayInsideTheirPlanes_data()
+    {
+        QTest::addColumn<QVideoFrameFormat::PixelFormat>("format");
+        QTest::newRow("I420") << QVideoFrameFormat::Format_YUV420P;
+        QTest::newRow("YV12") << QVideoFrameFormat::Format_YV12;
+        QTest::newRow("NV12") << QVideoFrameFormat::Format_NV12;
+        QTest::newRow("NV21") << QVideoFrameFormat::Format_NV21;
+    }
+    void oddFramesStayInsideTheirPlanes()
+    {
+        QFETCH(QVideoFrameFormat::PixelFormat, format);
+        const QSize size(63, 47);
+        const QVideoFrame frame = twoColourFrame(format, size, kRed, kBlue);
+        QVERIFY(frame.isValid());
+        const QImage picture = videoPicture(frame, size);
+        QCOMPARE(picture.size(), size);
+        QVERIFY(near(picture.pixel(0, 0), qRgb(255, 0, 0)));
+        QVERIFY(near(picture.pixel(0, size.height() - 1), qRgb(255, 0, 0)));
+        QVERIFY(near(picture.pixel(size.width() - 1, size.height() - 1), qRgb(0, 0, 255)));
     }
 
     // Frame after frame into the same picture: its pixels are written over

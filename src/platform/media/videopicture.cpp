@@ -6,6 +6,8 @@
 #include <libyuv/convert_argb.h>
 #include <libyuv/scale_argb.h>
 
+#include <cstring>
+
 namespace {
 
 const libyuv::YuvConstants *matrixOf(const QVideoFrameFormat &format)
@@ -19,12 +21,50 @@ const libyuv::YuvConstants *matrixOf(const QVideoFrameFormat &format)
     }
 }
 
-// The mapped frame into `dst` (the frame's size, 32 bits a pixel); false
+// How many whole rows a plane of the mapped frame holds.
+int rowsIn(const QVideoFrame &f, int plane)
+{
+    return f.bytesPerLine(plane) > 0 ? f.mappedBytes(plane) / f.bytesPerLine(plane) : 0;
+}
+
+// How many rows a chroma plane needs for `h` rows of the picture.
+int chromaRowsFor(QVideoFrameFormat::PixelFormat format, int h)
+{
+    switch (format) {
+    case QVideoFrameFormat::Format_YUV420P:
+    case QVideoFrameFormat::Format_YV12:
+    case QVideoFrameFormat::Format_NV12:
+    case QVideoFrameFormat::Format_NV21: return (h + 1) / 2;
+    default: return h;
+    }
+}
+
+// The rows of the frame the conversion may read, no more than its planes
+// hold: a frame of an odd height that Qt lays out itself holds a chroma row
+// fewer than the picture's last row needs, and reading it would go past the
+// frame's end. Such a frame is converted one row short (its last row is then
+// the one above again); 0 where the planes hold less than that.
+int convertibleRows(const QVideoFrame &f)
+{
+    const int h = f.height();
+    if (rowsIn(f, 0) < h)
+        return 0;
+    for (int plane = 1; plane < f.planeCount(); ++plane) {
+        const int held = rowsIn(f, plane);
+        if (held >= chromaRowsFor(f.pixelFormat(), h))
+            continue;
+        if (h % 2 == 1 && h > 1 && held >= chromaRowsFor(f.pixelFormat(), h - 1))
+            return h - 1;
+        return 0;
+    }
+    return h;
+}
+
+// The first `h` rows of the mapped frame into `dst` (32 bits a pixel); false
 // for a layout converted elsewhere.
-bool convert(const QVideoFrame &f, uchar *dst, int dstStride)
+bool convertRows(const QVideoFrame &f, uchar *dst, int dstStride, int h)
 {
     const int w = f.width();
-    const int h = f.height();
     const libyuv::YuvConstants *matrix = matrixOf(f.surfaceFormat());
     switch (f.pixelFormat()) {
     case QVideoFrameFormat::Format_YUV420P:
@@ -48,6 +88,17 @@ bool convert(const QVideoFrame &f, uchar *dst, int dstStride)
         return libyuv::UYVYToARGB(f.bits(0), f.bytesPerLine(0), dst, dstStride, w, h) == 0;
     default: return false;
     }
+}
+
+// The mapped frame into `dst` (the frame's size, 32 bits a pixel).
+bool convert(const QVideoFrame &f, uchar *dst, int dstStride)
+{
+    const int rows = convertibleRows(f);
+    if (rows == 0 || !convertRows(f, dst, dstStride, rows))
+        return false;
+    if (rows < f.height())
+        std::memcpy(dst + qsizetype(rows) * dstStride, dst + qsizetype(rows - 1) * dstStride, qsizetype(f.width()) * 4);
+    return true;
 }
 
 }  // namespace
