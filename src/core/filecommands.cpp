@@ -34,23 +34,45 @@ void FileCommands::deleteFile(MediaKind kind, const QString &folder, const QStri
         emit listChanged(kind);
         return;
     }
+    const QString shownName = nativepath::displayName(name);
+    const QString shownFolder = nativepath::displayName(folder);
+    const auto reportFailure = [this, shownName, shownFolder](const Deletion &deletion) {
+        if (deletion.outcome == Deletion::Outcome::Failed)
+            report(QStringLiteral("Could not delete %1 from %2: %3.").arg(shownName, shownFolder, deletion.reason));
+    };
+    onWorker([&trash = trash_, source] { return trashFile(trash, source); },
+             [this, kind, source, shownName, shownFolder, reportFailure](const Deletion &trashed) {
+                 // The list first: a message waits for the person.
+                 emit listChanged(kind);
+                 if (trashed.outcome != Deletion::Outcome::NoTrash) {
+                     reportFailure(trashed);
+                     return;
+                 }
+                 // A file that could not be brought back goes only when the
+                 // person says so: one mistaken key must not lose it.
+                 if (!context_.messages().confirm(
+                         QStringLiteral("%1 cannot go to the trash: %2.\n\nDelete it for good from %3? It cannot be "
+                                        "brought back.")
+                             .arg(shownName, trashed.reason, shownFolder),
+                         kAppTitle))
+                     return;
+                 onWorker([source] { return deleteForGood(source); }, [this, kind, reportFailure](const Deletion &deleted) {
+                     emit listChanged(kind);
+                     reportFailure(deleted);
+                 });
+             });
+}
+
+void FileCommands::onWorker(const std::function<Deletion()> &work, const std::function<void(const Deletion &)> &done)
+{
     auto deletion = std::make_shared<Deletion>();
-    QThread *thread = QThread::create([&trash = trash_, deletion, path = source] { *deletion = deleteToTrash(trash, path); });
+    QThread *thread = QThread::create([work, deletion] { *deletion = work(); });
     thread->setObjectName(QStringLiteral("file deletion"));
     deletions_.append(thread);
-    connect(thread, &QThread::finished, this, [this, kind, thread, deletion, folder, name] {
+    connect(thread, &QThread::finished, this, [this, thread, deletion, done] {
         deletions_.removeAll(thread);
         thread->deleteLater();
-        // The list first: a message waits for the person.
-        emit listChanged(kind);
-        const QString shownName = nativepath::displayName(name);
-        const QString shownFolder = nativepath::displayName(folder);
-        if (deletion->outcome == Deletion::Outcome::Failed)
-            report(QStringLiteral("Could not delete %1 from %2: %3.").arg(shownName, shownFolder, deletion->reason));
-        else if (deletion->outcome == Deletion::Outcome::Deleted)
-            context_.messages().show(QStringLiteral("%1 was deleted for good from %2, as the trash could not take it: %3.")
-                                         .arg(shownName, shownFolder, deletion->reason),
-                                     kAppTitle, MessageIcon::Information);
+        done(*deletion);
     });
     thread->start();
 }

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "core/filedeletion.h"
+
 #include "fs/filetransfer.h"
 #include "core/mediakind.h"
 
 #include <QList>
 #include <QObject>
+#include <functional>
 #include <QPointer>
 #include <QString>
 
@@ -29,7 +32,8 @@ public:
 
     // The kind's file list's folder and selected name (empty: none). The
     // file goes to the trash on a thread of its own; the list is read again
-    // when it is done.
+    // when it is done. Where no trash would take it, the person is asked
+    // before it is deleted for good, on a thread of its own again.
     void deleteFile(MediaKind kind, const QString &folder, const QString &name);
     void openTransfer(MediaKind kind, Mode mode, const QString &folder, const QString &name);
     // "Done": the dialog's folder. The copy runs on; the dialog closes.
@@ -61,6 +65,8 @@ private:
     static int index(MediaKind kind) { return static_cast<int>(kind); }
     void finish(MediaKind kind, FileTransfer *transfer);
     void report(const QString &text);
+    // Runs `work` on a thread of its own, then `done` on this one.
+    void onWorker(const std::function<Deletion()> &work, const std::function<void(const Deletion &)> &done);
 
     FeatureContext &context_;
     Trash &trash_;

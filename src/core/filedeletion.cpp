@@ -3,15 +3,25 @@
 #include "core/ports/trash.h"
 #include "fs/fileoperations.h"
 
-Deletion deleteToTrash(Trash &trash, const QString &path)
+Deletion trashFile(Trash &trash, const QString &path)
 {
     const Trash::Result trashed = trash.moveToTrash(path);
     switch (trashed.outcome) {
     case Trash::Outcome::Trashed: return {Deletion::Outcome::Trashed, {}};
-    case Trash::Outcome::Failed: return {Deletion::Outcome::Failed, trashed.reason};
-    case Trash::Outcome::NoTrash: break;
+    case Trash::Outcome::NoTrash:
+        // Asked "delete it for good?", a person whose Yes could not work
+        // either is told at once why the file stays.
+        if (const fileops::Result may = fileops::mayRemoveFile(path); !may.ok)
+            return {Deletion::Outcome::Failed, may.error};
+        return {Deletion::Outcome::NoTrash, trashed.reason};
+    case Trash::Outcome::Failed: break;
     }
+    return {Deletion::Outcome::Failed, trashed.reason};
+}
+
+Deletion deleteForGood(const QString &path)
+{
     if (const fileops::Result removed = fileops::removeFile(path); !removed.ok)
         return {Deletion::Outcome::Failed, removed.error};
-    return {Deletion::Outcome::Deleted, trashed.reason};
+    return {Deletion::Outcome::Deleted, {}};
 }

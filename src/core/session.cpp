@@ -71,6 +71,12 @@ void Session::FrameFirstMessages::show(const QString &text, const QString &title
     session_.ports_.messages.show(text, title, icon);
 }
 
+bool Session::FrameFirstMessages::confirm(const QString &text, const QString &title)
+{
+    session_.raiseFrameChanges();
+    return session_.ports_.messages.confirm(text, title);
+}
+
 void Session::setCurrentFile(MediaKind kind, const QString &path)
 {
     state_.currentFiles[static_cast<std::size_t>(kind)] = path;

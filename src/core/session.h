@@ -146,6 +146,7 @@ private:
     public:
         explicit FrameFirstMessages(Session &session) : session_(session) {}
         void show(const QString &text, const QString &title, MessageIcon icon) override;
+        bool confirm(const QString &text, const QString &title) override;
 
     private:
         Session &session_;

@@ -39,6 +39,9 @@ using Progress = std::function<bool(qint64 copied, qint64 total)>;
 
 // Deletes the file for good (the desktop's trash is a port of the rules).
 Result removeFile(const QString &path);
+// Whether removeFile may succeed, without removing anything: false, with the
+// reason, where the file is gone or a folder, or its folder is read-only.
+Result mayRemoveFile(const QString &path);
 // Replaces a file already at the target. Fails, touching nothing, when the
 // target is the source itself.
 Result copyFile(const QString &source, const beneath::Place &target, const Progress &progress = {});

@@ -317,6 +317,19 @@ Result removeFile(const QString &path)
     return success();
 }
 
+Result mayRemoveFile(const QString &path)
+{
+    const QByteArray native = nativepath::toNative(path);
+    struct stat st {};
+    if (::lstat(native.constData(), &st) != 0)
+        return failure(Side::Source, sourceReason(errno));
+    if (S_ISDIR(st.st_mode))
+        return failure(Side::Source, QStringLiteral("it is a folder"));
+    if (::faccessat(AT_FDCWD, folderOf(native).constData(), W_OK | X_OK, AT_EACCESS) != 0)
+        return failure(Side::Source, folderReason(errno));
+    return success();
+}
+
 Result copyFile(const QString &source, const beneath::Place &target, const Progress &progress)
 {
     ignoreSizeLimitSignal();

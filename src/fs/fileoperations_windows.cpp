@@ -48,6 +48,16 @@ Result removeFile(const QString &path)
     return file.remove() ? Result{true} : fail(Side::Source, file.errorString());
 }
 
+Result mayRemoveFile(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return fail(Side::Source, QStringLiteral("the file no longer exists"));
+    if (info.isDir())
+        return fail(Side::Source, QStringLiteral("it is a folder"));
+    return Result{true};
+}
+
 Result copyFile(const QString &source, const QString &target, const Progress &progress)
 {
     if (sameFile(source, target))

@@ -70,6 +70,20 @@ bool fitToScreen(const QString &text, const QFontMetrics &metrics, const QSize &
     return cut;
 }
 
+// The text into the box: plain, and fitted to the screen.
+void setFittedText(QMessageBox &box, const QString &text)
+{
+    // File names are text, never markup: a name like "<b>.jpg" shows as it is.
+    box.setTextFormat(Qt::PlainText);
+    const QWidget *parent = box.parentWidget();
+    const QScreen *screen = parent && parent->screen() ? parent->screen() : QGuiApplication::primaryScreen();
+    const QSize available = screen ? screen->availableGeometry().size() : QSize(640, 480);
+    QString shown;
+    if (fitToScreen(text, QFontMetrics(box.font()), available, &shown))
+        box.setDetailedText(text);
+    box.setText(shown);
+}
+
 }  // namespace
 
 void QtMessages::show(const QString &text, const QString &title, MessageIcon icon)
@@ -81,15 +95,17 @@ void QtMessages::show(const QString &text, const QString &title, MessageIcon ico
     case MessageIcon::Warning: qtIcon = QMessageBox::Warning; break;
     case MessageIcon::Critical: qtIcon = QMessageBox::Critical; break;
     }
-    QWidget *parent = QApplication::activeWindow();
-    QMessageBox box(qtIcon, title, QString(), QMessageBox::Ok, parent);
-    // File names are text, never markup: a name like "<b>.jpg" shows as it is.
-    box.setTextFormat(Qt::PlainText);
-    const QScreen *screen = parent && parent->screen() ? parent->screen() : QGuiApplication::primaryScreen();
-    const QSize available = screen ? screen->availableGeometry().size() : QSize(640, 480);
-    QString shown;
-    if (fitToScreen(text, QFontMetrics(box.font()), available, &shown))
-        box.setDetailedText(text);
-    box.setText(shown);
+    QMessageBox box(qtIcon, title, QString(), QMessageBox::Ok, QApplication::activeWindow());
+    setFittedText(box, text);
     box.exec();
+}
+
+bool QtMessages::confirm(const QString &text, const QString &title)
+{
+    QMessageBox box(QMessageBox::Warning, title, QString(), QMessageBox::Yes | QMessageBox::No,
+                    QApplication::activeWindow());
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    setFittedText(box, text);
+    return box.exec() == QMessageBox::Yes;
 }

@@ -200,34 +200,49 @@ private slots:
         QCOMPARE(lists.size(), 4);
     }
 
-    // Where the trash cannot take the file it is deleted for good, and the
-    // person is told; where it cannot be deleted either, it stays and the
-    // person is told why. Either way the list is read again.
+    // Where the trash cannot take the file, the person is asked before it is
+    // deleted for good, and No leaves it where it was; where it cannot be
+    // deleted, it stays and the person is told why. Each time the list is
+    // read again.
     void deleteOutcomes_data()
     {
         QTest::addColumn<int>("answer");  // Trash::Outcome
+        QTest::addColumn<bool>("yes");    // the person's answer, if asked
         QTest::addColumn<QByteArray>("left");
+        QTest::addColumn<bool>("asked");
         QTest::addColumn<QString>("message");
-        QTest::newRow("trashed") << int(Trash::Outcome::Trashed) << QByteArray("<missing>") << QString();
-        QTest::newRow("no trash") << int(Trash::Outcome::NoTrash) << QByteArray("<missing>")
-                                  << QStringLiteral("b.mid was deleted for good from %1, as the trash could not take it: no trash here.");
-        QTest::newRow("the trash failed") << int(Trash::Outcome::Failed) << QByteArray("B")
-                                          << QStringLiteral("Could not delete b.mid from %1: no trash here.");
+        QTest::addColumn<int>("lists");
+        QTest::newRow("trashed") << int(Trash::Outcome::Trashed) << false << QByteArray("<missing>") << false << QString() << 1;
+        QTest::newRow("no trash, kept") << int(Trash::Outcome::NoTrash) << false << QByteArray("B") << true << QString() << 1;
+        QTest::newRow("no trash, deleted for good")
+            << int(Trash::Outcome::NoTrash) << true << QByteArray("<missing>") << true << QString() << 2;
+        QTest::newRow("the trash failed") << int(Trash::Outcome::Failed) << true << QByteArray("B") << false
+                                          << QStringLiteral("Could not delete b.mid from %1: no trash here.") << 1;
     }
     void deleteOutcomes()
     {
         QFETCH(int, answer);
+        QFETCH(bool, yes);
         QFETCH(QByteArray, left);
+        QFETCH(bool, asked);
         QFETCH(QString, message);
+        QFETCH(int, lists);
         CommandsFixture f;
         QVERIFY(f.box.makeFolder(QStringLiteral("music")));
         QVERIFY(f.box.writeBytes("music/b.mid", "B"));
         const QString music = fileIn(f.box, "music");
         f.fakes.trash.answer = {static_cast<Trash::Outcome>(answer), QStringLiteral("no trash here")};
+        f.fakes.messages.answer = yes;
         f.files.deleteFile(MediaKind::Music, music, QStringLiteral("b.mid"));
-        QTRY_COMPARE(f.lists.size(), 1);
+        QTRY_COMPARE(f.lists.size(), lists);
         QCOMPARE(Sandbox::contentOf(fileIn(f.box, "music/b.mid")), left);
         QCOMPARE(f.fakes.trash.asked, QStringList{fileIn(f.box, "music/b.mid")});
+        QCOMPARE(f.fakes.messages.asked.size(), asked ? 1 : 0);
+        if (asked)
+            QCOMPARE(f.fakes.messages.asked.first().text,
+                     QStringLiteral("b.mid cannot go to the trash: no trash here.\n\nDelete it for good from %1? "
+                                    "It cannot be brought back.")
+                         .arg(music));
         QCOMPARE(f.fakes.messages.shown.size(), message.isEmpty() ? 0 : 1);
         if (!message.isEmpty())
             QCOMPARE(f.fakes.messages.shown.first().text, message.arg(music));

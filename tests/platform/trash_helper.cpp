@@ -4,8 +4,8 @@
 //
 //   trash_helper hex:PATH
 //
-// Prints "trashed", "deleted REASON" (no trash would take it) or
-// "failed REASON".
+// Prints "trashed", "notrash REASON" (no trash would take it: the file is
+// left where it was) or "failed REASON".
 #include "core/filedeletion.h"
 #include "fs/nativepath.h"
 #include "platform/systemtrash.h"
@@ -18,10 +18,11 @@ int main(int argc, char *argv[])
     if (argc != 2 || QByteArray(argv[1]).left(4) != "hex:")
         return 2;
     SystemTrash trash;
-    const Deletion deletion = deleteToTrash(trash, nativepath::fromNative(QByteArray::fromHex(QByteArray(argv[1]).mid(4))));
+    const Deletion deletion = trashFile(trash, nativepath::fromNative(QByteArray::fromHex(QByteArray(argv[1]).mid(4))));
     switch (deletion.outcome) {
     case Deletion::Outcome::Trashed: std::puts("trashed"); break;
-    case Deletion::Outcome::Deleted: std::printf("deleted %s\n", deletion.reason.toUtf8().constData()); break;
+    case Deletion::Outcome::NoTrash: std::printf("notrash %s\n", deletion.reason.toUtf8().constData()); break;
+    case Deletion::Outcome::Deleted: std::puts("deleted"); break;
     case Deletion::Outcome::Failed: std::printf("failed %s\n", deletion.reason.toUtf8().constData()); break;
     }
     return 0;

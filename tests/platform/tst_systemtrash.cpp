@@ -12,7 +12,8 @@
 // meets, each run by the program's own routine in a process of its own as
 // that user (uid 65534 when the tests run as root, who ignores permissions).
 // Every case ends with the file in a trash whose record leads back to the
-// same bytes, or deleted for good and said so, or left where it was; and
+// same bytes, or left where it was with the reason no trash took it (the
+// program then asks before it deletes it for good), or left where it was; and
 // nothing new anywhere but in a trash.
 namespace {
 
@@ -47,7 +48,7 @@ struct Row {
     const char *name;
     QByteArray fileName;
     Fault fault;
-    const char *outcome;  // trashed, deleted or failed, as the helper prints it
+    const char *outcome;  // trashed, notrash or failed, as the helper prints it
 };
 
 const Row kRows[] = {
@@ -55,12 +56,14 @@ const Row kRows[] = {
     {"blanks, percent and hash", " sp ace%25 #.jpg", Fault::None, "trashed"},
     {"a newline", "new\nline.jpg", Fault::None, "trashed"},
     {"not UTF-8", "caf\xe9.jpg", Fault::None, "trashed"},
-    {"trash info unwritable", "plain.jpg", Fault::InfoUnwritable, "deleted"},
-    {"trash files unwritable", "plain.jpg", Fault::FilesUnwritable, "deleted"},
-    {"HOME unwritable", "plain.jpg", Fault::HomeUnwritable, "deleted"},
+    {"trash info unwritable", "plain.jpg", Fault::InfoUnwritable, "notrash"},
+    {"trash files unwritable", "plain.jpg", Fault::FilesUnwritable, "notrash"},
+    {"HOME unwritable", "plain.jpg", Fault::HomeUnwritable, "notrash"},
     {"a read-only folder", "plain.jpg", Fault::ReadOnlyFolder, "failed the folder is read-only"},
     {"another disk with a trash at its top", "new\nline%.jpg", Fault::OtherDisk, "trashed"},
-    {"another disk without one", "plain.jpg", Fault::OtherDiskNoTrash, "deleted"},
+    {"another disk without one", "plain.jpg", Fault::OtherDiskNoTrash, "notrash"},
+    // Its record would need a name longer than the disk allows.
+    {"a name of 250 bytes", QByteArray(246, 'n') + ".jpg", Fault::None, "notrash"},
 };
 
 }  // namespace
@@ -181,16 +184,11 @@ private slots:
             if (it.key() != sourceKey)
                 QVERIFY2(after.value(it.key()) == it.value(), it.key().constData());
         }
-        if (QByteArray(r.outcome).startsWith("failed")) {
+        if (!QByteArray(r.outcome).startsWith("trashed")) {
             QCOMPARE(after.value(sourceKey), before.value(sourceKey));
             return;
         }
         QVERIFY(!after.contains(sourceKey));
-        if (QByteArray(r.outcome) == "deleted") {
-            for (auto it = after.begin(); it != after.end(); ++it)
-                QVERIFY2(before.contains(it.key()) || it.value() == "folder", it.key().constData());
-            return;
-        }
         // In the trash, whole, with a record that names it by its exact bytes:
         // the absolute path in the home trash, the path below the disk's top
         // in a trash there.

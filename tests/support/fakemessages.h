@@ -4,7 +4,8 @@
 
 #include <QList>
 
-// Records every message instead of showing it; the OK button is implied.
+// Records every message instead of showing it; the OK button is implied, and
+// a question is answered `answer`.
 class FakeMessages : public Messages {
 public:
     struct Shown {
@@ -16,5 +17,12 @@ public:
     {
         shown.append({text, title, icon});
     }
+    bool confirm(const QString &text, const QString &title) override
+    {
+        asked.append({text, title, MessageIcon::Warning});
+        return answer;
+    }
     QList<Shown> shown;
+    QList<Shown> asked;
+    bool answer = false;
 };
