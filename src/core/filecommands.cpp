@@ -5,6 +5,7 @@
 #include "core/featurecontext.h"
 #include "core/filedeletion.h"
 #include "core/ports/messages.h"
+#include "core/ports/trash.h"
 
 #include <QDeadlineTimer>
 #include <QThread>
@@ -106,7 +107,17 @@ void FileCommands::done(MediaKind kind, const QString &destinationFolder)
     if (dialog.name.isEmpty()) {
         emit listChanged(kind);
     } else {
-        auto *transfer = new FileTransfer(dialog.mode, dialog.source, joinPath(destinationFolder, dialog.name), this);
+        // A file of that name there is replaced, as the command promises, but
+        // goes to the trash first: a mistaken folder must not lose it.
+        const fileops::KeepReplaced keep = [&trash = trash_](const QString &replaced) -> fileops::Result {
+            const Trash::Result trashed = trash.moveToTrash(replaced);
+            if (trashed.outcome == Trash::Outcome::Trashed)
+                return {true, false, fileops::Side::None, {}};
+            return {false, false, fileops::Side::Destination,
+                    QStringLiteral("a file of that name is there, and the trash cannot take it: %1").arg(trashed.reason)};
+        };
+        auto *transfer =
+            new FileTransfer(dialog.mode, dialog.source, joinPath(destinationFolder, dialog.name), this, keep);
         connect(transfer, &FileTransfer::finished, this, [this, kind, transfer] { finish(kind, transfer); });
         transfer->start();
         emit transferStarted(kind, transfer);

@@ -37,6 +37,13 @@ struct Result {
 // then leaves everything as it was.
 using Progress = std::function<bool(qint64 copied, qint64 total)>;
 
+// Called, when given, on the copying thread right before a copy or a move
+// puts its file in place of another file of that name (never of the source
+// itself, nor of a folder), once the new bytes are whole: it takes the other
+// file away to where it can be brought back from (the caller's trash). A
+// failure leaves both files as they were, and is the copy's or move's.
+using KeepReplaced = std::function<Result(const QString &replaced)>;
+
 // Deletes the file for good (the desktop's trash is a port of the rules).
 Result removeFile(const QString &path);
 // Whether removeFile may succeed, without removing anything: false, with the
@@ -44,11 +51,15 @@ Result removeFile(const QString &path);
 Result mayRemoveFile(const QString &path);
 // Replaces a file already at the target. Fails, touching nothing, when the
 // target is the source itself.
-Result copyFile(const QString &source, const beneath::Place &target, const Progress &progress = {});
-Result moveFile(const QString &source, const beneath::Place &target, const Progress &progress = {});
+Result copyFile(const QString &source, const beneath::Place &target, const Progress &progress = {},
+                const KeepReplaced &keep = {});
+Result moveFile(const QString &source, const beneath::Place &target, const Progress &progress = {},
+                const KeepReplaced &keep = {});
 // A target given as a full path: its own folder is the one written beneath.
-Result copyFile(const QString &source, const QString &target, const Progress &progress = {});
-Result moveFile(const QString &source, const QString &target, const Progress &progress = {});
+Result copyFile(const QString &source, const QString &target, const Progress &progress = {},
+                const KeepReplaced &keep = {});
+Result moveFile(const QString &source, const QString &target, const Progress &progress = {},
+                const KeepReplaced &keep = {});
 // Replaces the file at target with these bytes, all at once, as a copy does.
 Result writeFile(const beneath::Place &target, const QByteArray &bytes);
 

@@ -235,7 +235,8 @@ void keepOwnerAndMode(int fd, const struct stat &keep)
 // The open source's bytes into a new file at the destination. A copy that
 // replaces a file keeps that file's owner and permissions; a moved file
 // keeps the source's, and its times.
-Result writeCopy(int in, const struct stat &src, const Destination &d, bool moving, const Progress &progress)
+Result writeCopy(int in, const struct stat &src, const Destination &d, bool moving, const Progress &progress,
+                 const KeepReplaced &keep, const QString &targetPath)
 {
     PendingFile out;
     if (const int error = out.create(d.folder, src.st_mode & 0777))
@@ -257,6 +258,10 @@ Result writeCopy(int in, const struct stat &src, const Destination &d, bool movi
     // disk first; a copy leaves the source, and is no slower than cp.
     if (moving && ::fsync(out.fd()) != 0)
         return failure(Side::Destination, folderReason(errno));
+    if (d.exists && keep) {
+        if (Result kept = keep(targetPath); !kept.ok)
+            return kept;  // the new bytes go with `out`
+    }
     if (const int error = out.commit(d.name, d.exists, moving))
         return failure(Side::Destination, folderReason(error));
     return success();
@@ -330,7 +335,10 @@ Result mayRemoveFile(const QString &path)
     return success();
 }
 
-Result copyFile(const QString &source, const beneath::Place &target, const Progress &progress)
+// The place's path as text, for the caller's keeping of a replaced file.
+QString pathOfPlace(const beneath::Place &place) { return place.folder + QLatin1Char('/') + place.relative; }
+
+Result copyFile(const QString &source, const beneath::Place &target, const Progress &progress, const KeepReplaced &keep)
 {
     ignoreSizeLimitSignal();
     const QByteArray from = nativepath::toNative(source);
@@ -342,12 +350,12 @@ Result copyFile(const QString &source, const beneath::Place &target, const Progr
     Destination d;
     result = inspect(&src, target, &d);
     if (result.ok)
-        result = writeCopy(in, src, d, false, progress);
+        result = writeCopy(in, src, d, false, progress, keep, pathOfPlace(target));
     ::close(in);
     return result;
 }
 
-Result moveFile(const QString &source, const beneath::Place &target, const Progress &progress)
+Result moveFile(const QString &source, const beneath::Place &target, const Progress &progress, const KeepReplaced &keep)
 {
     ignoreSizeLimitSignal();
     const QByteArray from = nativepath::toNative(source);
@@ -363,6 +371,13 @@ Result moveFile(const QString &source, const beneath::Place &target, const Progr
     // across file systems would end with two files.
     if (!mayWrite(folderOf(from)))
         return failure(Side::Source, folderReason(errno));
+    // Kept before the rename, which would replace it at once (a move that
+    // turns out to cross file systems then copies to a name now free).
+    if (d.exists && keep) {
+        if (Result kept = keep(pathOfPlace(target)); !kept.ok)
+            return kept;
+        d.exists = false;
+    }
     // On one file system a rename is the whole move, done at once.
     if (::renameat(AT_FDCWD, from.constData(), d.folder, d.name.constData()) == 0)
         return success();
@@ -372,7 +387,7 @@ Result moveFile(const QString &source, const beneath::Place &target, const Progr
     const int in = openSource(from, &src, &result);
     if (in < 0)
         return result;
-    result = writeCopy(in, src, d, true, progress);
+    result = writeCopy(in, src, d, true, progress, keep, pathOfPlace(target));
     ::close(in);
     if (!result.ok)
         return result;
@@ -402,14 +417,14 @@ Result writeFile(const beneath::Place &target, const QByteArray &bytes)
     return success();
 }
 
-Result copyFile(const QString &source, const QString &target, const Progress &progress)
+Result copyFile(const QString &source, const QString &target, const Progress &progress, const KeepReplaced &keep)
 {
-    return copyFile(source, beneath::placeOfPath(target), progress);
+    return copyFile(source, beneath::placeOfPath(target), progress, keep);
 }
 
-Result moveFile(const QString &source, const QString &target, const Progress &progress)
+Result moveFile(const QString &source, const QString &target, const Progress &progress, const KeepReplaced &keep)
 {
-    return moveFile(source, beneath::placeOfPath(target), progress);
+    return moveFile(source, beneath::placeOfPath(target), progress, keep);
 }
 
 }  // namespace fileops

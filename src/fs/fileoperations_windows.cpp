@@ -58,7 +58,7 @@ Result mayRemoveFile(const QString &path)
     return Result{true};
 }
 
-Result copyFile(const QString &source, const QString &target, const Progress &progress)
+Result copyFile(const QString &source, const QString &target, const Progress &progress, const KeepReplaced &keep)
 {
     if (sameFile(source, target))
         return fail(Side::Destination, QStringLiteral("the source and the destination are the same file"));
@@ -90,12 +90,18 @@ Result copyFile(const QString &source, const QString &target, const Progress &pr
         }
         copied += chunk.size();
     }
+    if (keep && QFileInfo::exists(target)) {
+        if (Result kept = keep(target); !kept.ok) {
+            out.cancelWriting();
+            return kept;
+        }
+    }
     return out.commit() ? Result{true} : fail(Side::Destination, out.errorString());
 }
 
-Result moveFile(const QString &source, const QString &target, const Progress &progress)
+Result moveFile(const QString &source, const QString &target, const Progress &progress, const KeepReplaced &keep)
 {
-    const Result copied = copyFile(source, target, progress);
+    const Result copied = copyFile(source, target, progress, keep);
     if (!copied.ok)
         return copied;
     QFile original(source);
@@ -104,16 +110,18 @@ Result moveFile(const QString &source, const QString &target, const Progress &pr
     return {true};
 }
 
-Result copyFile(const QString &source, const beneath::Place &target, const Progress &progress)
+Result copyFile(const QString &source, const beneath::Place &target, const Progress &progress, const KeepReplaced &keep)
 {
     const std::optional<QString> path = pathOf(target);
-    return path ? copyFile(source, *path, progress) : fail(Side::Destination, QStringLiteral("it lies outside the folder"));
+    return path ? copyFile(source, *path, progress, keep)
+                : fail(Side::Destination, QStringLiteral("it lies outside the folder"));
 }
 
-Result moveFile(const QString &source, const beneath::Place &target, const Progress &progress)
+Result moveFile(const QString &source, const beneath::Place &target, const Progress &progress, const KeepReplaced &keep)
 {
     const std::optional<QString> path = pathOf(target);
-    return path ? moveFile(source, *path, progress) : fail(Side::Destination, QStringLiteral("it lies outside the folder"));
+    return path ? moveFile(source, *path, progress, keep)
+                : fail(Side::Destination, QStringLiteral("it lies outside the folder"));
 }
 
 Result writeFile(const beneath::Place &target, const QByteArray &bytes)

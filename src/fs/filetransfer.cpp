@@ -2,8 +2,8 @@
 
 #include <QThread>
 
-FileTransfer::FileTransfer(Mode mode, QString source, QString target, QObject *parent)
-    : QObject(parent), mode_(mode), source_(std::move(source)), target_(std::move(target))
+FileTransfer::FileTransfer(Mode mode, QString source, QString target, QObject *parent, fileops::KeepReplaced keep)
+    : QObject(parent), mode_(mode), source_(std::move(source)), target_(std::move(target)), keep_(std::move(keep))
 {
 }
 
@@ -26,8 +26,8 @@ void FileTransfer::start()
             total_ = total;
             return !cancelled_;
         };
-        result_ = mode_ == Mode::Move ? fileops::moveFile(source_, target_, progress)
-                                      : fileops::copyFile(source_, target_, progress);
+        result_ = mode_ == Mode::Move ? fileops::moveFile(source_, target_, progress, keep_)
+                                      : fileops::copyFile(source_, target_, progress, keep_);
     });
     thread_->setParent(this);
     thread_->setObjectName(QStringLiteral("file transfer"));

@@ -16,7 +16,8 @@ class FileTransfer : public QObject {
 public:
     enum class Mode { Copy, Move };
 
-    FileTransfer(Mode mode, QString source, QString target, QObject *parent = nullptr);
+    // `keep`, when given, takes away a file the transfer replaces (see fileops::KeepReplaced).
+    FileTransfer(Mode mode, QString source, QString target, QObject *parent = nullptr, fileops::KeepReplaced keep = {});
     // Cancels a transfer still running and waits for its thread (one chunk).
     ~FileTransfer() override;
 
@@ -40,6 +41,7 @@ private:
     const Mode mode_;
     const QString source_;
     const QString target_;
+    const fileops::KeepReplaced keep_;
     std::atomic<bool> cancelled_{false};
     std::atomic<qint64> copied_{0};
     std::atomic<qint64> total_{0};

@@ -248,6 +248,60 @@ private slots:
             QCOMPARE(f.fakes.messages.shown.first().text, message.arg(music));
     }
 
+    // A copy or a move onto a file of the same name replaces it, as the
+    // command promises, but the replaced file goes to the trash first, from
+    // where it can come back; where the trash cannot take it, nothing
+    // changes and the person is told why. A move's source goes only when
+    // its copy is in place.
+    void aReplacedFileGoesToTheTrash_data()
+    {
+        QTest::addColumn<int>("mode");    // FileCommands::Mode
+        QTest::addColumn<int>("answer");  // Trash::Outcome
+        QTest::addColumn<QByteArray>("there");
+        QTest::addColumn<QByteArray>("trashed");
+        QTest::addColumn<QByteArray>("source");
+        QTest::addColumn<QString>("message");
+        const QString noTrash = QStringLiteral("Could not %1 a.mid into %2: a file of that name is there, and the "
+                                               "trash cannot take it: no trash here.");
+        QTest::newRow("copy") << int(FileCommands::Mode::Copy) << int(Trash::Outcome::Trashed) << QByteArray("NEW")
+                              << QByteArray("OLD") << QByteArray("NEW") << QString();
+        QTest::newRow("move") << int(FileCommands::Mode::Move) << int(Trash::Outcome::Trashed) << QByteArray("NEW")
+                              << QByteArray("OLD") << QByteArray("<missing>") << QString();
+        QTest::newRow("copy, no trash") << int(FileCommands::Mode::Copy) << int(Trash::Outcome::NoTrash)
+                                        << QByteArray("OLD") << QByteArray("<missing>") << QByteArray("NEW")
+                                        << noTrash.arg(QStringLiteral("copy"));
+        QTest::newRow("move, no trash") << int(FileCommands::Mode::Move) << int(Trash::Outcome::NoTrash)
+                                        << QByteArray("OLD") << QByteArray("<missing>") << QByteArray("NEW")
+                                        << noTrash.arg(QStringLiteral("move"));
+    }
+    void aReplacedFileGoesToTheTrash()
+    {
+        QFETCH(int, mode);
+        QFETCH(int, answer);
+        QFETCH(QByteArray, there);
+        QFETCH(QByteArray, trashed);
+        QFETCH(QByteArray, source);
+        QFETCH(QString, message);
+        CommandsFixture f;
+        QVERIFY(f.box.makeFolder(QStringLiteral("music")));
+        QVERIFY(f.box.makeFolder(QStringLiteral("out")));
+        QVERIFY(f.box.writeBytes("music/a.mid", "NEW"));
+        QVERIFY(f.box.writeBytes("out/a.mid", "OLD"));
+        f.fakes.trash.answer = {static_cast<Trash::Outcome>(answer), QStringLiteral("no trash here")};
+        f.files.openTransfer(MediaKind::Music, static_cast<FileCommands::Mode>(mode), fileIn(f.box, "music"),
+                             QStringLiteral("a.mid"));
+        f.files.done(MediaKind::Music, fileIn(f.box, "out"));
+        QTRY_COMPARE(f.lists.size(), 1);
+        QCOMPARE(f.fakes.trash.asked, QStringList{fileIn(f.box, "out/a.mid")});
+        QCOMPARE(Sandbox::contentOf(fileIn(f.box, "out/a.mid")), there);
+        QCOMPARE(Sandbox::contentOf(fileIn(f.box, "trash/a.mid")), trashed);
+        QCOMPARE(Sandbox::contentOf(fileIn(f.box, "music/a.mid")), source);
+        QCOMPARE(QDir(fileIn(f.box, "out")).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("a.mid")});
+        QCOMPARE(f.fakes.messages.shown.size(), message.isEmpty() ? 0 : 1);
+        if (!message.isEmpty())
+            QCOMPARE(f.fakes.messages.shown.first().text, message.arg(fileIn(f.box, "out")));
+    }
+
     // The file and its name are taken when the command is chosen: another
     // file selected in the list before Done is neither copied nor replaced.
     void theNameIsFixedWhenTheCommandIsChosen()
