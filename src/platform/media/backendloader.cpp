@@ -4,6 +4,7 @@
 #include <QLibrary>
 #include <QList>
 #include <QThreadPool>
+#include <cstring>
 
 namespace {
 
@@ -21,17 +22,25 @@ Module &module()
     return m;
 }
 
+}  // namespace
+
 // Runs on a worker thread: touches nothing shared but the module's own start.
-std::pair<CreateMediaBackend *, QString> resolveModule()
+std::pair<CreateMediaBackend *, QString> resolveMediaModule(const QStringList &folders)
 {
     QString failure;
-    // Where the install puts it relative to the program (the build tree is
-    // laid out the same way), else beside the program, as in a flat copy.
-    const QString programFolder = QCoreApplication::applicationDirPath();
-    for (const QString &folder : {programFolder + QStringLiteral("/" TARNIVOX_MODULE_FROM_PROGRAM), programFolder}) {
+    for (const QString &folder : folders) {
         QLibrary library(folder + QStringLiteral("/tarnivox_mediabackends"));
         if (!library.load()) {
-            failure = library.errorString();
+            if (failure.isEmpty())  // the first place's reason, unless a module found is refused
+                failure = library.errorString();
+            continue;
+        }
+        using Interface = const char *();
+        auto *interface = reinterpret_cast<Interface *>(library.resolve("tarnivoxMediaInterface"));
+        if (!interface || std::strcmp(interface(), TARNIVOX_MEDIA_INTERFACE) != 0) {
+            // Left loaded: unloading a module whose libraries have started is
+            // no safer than keeping it unused.
+            failure = QStringLiteral("%1 belongs to another build of Tarnivox").arg(library.fileName());
             continue;
         }
         if (auto *create = reinterpret_cast<CreateMediaBackend *>(library.resolve("tarnivoxCreateMediaBackend"))) {
@@ -46,8 +55,6 @@ std::pair<CreateMediaBackend *, QString> resolveModule()
     return {nullptr, failure};
 }
 
-}  // namespace
-
 void loadMediaModule(std::function<void(CreateMediaBackend *create, const QString &error)> ready)
 {
     Module &m = module();
@@ -60,7 +67,11 @@ void loadMediaModule(std::function<void(CreateMediaBackend *create, const QStrin
         return;
     m.loading = true;
     QThreadPool::globalInstance()->start([] {
-        const auto resolved = resolveModule();
+        // Where the install puts it relative to the program (the build tree
+        // is laid out the same way), else beside the program, as in a flat copy.
+        const QString programFolder = QCoreApplication::applicationDirPath();
+        const auto resolved =
+            resolveMediaModule({programFolder + QStringLiteral("/" TARNIVOX_MODULE_FROM_PROGRAM), programFolder});
         QMetaObject::invokeMethod(QCoreApplication::instance(), [create = resolved.first, failure = resolved.second] {
             Module &m = module();
             m.loaded = true;

@@ -8,6 +8,10 @@
 #include <gst/gst.h>
 #include <initializer_list>
 
+// The interface this module was built for, which the program checks before
+// it calls anything else here.
+extern "C" Q_DECL_EXPORT const char *tarnivoxMediaInterface() { return TARNIVOX_MEDIA_INTERFACE; }
+
 extern "C" Q_DECL_EXPORT MediaBackend *tarnivoxCreateMediaBackend(MediaFileKind kind)
 {
     switch (kind) {
