@@ -84,9 +84,14 @@ void TransferDialogs::show(MediaKind kind)
         dialogs_[i] = dialog;
     }
     const QString name = nativepath::displayName(commands_.transferName(kind));
-    dialogs_[i]->setTransfer(commands_.transferMode(kind) == FileCommands::Mode::Move
-                                 ? QStringLiteral("Move %1 into the folder above.").arg(name)
-                                 : QStringLiteral("Copy %1 into the folder above.").arg(name));
+    const bool moving = commands_.transferMode(kind) == FileCommands::Mode::Move;
+    // With no file chosen Done does nothing: the line says so, rather than
+    // naming a blank.
+    dialogs_[i]->setTransfer(name.isEmpty()
+                                 ? (moving ? QStringLiteral("No file is chosen to move: Done moves nothing.")
+                                           : QStringLiteral("No file is chosen to copy: Done copies nothing."))
+                             : moving ? QStringLiteral("Move %1 into the folder above.").arg(name)
+                                      : QStringLiteral("Copy %1 into the folder above.").arg(name));
     dialogs_[i]->show();
     dialogs_[i]->raise();
     dialogs_[i]->activateWindow();

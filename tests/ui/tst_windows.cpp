@@ -273,6 +273,13 @@ private slots:
         QTRY_VERIFY(!QFile::exists(fakes.box.file(QStringLiteral("music/a.mid"))));
         QCOMPARE(Sandbox::contentOf(fakes.box.file(QStringLiteral("trash/a.mid"))), QByteArray("music/a.mid"));
         QTRY_COMPARE(file2->model().count(), 1);  // read again on a worker
+
+        // With no file chosen the dialog says Done copies nothing, naming no blank.
+        file2->setListIndex(-1);
+        window.menus->copyMusic->trigger();
+        QCOMPARE(window.transfers->dialog(MediaKind::Music)->transferLabel->toolTip(),
+                 QStringLiteral("No file is chosen to copy: Done copies nothing."));
+        window.transfers->dialog(MediaKind::Music)->close();
         QVERIFY(fakes.messages.shown.isEmpty());
     }
 
