@@ -307,16 +307,24 @@ Result renameFailure(int error, const QByteArray &from)
     return failure(Side::Destination, folderReason(error));
 }
 
-}  // namespace
-
-Result removeFile(const QString &path)
+// Something there that is not a folder: all a removal asks of the file itself.
+Result removableThing(const QByteArray &native)
 {
-    const QByteArray native = nativepath::toNative(path);
     struct stat st {};
     if (::lstat(native.constData(), &st) != 0)
         return failure(Side::Source, sourceReason(errno));
     if (S_ISDIR(st.st_mode))
         return failure(Side::Source, QStringLiteral("it is a folder"));
+    return success();
+}
+
+}  // namespace
+
+Result removeFile(const QString &path)
+{
+    const QByteArray native = nativepath::toNative(path);
+    if (Result removable = removableThing(native); !removable.ok)
+        return removable;
     if (::unlink(native.constData()) != 0)
         return failure(Side::Source, errno == ENOENT ? sourceReason(errno) : folderReason(errno));
     return success();
@@ -325,11 +333,8 @@ Result removeFile(const QString &path)
 Result mayRemoveFile(const QString &path)
 {
     const QByteArray native = nativepath::toNative(path);
-    struct stat st {};
-    if (::lstat(native.constData(), &st) != 0)
-        return failure(Side::Source, sourceReason(errno));
-    if (S_ISDIR(st.st_mode))
-        return failure(Side::Source, QStringLiteral("it is a folder"));
+    if (Result removable = removableThing(native); !removable.ok)
+        return removable;
     if (::faccessat(AT_FDCWD, folderOf(native).constData(), W_OK | X_OK, AT_EACCESS) != 0)
         return failure(Side::Source, folderReason(errno));
     return success();
