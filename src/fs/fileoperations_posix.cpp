@@ -307,6 +307,9 @@ Result renameFailure(int error, const QByteArray &from)
     return failure(Side::Destination, folderReason(error));
 }
 
+// The place's path as text, for the caller's keeping of a replaced file.
+QString pathOfPlace(const beneath::Place &place) { return place.folder + QLatin1Char('/') + place.relative; }
+
 // Something there that is not a folder: all a removal asks of the file itself.
 Result removableThing(const QByteArray &native)
 {
@@ -339,9 +342,6 @@ Result mayRemoveFile(const QString &path)
         return failure(Side::Source, folderReason(errno));
     return success();
 }
-
-// The place's path as text, for the caller's keeping of a replaced file.
-QString pathOfPlace(const beneath::Place &place) { return place.folder + QLatin1Char('/') + place.relative; }
 
 Result copyFile(const QString &source, const beneath::Place &target, const Progress &progress, const KeepReplaced &keep)
 {

@@ -36,8 +36,8 @@ std::pair<CreateMediaBackend *, QString> resolveMediaModule(const QStringList &f
             continue;
         }
         using Interface = const char *();
-        auto *interface = reinterpret_cast<Interface *>(library.resolve("tarnivoxMediaInterface"));
-        if (!interface || std::strcmp(interface(), TARNIVOX_MEDIA_INTERFACE) != 0) {
+        auto *builtFor = reinterpret_cast<Interface *>(library.resolve("tarnivoxMediaInterface"));
+        if (!builtFor || std::strcmp(builtFor(), TARNIVOX_MEDIA_INTERFACE) != 0) {
             // Left loaded: unloading a module whose libraries have started is
             // no safer than keeping it unused.
             failure = QStringLiteral("%1 belongs to another build of Tarnivox").arg(library.fileName());
