@@ -175,6 +175,19 @@ void MainWindow::connectImageViewing()
         if (sidePanel->fullScreenButton->isVisible() || imageTab->inTabPanel->fullScreenButton->isVisible())
             image.openFullScreen();
     });
+    // F5 reads the shown tab's folder and file lists again: what other
+    // programs added, removed or renamed there meanwhile shows.
+    auto *refresh = new QAction(QStringLiteral("Refresh"), this);
+    refresh->setObjectName(QStringLiteral("refreshLists"));
+    refresh->setShortcut(Qt::Key_F5);
+    addAction(refresh);
+    connect(refresh, &QAction::triggered, this, [this] {
+        const BrowserPane *panes[] = {imageTab->browser, musicTab->browser, soundTab->browser, videoTab->browser,
+                                      searchTab->browser};
+        const int tab = tabs->currentIndex();
+        if (tab >= 0 && tab < int(std::size(panes)) && !panes[tab]->dir->path().isEmpty())
+            panes[tab]->dir->setPath(panes[tab]->dir->path());
+    });
     for (ViewerPanel *panel : {sidePanel, imageTab->inTabPanel}) {
         const bool side = panel == sidePanel;
         connect(panel, &ViewerPanel::fullScreenRequested, this, [&image] { image.openFullScreen(); });

@@ -369,6 +369,24 @@ private slots:
         QVERIFY2(waitForRedCount(s.person, panel, [](int red) { return red >= 95 * 95; }), "End did not bring the picture back");
     }
 
+    // F5 reads the shown tab's lists again: a file that another program
+    // wrote into the folder meanwhile shows in the file list.
+    void refreshByF5()
+    {
+        Sandbox box;
+        QVERIFY(box.writeBytes("a.jpg", fixtures::jpeg(40, 40)));
+        Started s(box);
+        QVERIFY2(startShowing(s, false), "the window or its list did not show");
+        const QRect list = fileListArea(s.person);
+        const QRect secondRow(list.x(), list.y() + 17, list.width(), 16);
+        QCOMPARE(darkPixels(s.person, Desktop::screenshot(), secondRow), 0);
+        QVERIFY(box.writeBytes("b.jpg", fixtures::jpeg(40, 40)));
+        giveKeyboard(s.person);
+        s.person.keys({QStringLiteral("F5")});
+        QVERIFY2(Person::waitUntil([&](const QImage &shot) { return darkPixels(s.person, shot, secondRow) > 20; }),
+                 "F5 did not list the new file");
+    }
+
     // Tab brings the focus into the file list on its first row, not chosen
     // yet: a key that moves through the list chooses a row (an arrow the
     // focused one itself, even where it cannot move, with one file), and
