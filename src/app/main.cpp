@@ -19,6 +19,7 @@
 #include "platform/systemtrash.h"
 #include "platform/systemtray.h"
 #include "platform/threadroom.h"
+#include "ui/controls/programstyle.h"
 #include "ui/mainwindow.h"
 #include "ui/program.h"
 
@@ -56,6 +57,7 @@ int run(int argc, char *argv[])
     QApplication app(qtArgc, argv);
     QApplication::setApplicationName(QStringLiteral("Tarnivox"));
     QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setStyle(new ProgramStyle);  // before the first widget
     // Asked to end by a signal (a logout, kill, Ctrl+C in a terminal), the
     // program ends as File > Close ends it.
     ExitSignals endSignals;

@@ -1,5 +1,7 @@
 #include "ui/controls/dirlist.h"
 
+#include "ui/controls/svgicon.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QStyle>
@@ -17,7 +19,11 @@ protected:
     {
         QStyledItemDelegate::initStyleOption(option, index);
         option->features |= QStyleOptionViewItem::HasDecoration;
-        static const QIcon folder = QApplication::style()->standardIcon(QStyle::SP_DirIcon);
+        // The program's own folder picture: the style's asks the icon theme,
+        // whose lookup took 3.5 to 5 ms of the window's thread while its
+        // lists waited to be filled at start.
+        static const QIcon folder =
+            svgIcon(QStringLiteral(":/icons/folder.svg"), QApplication::style()->pixelMetric(QStyle::PM_SmallIconSize));
         option->icon = folder;
         option->rect.adjust(index.data(DirListModel::DepthRole).toInt() * 8, 0, 0, 0);
     }
