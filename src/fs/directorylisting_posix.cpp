@@ -6,12 +6,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <fcntl.h>
-#include <iterator>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -32,9 +32,27 @@ QStringList decoded(const std::vector<std::string> &names)
 
 namespace {
 
-struct Entry {
-    std::string name;
-    bool isFolder;  // else a regular file
+// A folder's entries, their names one after another in one block: a folder
+// of a hundred thousand names is kept in a few allocations, not one a name.
+struct Entries {
+    struct Entry {
+        std::size_t at;  // in names
+        std::uint16_t length;
+        bool isFolder;  // else a regular file
+    };
+    std::string names;
+    std::vector<Entry> list;
+
+    void add(const char *name, std::size_t length, bool isFolder)
+    {
+        list.push_back({names.size(), static_cast<std::uint16_t>(length), isFolder});
+        names.append(name, length);
+    }
+    void append(const Entries &other)
+    {
+        for (const Entry &e : other.list)
+            add(other.names.data() + e.at, e.length, e.isFolder);
+    }
 };
 
 // The last folder read, kept while its modification time and identity stay
@@ -44,7 +62,7 @@ struct Cache {
     std::mutex lock;
     std::string folder;
     struct stat identity {};
-    std::vector<Entry> entries;
+    Entries entries;
     // The folder a worker is reading for the cache now: another list asking
     // for it meanwhile waits for that reading instead of reading it again.
     std::string reading;
@@ -88,20 +106,20 @@ bool sameFolderState(const struct stat &a, const struct stat &b)
 
 // Every visible entry that is a folder or a regular file, links followed. A
 // large folder is read in parts side by side, each into its own entries.
-bool readEntries(int dirFd, std::vector<Entry> &out, const ListingAbandoned &abandoned)
+bool readEntries(int dirFd, Entries &out, const ListingAbandoned &abandoned)
 {
     const auto keep = [](void *entries, const char *name, std::size_t length, bool isFolder) {
-        static_cast<std::vector<Entry> *>(entries)->push_back({std::string(name, length), isFolder});
+        static_cast<Entries *>(entries)->add(name, length, isFolder);
     };
     const int parts = folderReadParts(dirFd);
-    std::vector<std::vector<Entry>> partEntries(static_cast<std::size_t>(parts));
+    std::vector<Entries> partEntries(static_cast<std::size_t>(parts));
     std::vector<void *> contexts{&out};
     for (int i = 1; i < parts; ++i)
         contexts.push_back(&partEntries[static_cast<std::size_t>(i)]);
     const bool ok = readFolderEntriesInParts(dirFd, parts, keep, contexts.data(), abandoned);
     const int error = errno;
-    for (std::vector<Entry> &part : partEntries)
-        std::move(part.begin(), part.end(), std::back_inserter(out));
+    for (const Entries &part : partEntries)
+        out.append(part);
     ::close(dirFd);
     errno = error;
     return ok;
@@ -123,8 +141,8 @@ DirectoryListing listDirectory(const QString &folder, const PatternList &filePat
         return result;
     }
     Cache &c = cache();
-    std::vector<Entry> fresh;
-    const std::vector<Entry> *entries = &fresh;
+    Entries fresh;
+    const Entries *entries = &fresh;
     std::unique_lock<std::mutex> lock(c.lock, std::defer_lock);
     const std::string key = native.toStdString();
     bool readingForCache = false;
@@ -199,12 +217,13 @@ DirectoryListing listDirectory(const QString &folder, const PatternList &filePat
     const bool wantFolders = static_cast<int>(what) & static_cast<int>(ListWhat::Folders);
     std::vector<std::string> files;
     std::vector<std::string> folders;
-    for (const Entry &e : *entries) {
+    for (const Entries::Entry &e : entries->list) {
+        const char *name = entries->names.data() + e.at;
         if (e.isFolder) {
             if (wantFolders)
-                folders.push_back(e.name);
-        } else if (wantFiles && filePatterns.matchesNative(e.name.data(), e.name.size())) {
-            files.push_back(e.name);
+                folders.emplace_back(name, e.length);
+        } else if (wantFiles && filePatterns.matchesNative(name, e.length)) {
+            files.emplace_back(name, e.length);
         }
     }
     if (lock.owns_lock())

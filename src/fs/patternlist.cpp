@@ -30,6 +30,10 @@ PatternList::PatternList(const QString &patterns) : text_(patterns), key_(patter
             matchAll_ = true;
         } else if (isPlainSuffixPattern(p)) {
             suffixes_.push_back(p.mid(1).toLower().toLatin1());
+            const auto end = static_cast<unsigned char>(suffixes_.back().back());
+            suffixEnds_.set(end);
+            if (end >= 'a' && end <= 'z')
+                suffixEnds_.set(end - 32);
         } else {
             wildcards_.emplace_back(QRegularExpression::wildcardToRegularExpression(p),
                                     QRegularExpression::CaseInsensitiveOption);
@@ -41,20 +45,21 @@ bool PatternList::matchesNative(const char *name, std::size_t length) const
 {
     if (matchAll_)
         return true;
-    for (const QByteArray &suffix : suffixes_) {
-        const auto n = static_cast<std::size_t>(suffix.size());
-        if (length < n)
-            continue;
-        const char *tail = name + (length - n);
-        std::size_t i = 0;
-        while (i < n && asciiLower(tail[i]) == suffix[static_cast<qsizetype>(i)])
-            ++i;
-        if (i == n)
-            return true;
+    if (length > 0 && suffixEnds_.test(static_cast<unsigned char>(name[length - 1]))) {
+        for (const QByteArray &suffix : suffixes_) {
+            const auto n = static_cast<std::size_t>(suffix.size());
+            if (length < n)
+                continue;
+            const char *tail = name + (length - n);
+            std::size_t i = 0;
+            while (i < n && asciiLower(tail[i]) == suffix[static_cast<qsizetype>(i)])
+                ++i;
+            if (i == n)
+                return true;
+        }
     }
-    if (wildcards_.empty())
-        return false;
-    return matches(nativepath::fromNative(QByteArray::fromRawData(name, static_cast<qsizetype>(length))));
+    return !wildcards_.empty()
+           && matches(nativepath::fromNative(QByteArray::fromRawData(name, static_cast<qsizetype>(length))));
 }
 
 bool PatternList::matches(const QString &name) const

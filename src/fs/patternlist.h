@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QRegularExpression>
 #include <QString>
+#include <bitset>
 #include <vector>
 
 // ";"-separated wildcards matched without regard to case, as a file list does.
@@ -26,5 +27,8 @@ private:
     QString key_;
     bool matchAll_ = true;
     std::vector<QByteArray> suffixes_;  // lower case, ".ext"
+    // The suffixes' last bytes, in both cases: most names in a large folder
+    // end in none of them and are told apart by that one byte.
+    std::bitset<256> suffixEnds_;
     std::vector<QRegularExpression> wildcards_;
 };

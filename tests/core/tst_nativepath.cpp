@@ -233,6 +233,39 @@ private slots:
         QCOMPARE(list.path(), box.path());
     }
 
+    // Suffixes are matched on the name's bytes, ASCII letters in either
+    // case; a name is first told by its last byte.
+    void suffixPatternsOnRawNames_data()
+    {
+        QTest::addColumn<QString>("patterns");
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<bool>("matches");
+        const QString images = QStringLiteral("*.jpg;*.GIF;*.bmp;*.tar.gz");
+        QTest::newRow("lower") << images << QByteArray("a.jpg") << true;
+        QTest::newRow("upper name") << images << QByteArray("A.JPG") << true;
+        QTest::newRow("upper pattern") << images << QByteArray("b.gif") << true;
+        QTest::newRow("mixed") << images << QByteArray("c.BmP") << true;
+        QTest::newRow("suffix alone") << images << QByteArray(".jpg") << true;
+        QTest::newRow("two dots") << images << QByteArray("d.TAR.GZ") << true;
+        QTest::newRow("same last byte") << images << QByteArray("e.png") << false;
+        QTest::newRow("trailing tilde") << images << QByteArray("f.jpg~") << false;
+        QTest::newRow("shorter than suffix") << images << QByteArray("pg") << false;
+        QTest::newRow("empty") << images << QByteArray() << false;
+        QTest::newRow("not UTF-8") << images << QByteArray("caf\xe9.jpG") << true;
+        QTest::newRow("last byte not ASCII") << images << QByteArray("x.jp\xe7") << false;
+        QTest::newRow("wildcard after suffixes") << QStringLiteral("*.jpg;*.t?t") << QByteArray("read.TXT") << true;
+        QTest::newRow("wildcard, other last byte") << QStringLiteral("*.jpg;data*") << QByteArray("data.bin") << true;
+        QTest::newRow("match all") << QStringLiteral("*.*") << QByteArray("z") << true;
+    }
+
+    void suffixPatternsOnRawNames()
+    {
+        QFETCH(QString, patterns);
+        QFETCH(QByteArray, name);
+        QFETCH(bool, matches);
+        QCOMPARE(PatternList(patterns).matchesNative(name.constData(), static_cast<std::size_t>(name.size())), matches);
+    }
+
     void wildcardPatterns()
     {
         const PatternList p(QStringLiteral("*.JPG;photo??.*;*.*z"));
