@@ -131,6 +131,10 @@ DirectoryListing listDirectory(const QString &folder, const PatternList &filePat
                                ListingCache cacheUse, const ListingAbandoned &abandoned)
 {
     DirectoryListing result;
+    if (abandoned && abandoned()) {  // given up before it began: it fails alone, however busy the others are
+        result.error = QString::fromLocal8Bit(std::strerror(ECANCELED));
+        return result;
+    }
     const QByteArray native = nativepath::toNative(folder);
     int dirFd = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     struct stat identity {};
