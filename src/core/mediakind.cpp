@@ -74,8 +74,7 @@ QString searchTabFilePattern() { return QString::fromLatin1(mediaKindInfo(MediaK
 QStringList listPatternsAtStart()
 {
     const auto pattern = [](MediaKind kind) { return QString::fromLatin1(mediaKindInfo(kind).listPattern); };
-    return {pattern(MediaKind::Image), searchTabFilePattern(), pattern(MediaKind::Music), pattern(MediaKind::Sound),
-            pattern(MediaKind::Video)};
+    return {pattern(MediaKind::Image)};
 }
 
 std::optional<MediaKind> kindByStartupTable(const QString &path)

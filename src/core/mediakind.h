@@ -27,11 +27,9 @@ const MediaKindInfo &mediaKindInfo(MediaKind kind);
 // own: the first option's, so a large folder is not listed whole for nothing.
 QString searchTabFilePattern();
 
-// The file patterns of every list that shows the folder the program starts
-// in: each kind's browser list and the search tab's file list. The start
-// folder is read ahead for these, in this order: the first tab's list, then
-// the search tab's (the same names, whose listing it shares), the players',
-// and last the video tab's, which lists every file and costs the most.
+// The file patterns of the lists that show the folder the program starts in
+// at once, the first tab's: the start folder is read ahead for them. The
+// other tabs' lists read it when their tab first shows.
 QStringList listPatternsAtStart();
 
 // A path's kind from its last three characters, compared case-sensitively

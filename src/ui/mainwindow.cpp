@@ -27,6 +27,7 @@
 #include "ui/controls/flatbutton.h"
 
 #include <QAction>
+#include <iterator>
 #include <QCloseEvent>
 #include <QDir>
 #include <QMenuBar>
@@ -119,16 +120,28 @@ void MainWindow::buildTabs(Drives &drives)
     aboutTab->logo->installEventFilter(this);
 }
 
+// Only the shown tab's lists read the start folder; each other tab's lists
+// read it when the tab first shows. In a folder of a hundred thousand files
+// the hidden tabs' listings (the video tab's sorts every name) took the
+// cores while the shown lists were being filled.
 void MainWindow::openStartFolders()
 {
-    for (BrowserPane *pane : {imageTab->browser, musicTab->browser, soundTab->browser, videoTab->browser,
-                              searchTab->browser})
-        pane->openStartFolder();
+    startFoldersOpened_ = true;
+    openStartFolderOn(tabs->currentIndex());
+}
+
+void MainWindow::openStartFolderOn(int tab)
+{
+    BrowserPane *const panes[] = {imageTab->browser, musicTab->browser, soundTab->browser, videoTab->browser,
+                                  searchTab->browser};
+    if (startFoldersOpened_ && tab >= 0 && tab < static_cast<int>(std::size(panes)))
+        panes[tab]->openStartFolder();
 }
 
 void MainWindow::connectCommands()
 {
     connect(tabs, &QTabWidget::currentChanged, this, [this](int tab) {
+        openStartFolderOn(tab);
         if (!applying_)
             session_.setCurrentTab(tab);
     });

@@ -71,6 +71,8 @@ private:
     void connectLogoChanger();
     void connectPlayers();
     void openStartFolders();
+    // Opens the start folder in the browser lists of a tab, the first time it shows.
+    void openStartFolderOn(int tab);
     void showPositions();
     // Tells the players what their tabs' file lists show before they build a path from them.
     void showListsToPlayers();
@@ -84,6 +86,7 @@ private:
     TwipsGeometry g_;
     bool applying_ = false;
     bool startFoldersPending_ = true;  // until the first paint has been shown
+    bool startFoldersOpened_ = false;  // the shown tab's, after that paint
     int logoPreviewLoads_ = 0;  // the logo previews asked for so far
     QList<PlayerTab *> playerTabs_;   // Music, Sound, Video
     QList<QTimer *> positionTimers_;  // Timer3, Timer2, Timer4

@@ -104,7 +104,7 @@ private slots:
         Person person(Desktop::waitForWindow(pid, kTitle, 40000));
         QVERIFY2(!person.window().isEmpty(), "the main window did not appear");
         person.click(person.tabHeader(3));
-        QTest::qWait(300);
+        QVERIFY2(person.waitForRowText(fileRow(person, kMciFileList, 0)), "the MCI tab did not list the videos");
         person.doubleClick(fileRow(person, kMciFileList, 0));
         const QString video = Desktop::waitForWindow(pid, QStringLiteral("^a\\.avi$"), 20000);
         QVERIFY2(!video.isEmpty(), "no video window");

@@ -193,6 +193,7 @@ private slots:
         QVERIFY(s.ok());
         TARNIVOX_NEED(Desktop::playsSound(0).has_value(), "sound server");
         s.person.click(s.person.tabHeader(2));
+        QVERIFY2(s.person.waitForRowText(fileRow(s.person, 1, kSoundFileList)), "the Sound tab did not list the sounds");
         s.person.click(s.person.onPage(kSoundFileList.x() + 600, kSoundFileList.bottom() - 200));
         s.person.keys({QStringLiteral("End"), QStringLiteral("Return")});
         QVERIFY2(waitForSound(s.pid(), true), "Enter played nothing");

@@ -451,6 +451,8 @@ private slots:
         if (!Desktop::playsSound(0).has_value())
             QSKIP("no sound server to listen on");
         s.person.click(s.person.tabHeader(2));
+        QVERIFY2(s.person.waitForRowText(s.person.onPage(kSoundFileList.x() + 600, kSoundFileList.y()) + QPoint(0, 9)),
+                 "the Sound tab did not list the sound");
         s.person.click(s.person.onPage(kSoundFileList.x() + 600, kSoundFileList.bottom() - 200));
         s.person.keys({QStringLiteral("Home")});
         s.person.keys({QStringLiteral("ctrl+o")});

@@ -128,8 +128,9 @@ private slots:
     }
 
     // The window is painted before the lists read the working folder, which
-    // may hold a hundred thousand files; then every list shows that folder,
-    // except one opened elsewhere in the meantime.
+    // may hold a hundred thousand files; then the shown tab's lists show that
+    // folder, and each other tab's when it first shows, except one opened
+    // elsewhere in the meantime.
     void listsShowTheWorkingFolderAfterTheFirstPaint()
     {
         FakePorts fakes;
@@ -152,8 +153,14 @@ private slots:
         window.show();
         QTRY_COMPARE(window.imageTab->browser->dir->path(), here);
         QCOMPARE(window.imageTab->browser->file->model().fileName(0), QStringLiteral("a.jpg"));
-        for (BrowserPane *pane : {window.soundTab->browser, window.videoTab->browser, window.searchTab->browser})
-            QCOMPARE(pane->dir->path(), here);
+        const QList<BrowserPane *> hidden{window.soundTab->browser, window.videoTab->browser, window.searchTab->browser};
+        for (BrowserPane *pane : hidden)
+            QVERIFY2(pane->dir->path().isEmpty(), "a hidden tab read its folder before it showed");
+        for (int tab : {2, 3, 4}) {
+            window.tabs->setCurrentIndex(tab);
+            QTRY_COMPARE(hidden[tab - 2]->dir->path(), here);
+        }
+        window.tabs->setCurrentIndex(1);
         QCOMPARE(window.musicTab->browser->dir->path(), elsewhere);
         window.close();
     }
