@@ -27,7 +27,6 @@
 #include "ui/controls/flatbutton.h"
 
 #include <QAction>
-#include <iterator>
 #include <QCloseEvent>
 #include <QDir>
 #include <QMenuBar>
@@ -39,6 +38,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 MainWindow::MainWindow(Session &session, Drives &drives, const PictureQueues &pictures, const TwipsGeometry &geometry,
              QWidget *parent)
@@ -122,7 +122,7 @@ void MainWindow::buildTabs(Drives &drives)
 
 // Only the shown tab's lists read the start folder; each other tab's lists
 // read it when the tab first shows. In a folder of a hundred thousand files
-// the hidden tabs' listings (the video tab's sorts every name) took the
+// the hidden tabs' listings (the video tab's holds every name) took the
 // cores while the shown lists were being filled.
 void MainWindow::openStartFolders()
 {
