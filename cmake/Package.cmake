@@ -24,6 +24,8 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS
   # text in Windows metafiles
   "fonts-urw-base35"
   # Help > General Information opens its text through xdg-open
-  "xdg-utils")
+  "xdg-utils"
+  # the trash: GIO, loaded when a file is first deleted
+  "libglib2.0-0")
 list(JOIN CPACK_DEBIAN_PACKAGE_DEPENDS ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
 include(CPack)
