@@ -1,5 +1,7 @@
 #include "ui/browserpane.h"
 
+#include "core/dirlistmodel.h"
+#include "core/pathjoin.h"
 #include "ui/ports/drives.h"
 #include "ui/controls/dirlist.h"
 #include "ui/controls/drivelist.h"
@@ -40,6 +42,13 @@ void BrowserPane::start(const QList<Drive> &volumes, const QString &volume, cons
 void BrowserPane::openStartFolder()
 {
     const QString folder = std::exchange(startFolder_, QString());
-    if (!folder.isEmpty() && dir->path().isEmpty())
-        dir->setPath(folder);
+    if (folder.isEmpty() || !dir->path().isEmpty())
+        return;
+    // A tab shows its start folder when it first shows, which may be long
+    // after the start: a folder removed or made unreadable meanwhile gives
+    // way to the nearest folder above it that opens, not to empty lists.
+    const QStringList chain = ancestorChain(folder, nativeSeparator());
+    for (auto it = chain.crbegin(); it != chain.crend(); ++it)
+        if (dir->setPath(*it))
+            return;
 }

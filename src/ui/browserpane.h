@@ -22,7 +22,8 @@ public:
     // itself is opened by openStartFolder(), which may wait until the window
     // has been painted, since listing a huge folder takes long.
     void start(const QList<Drive> &volumes, const QString &volume, const QString &folder);
-    // Opens the folder given to start(), unless a folder was opened since.
+    // Opens the folder given to start(), or the nearest folder above it that
+    // opens, unless a folder was opened since.
     void openStartFolder();
 
     DriveList *drive;

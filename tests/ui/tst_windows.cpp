@@ -165,6 +165,32 @@ private slots:
         window.close();
     }
 
+    // A start folder removed before a tab first shows: that tab's lists show
+    // the nearest folder above it, not nothing.
+    void aStartFolderGoneGivesWayToTheFolderAbove()
+    {
+        FakePorts fakes;
+        QVERIFY(fakes.box.makeFolder(QStringLiteral("here/deeper")));
+        QVERIFY(fakes.box.writeBytes("b.wav", "x"));
+        const QString deeper = fakes.box.file(QStringLiteral("here/deeper"));
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(deeper));
+        FakeDrives drives;
+        Session session(fakes.ports(), QString());
+        session.preload();
+        PictureSchedulers pictures(fakes.pictures);
+        MainWindow window(session, drives, pictures, TwipsGeometry(15));
+        QVERIFY(QDir::setCurrent(before));
+        session.loadMainWindow();
+        window.show();
+        QTRY_COMPARE(window.imageTab->browser->dir->path(), deeper);
+        QVERIFY(QDir(fakes.box.file(QStringLiteral("here"))).removeRecursively());
+        window.tabs->setCurrentIndex(2);
+        QTRY_COMPARE(window.soundTab->browser->dir->path(), QDir::toNativeSeparators(fakes.box.path()));
+        QTRY_COMPARE(window.soundTab->browser->file->model().fileName(0), QStringLiteral("b.wav"));
+        window.close();
+    }
+
     // Selecting in the Image tab's list and pressing Enter opens the picture
     // in the side panel; the panel's picture area follows the session.
     void imageTabOpensTheSelectedPicture()
