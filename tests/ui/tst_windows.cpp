@@ -46,6 +46,31 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include <memory>
+
+namespace {
+
+// A main window as the program makes it when started in `folder`: the lists
+// read the working folder of that moment.
+struct StartedIn {
+    explicit StartedIn(FakePorts &fakes, const QString &folder) : session(fakes.ports(), QString()), pictures(fakes.pictures)
+    {
+        const QString before = QDir::currentPath();
+        QDir::setCurrent(folder);
+        session.preload();
+        window = std::make_unique<MainWindow>(session, drives, pictures, TwipsGeometry(15));
+        QDir::setCurrent(before);
+        session.loadMainWindow();
+    }
+
+    FakeDrives drives;
+    Session session;
+    PictureSchedulers pictures;
+    std::unique_ptr<MainWindow> window;
+};
+
+}  // namespace
+
 class TestWindows : public QObject {
     Q_OBJECT
 private slots:
@@ -139,15 +164,8 @@ private slots:
         QVERIFY(fakes.box.makeFolder(QStringLiteral("elsewhere")));
         const QString here = fakes.box.file(QStringLiteral("here"));
         const QString elsewhere = fakes.box.file(QStringLiteral("elsewhere"));
-        const QString before = QDir::currentPath();
-        QVERIFY(QDir::setCurrent(here));
-        FakeDrives drives;
-        Session session(fakes.ports(), QString());
-        session.preload();
-        PictureSchedulers pictures(fakes.pictures);
-        MainWindow window(session, drives, pictures, TwipsGeometry(15));
-        QVERIFY(QDir::setCurrent(before));
-        session.loadMainWindow();
+        StartedIn started(fakes, here);
+        MainWindow &window = *started.window;
         QCOMPARE(window.imageTab->browser->file->model().count(), 0);
         QVERIFY(window.musicTab->browser->dir->setPath(elsewhere));
         window.show();
@@ -173,15 +191,8 @@ private slots:
         QVERIFY(fakes.box.makeFolder(QStringLiteral("here/deeper")));
         QVERIFY(fakes.box.writeBytes("b.wav", "x"));
         const QString deeper = fakes.box.file(QStringLiteral("here/deeper"));
-        const QString before = QDir::currentPath();
-        QVERIFY(QDir::setCurrent(deeper));
-        FakeDrives drives;
-        Session session(fakes.ports(), QString());
-        session.preload();
-        PictureSchedulers pictures(fakes.pictures);
-        MainWindow window(session, drives, pictures, TwipsGeometry(15));
-        QVERIFY(QDir::setCurrent(before));
-        session.loadMainWindow();
+        StartedIn started(fakes, deeper);
+        MainWindow &window = *started.window;
         window.show();
         QTRY_COMPARE(window.imageTab->browser->dir->path(), deeper);
         QVERIFY(QDir(fakes.box.file(QStringLiteral("here"))).removeRecursively());
