@@ -19,8 +19,9 @@ public:
     BrowserPane(QWidget *page, const QRect &drive, const QRect &dir, const QRect &file, Drives &drives);
 
     // Shows the volumes and picks the one holding the folder; the folder
-    // itself is opened by openStartFolder(), which may wait until the window
-    // has been painted, since listing a huge folder takes long.
+    // itself is opened by openStartFolder(): after the window's first frame
+    // for the shown tab, since listing a huge folder takes long, and when it
+    // first shows for any other.
     void start(const QList<Drive> &volumes, const QString &volume, const QString &folder);
     // Opens the folder given to start(), or the nearest folder above it that
     // opens, unless a folder was opened since.

@@ -170,7 +170,7 @@ private slots:
         QVERIFY(window.musicTab->browser->dir->setPath(elsewhere));
         window.show();
         QTRY_COMPARE(window.imageTab->browser->dir->path(), here);
-        QCOMPARE(window.imageTab->browser->file->model().fileName(0), QStringLiteral("a.jpg"));
+        QTRY_COMPARE(window.imageTab->browser->file->model().fileName(0), QStringLiteral("a.jpg"));
         const QList<BrowserPane *> hidden{window.soundTab->browser, window.videoTab->browser, window.searchTab->browser};
         for (BrowserPane *pane : hidden)
             QVERIFY2(pane->dir->path().isEmpty(), "a hidden tab read its folder before it showed");
