@@ -63,16 +63,12 @@ void BackgroundListing::readAhead(const QString &folder, const QList<PatternList
         ahead.folder = folder;
         ahead.wanted = true;
     }
-    // Behind any list's own request: a list that asks while the read-ahead
-    // still has listings queued for other tabs gets its own first (at start
-    // the shown tab's lists waited for the hidden players' listings).
-    int priority = -1;
-    const auto read = [folder, &priority](const PatternList &patterns, ListWhat what) {
+    const auto read = [folder](const PatternList &patterns, ListWhat what) {
         workers().start(QRunnable::create([folder, patterns, what] {
             ReadAhead &state = readAheadState();
             if (state.wanted)
                 listDirectory(folder, patterns, what, ListingCache::Shared, [&state] { return !state.wanted; });
-        }), priority--);
+        }));
     };
     // The folders first: the first worker reads the folder, the second waits
     // for that reading and then sorts beside it.

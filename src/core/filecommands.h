@@ -7,9 +7,9 @@
 
 #include <QList>
 #include <QObject>
-#include <functional>
 #include <QPointer>
 #include <QString>
+#include <functional>
 
 class FeatureContext;
 class QThread;

@@ -73,8 +73,7 @@ QString searchTabFilePattern() { return QString::fromLatin1(mediaKindInfo(MediaK
 
 QStringList listPatternsAtStart()
 {
-    const auto pattern = [](MediaKind kind) { return QString::fromLatin1(mediaKindInfo(kind).listPattern); };
-    return {pattern(MediaKind::Image)};
+    return {QString::fromLatin1(mediaKindInfo(MediaKind::Image).listPattern)};
 }
 
 std::optional<MediaKind> kindByStartupTable(const QString &path)

@@ -132,10 +132,15 @@ void MainWindow::openStartFolders()
 
 void MainWindow::openStartFolderOn(int tab)
 {
+    if (BrowserPane *pane = paneOn(tab); pane && startFoldersOpened_)
+        pane->openStartFolder();
+}
+
+BrowserPane *MainWindow::paneOn(int tab) const
+{
     BrowserPane *const panes[] = {imageTab->browser, musicTab->browser, soundTab->browser, videoTab->browser,
                                   searchTab->browser};
-    if (startFoldersOpened_ && tab >= 0 && tab < static_cast<int>(std::size(panes)))
-        panes[tab]->openStartFolder();
+    return tab >= 0 && tab < static_cast<int>(std::size(panes)) ? panes[tab] : nullptr;
 }
 
 void MainWindow::connectCommands()
@@ -195,11 +200,8 @@ void MainWindow::connectImageViewing()
     refresh->setShortcut(Qt::Key_F5);
     addAction(refresh);
     connect(refresh, &QAction::triggered, this, [this] {
-        const BrowserPane *panes[] = {imageTab->browser, musicTab->browser, soundTab->browser, videoTab->browser,
-                                      searchTab->browser};
-        const int tab = tabs->currentIndex();
-        if (tab >= 0 && tab < int(std::size(panes)) && !panes[tab]->dir->path().isEmpty())
-            panes[tab]->dir->setPath(panes[tab]->dir->path());
+        if (const BrowserPane *pane = paneOn(tabs->currentIndex()); pane && !pane->dir->path().isEmpty())
+            pane->dir->setPath(pane->dir->path());
     });
     for (ViewerPanel *panel : {sidePanel, imageTab->inTabPanel}) {
         const bool side = panel == sidePanel;

@@ -5,6 +5,7 @@
 #include <QMainWindow>
 
 class AboutTab;
+class BrowserPane;
 class QTimer;
 class Drives;
 class FullScreenWindow;
@@ -73,6 +74,8 @@ private:
     void openStartFolders();
     // Opens the start folder in the browser lists of a tab, the first time it shows.
     void openStartFolderOn(int tab);
+    // The browser lists of a tab; none for the About tab.
+    BrowserPane *paneOn(int tab) const;
     void showPositions();
     // Tells the players what their tabs' file lists show before they build a path from them.
     void showListsToPlayers();
