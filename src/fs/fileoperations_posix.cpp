@@ -223,6 +223,49 @@ Result inspect(const struct stat *src, const beneath::Place &place, Destination 
     return success();
 }
 
+// Whether the open file's bytes may differ from what `before` saw of it.
+bool changedSince(int fd, const struct stat &before)
+{
+    struct stat now {};
+    return ::fstat(fd, &now) != 0 || now.st_size != before.st_size || now.st_mtim.tv_sec != before.st_mtim.tv_sec
+           || now.st_mtim.tv_nsec != before.st_mtim.tv_nsec;
+}
+
+// Removes the moved source, unless its name has meanwhile been given to
+// another file (an editor saving renames a new file over the old one): that
+// file is not the one copied, and stays.
+Result removeMovedSource(const QByteArray &from, const struct stat &moved)
+{
+    struct stat now {};
+    if (::lstat(from.constData(), &now) != 0 || !sameFile(now, moved))
+        return failure(Side::Source,
+                       QStringLiteral("it was copied, but the original was not removed: another file has taken its name"));
+    if (::unlink(from.constData()) != 0)
+        return failure(Side::Source,
+                       QStringLiteral("it was copied, but the original could not be removed: %1").arg(folderReason(errno)));
+    return success();
+}
+
+// A link moved to another file system is made again there, pointing where it
+// pointed, as mv moves one; what it points at stays where it is.
+Result moveLinkAcross(const QByteArray &from, const struct stat &link, const Destination &d)
+{
+    QByteArray target(4096, '\0');
+    const ssize_t length = ::readlink(from.constData(), target.data(), static_cast<std::size_t>(target.size()));
+    if (length < 0)
+        return failure(Side::Source, sourceReason(errno));
+    if (length >= target.size())
+        return failure(Side::Source, QStringLiteral("the link's target is too long"));
+    target.truncate(length);
+    // Replaced without being kept, as a copy replaces a file it is not asked to keep.
+    if (d.exists && ::unlinkat(d.folder, d.name.constData(), 0) != 0 && errno != ENOENT)
+        return failure(Side::Destination, folderReason(errno));
+    if (::symlinkat(target.constData(), d.folder, d.name.constData()) != 0)
+        return failure(Side::Destination, errno == EEXIST ? QStringLiteral("something of that name has come there")
+                                                         : folderReason(errno));
+    return removeMovedSource(from, link);
+}
+
 // Keeps what a replaced file had: its owner and permissions (a link has
 // none worth keeping).
 void keepOwnerAndMode(int fd, const struct stat &keep)
@@ -246,6 +289,10 @@ Result writeCopy(int in, const struct stat &src, const Destination &d, bool movi
         return cancelledResult();
     if (copied.error)
         return failure(copied.side, copied.side == Side::Source ? sourceReason(copied.error) : folderReason(copied.error));
+    // A move removes the source next: a source written meanwhile (an editor
+    // saving it) would lose what the copy missed, so it stays where it was.
+    if (moving && changedSince(in, src))
+        return failure(Side::Source, QStringLiteral("it changed while it was being moved, so it was left where it was"));
     if (moving)
         keepOwnerAndMode(out.fd(), src);
     else if (d.exists && S_ISREG(d.st.st_mode))
@@ -388,6 +435,8 @@ Result moveFile(const QString &source, const beneath::Place &target, const Progr
         return success();
     if (errno != EXDEV)
         return renameFailure(errno, from);
+    if (S_ISLNK(src.st_mode))
+        return moveLinkAcross(from, src, d);
     Result result;
     const int in = openSource(from, &src, &result);
     if (in < 0)
@@ -396,10 +445,7 @@ Result moveFile(const QString &source, const beneath::Place &target, const Progr
     ::close(in);
     if (!result.ok)
         return result;
-    if (::unlink(from.constData()) != 0)
-        return failure(Side::Source,
-                       QStringLiteral("it was copied, but the original could not be removed: %1").arg(folderReason(errno)));
-    return success();
+    return removeMovedSource(from, src);
 }
 
 Result writeFile(const beneath::Place &target, const QByteArray &bytes)

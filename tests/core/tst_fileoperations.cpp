@@ -15,10 +15,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <QTemporaryDir>
+#include <utility>
 
 namespace {
 
 QString fileIn(const Sandbox &box, const char *name) { return box.file(QString::fromLatin1(name)); }
+
+bool onOneDisk(const QString &a, const QString &b)
+{
+    struct stat sa {};
+    struct stat sb {};
+    return ::stat(QFile::encodeName(a).constData(), &sa) == 0 && ::stat(QFile::encodeName(b).constData(), &sb) == 0
+           && sa.st_dev == sb.st_dev;
+}
 
 }  // namespace
 
@@ -358,6 +367,67 @@ private slots:
         QCOMPARE(moved.st_mtim.tv_sec, old[1].tv_sec);
         QCOMPARE(moved.st_mtim.tv_nsec, old[1].tv_nsec);
         QVERIFY(!QFile::exists(fileIn(box, "a.jpg")));
+    }
+
+    // A move to another disk copies, then removes the source: only the file
+    // it copied, unchanged. A source saved meanwhile the way editors save
+    // (a new file renamed over the name), or written to, stays.
+    void aMoveAcrossDisksRemovesOnlyWhatItCopied_data()
+    {
+        QTest::addColumn<bool>("renamedOver");
+        QTest::addColumn<bool>("copyKept");
+        QTest::newRow("a new file renamed over its name") << true << true;
+        QTest::newRow("written to") << false << false;
+    }
+    void aMoveAcrossDisksRemovesOnlyWhatItCopied()
+    {
+        QFETCH(bool, renamedOver);
+        QFETCH(bool, copyKept);
+        Sandbox box;
+        QTemporaryDir other(QStringLiteral("/dev/shm/tarnivox-XXXXXX"));
+        if (!other.isValid() || onOneDisk(box.file(QString()), other.path()))
+            QSKIP("needs a second file system at /dev/shm");
+        const QByteArray old(4 << 20, 'o');
+        QVERIFY(box.writeBytes("a.jpg", old));
+        const QString source = fileIn(box, "a.jpg");
+        const QString target = other.filePath(QStringLiteral("a.jpg"));
+        bool once = false;
+        const fileops::Result result = fileops::moveFile(source, target, [&](qint64, qint64) {
+            if (!std::exchange(once, true)) {
+                if (renamedOver) {
+                    QFile::rename(source, fileIn(box, "a.jpg.old"));
+                    box.writeBytes("a.jpg", "saved anew");
+                } else {
+                    QFile f(source);
+                    f.open(QIODevice::Append);
+                    f.write("more");
+                }
+            }
+            return true;
+        });
+        QVERIFY(!result.ok);
+        QCOMPARE(result.side, fileops::Side::Source);
+        QCOMPARE(Sandbox::contentOf(source), renamedOver ? QByteArray("saved anew") : old + "more");
+        QCOMPARE(QFile::exists(target), copyKept);
+        if (copyKept)
+            QCOMPARE(Sandbox::contentOf(target), old);
+    }
+
+    // A link moved to another disk stays a link to what it pointed at.
+    void aLinkMovesAcrossDisksAsALink()
+    {
+        Sandbox box;
+        QTemporaryDir other(QStringLiteral("/dev/shm/tarnivox-XXXXXX"));
+        if (!other.isValid() || onOneDisk(box.file(QString()), other.path()))
+            QSKIP("needs a second file system at /dev/shm");
+        QVERIFY(box.writeBytes("picture.jpg", "P"));
+        const QByteArray link = QFile::encodeName(fileIn(box, "link.jpg"));
+        QCOMPARE(::symlink(QFile::encodeName(fileIn(box, "picture.jpg")).constData(), link.constData()), 0);
+        const QString target = other.filePath(QStringLiteral("link.jpg"));
+        QVERIFY(fileops::moveFile(fileIn(box, "link.jpg"), target).ok);
+        QCOMPARE(QFileInfo(target).symLinkTarget(), fileIn(box, "picture.jpg"));
+        QVERIFY(!QFileInfo::exists(fileIn(box, "link.jpg")) && !QFileInfo(fileIn(box, "link.jpg")).isSymLink());
+        QCOMPARE(Sandbox::contentOf(fileIn(box, "picture.jpg")), QByteArray("P"));
     }
 
     // A cancelled copy leaves the destination as it was and nothing beside it.
