@@ -1,5 +1,7 @@
 #include "platform/qtmessages.h"
 
+#include "platform/typeaheadguard.h"
+
 #include <QApplication>
 #include <QFontMetrics>
 #include <QMessageBox>
@@ -107,5 +109,8 @@ bool QtMessages::confirm(const QString &text, const QString &title)
     box.setDefaultButton(QMessageBox::No);
     box.setEscapeButton(QMessageBox::No);
     setFittedText(box, text);
+    // The question comes when the work that raised it ends, while the person
+    // may still be typing: what they typed ahead must not answer it.
+    const TypeAheadGuard freshInputOnly(&box);
     return box.exec() == QMessageBox::Yes;
 }

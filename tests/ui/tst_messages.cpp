@@ -1,6 +1,8 @@
 #include "platform/qtmessages.h"
+#include "platform/typeaheadguard.h"
 
 #include <QApplication>
+#include <QAbstractButton>
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QScreen>
@@ -93,6 +95,41 @@ private slots:
         // Lines break where the text breaks them, and nowhere else.
         QCOMPARE(seen.text.count(QLatin1Char('\n')), text.count(QLatin1Char('\n')));
         QCOMPARE(seen.details, shortened ? text : QString());
+    }
+
+    // Keys typed before a question showed do not answer it, however many:
+    // once the person pauses it takes keys, and Escape always says no.
+    void aQuestionTakesNoKeysTypedAhead()
+    {
+        qint64 now = 0;
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("Tarnivox"), QStringLiteral("Delete it for good?"),
+                        QMessageBox::Yes | QMessageBox::No);
+        box.setDefaultButton(QMessageBox::No);
+        box.setEscapeButton(QMessageBox::No);
+        const TypeAheadGuard guard(&box, 500, [&] { return now; });
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        const auto keyTo = [&box] { return box.focusWidget() ? box.focusWidget() : static_cast<QWidget *>(&box); };
+        for (int i = 0; i < 3; ++i)
+            for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Return, Qt::Key_Y, Qt::Key_Space}) {
+                now += 150;
+                QTest::keyClick(keyTo(), key);
+            }
+        QTest::mouseClick(box.button(QMessageBox::Yes), Qt::LeftButton);
+        QVERIFY2(box.isVisible() && !box.clickedButton(), "keys typed ahead answered the question");
+        now += 500;
+        QTest::keyClick(keyTo(), Qt::Key_Y);
+        QTRY_COMPARE(box.clickedButton(), box.button(QMessageBox::Yes));
+
+        QMessageBox second(QMessageBox::Warning, QStringLiteral("Tarnivox"), QStringLiteral("Delete it for good?"),
+                           QMessageBox::Yes | QMessageBox::No);
+        second.setEscapeButton(QMessageBox::No);
+        const TypeAheadGuard secondGuard(&second, 500, [&] { return now; });
+        second.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&second));
+        now += 10;
+        QTest::keyClick(second.focusWidget() ? second.focusWidget() : &second, Qt::Key_Escape);
+        QTRY_COMPARE(second.clickedButton(), second.button(QMessageBox::No));
     }
 
     // A list too long for the screen shows its first lines and says how many
