@@ -30,7 +30,7 @@ struct Result {
     bool ok = false;
     bool cancelled = false;
     Side side = Side::None;
-    QString error;  // why, as a person reads it: "the folder is read-only"
+    QString error;  // why, as a person reads it: "the disk is full"
 };
 
 // Called on the copying thread as the bytes go; false stops the copy, which
@@ -47,7 +47,7 @@ using KeepReplaced = std::function<Result(const QString &replaced)>;
 // Deletes the file for good (the desktop's trash is a port of the rules).
 Result removeFile(const QString &path);
 // Whether removeFile may succeed, without removing anything: false, with the
-// reason, where the file is gone or a folder, or its folder is read-only.
+// reason, where the file is gone or a folder, or its folder may not be written.
 Result mayRemoveFile(const QString &path);
 // Replaces a file already at the target. Fails, touching nothing, when the
 // target is the source itself.

@@ -54,7 +54,7 @@ QString folderReason(int error)
     case ENOENT:
     case ENOTDIR: return QStringLiteral("the folder no longer exists");
     case EACCES:
-    case EPERM: return QStringLiteral("the folder is read-only");
+    case EPERM: return QStringLiteral("you may not write in the folder");
     case EROFS: return QStringLiteral("the disk is read-only");
     case ENOSPC:
     case EDQUOT: return QStringLiteral("the disk is full");
@@ -70,7 +70,7 @@ QString existingReason(int error)
 {
     switch (error) {
     case EACCES:
-    case EPERM: return QStringLiteral("a read-only file of that name is there");
+    case EPERM: return QStringLiteral("a file of that name is there, and you may not change it");
     case ETXTBSY: return QStringLiteral("a file of that name is there and in use");
     }
     return folderReason(error);

@@ -59,7 +59,7 @@ const Row kRows[] = {
     {"trash info unwritable", "plain.jpg", Fault::InfoUnwritable, "notrash"},
     {"trash files unwritable", "plain.jpg", Fault::FilesUnwritable, "notrash"},
     {"HOME unwritable", "plain.jpg", Fault::HomeUnwritable, "notrash"},
-    {"a read-only folder", "plain.jpg", Fault::ReadOnlyFolder, "failed the folder is read-only"},
+    {"a read-only folder", "plain.jpg", Fault::ReadOnlyFolder, "failed you may not write in the folder"},
     {"another disk with a trash at its top", "new\nline%.jpg", Fault::OtherDisk, "trashed"},
     {"another disk without one", "plain.jpg", Fault::OtherDiskNoTrash, "notrash"},
     // Its record would need a name longer than the disk allows.
