@@ -5,6 +5,7 @@
 #include "core/ports/screen.h"
 #include "ui/mainwindow.h"
 #include "ui/aboutwindow.h"
+#include "ui/keyboardhome.h"
 #include "ui/trayiconwindow.h"
 #include "ui/splashwindow.h"
 #include "ui/mainmenus.h"
@@ -77,6 +78,7 @@ void Program::loadMainWindow()
 {
     if (!mainWindow_) {
         mainWindow_ = new MainWindow(session_, drives_, pictures_, geometry_);
+        new KeyboardHome(mainWindow_, this);
         connect(mainWindow_, &MainWindow::exitRequested, this, &Program::exit);
         loadTrayWindow();
         mainWindow_->menus->shrinkToTray->setEnabled(trayWindow_->hasIcon());

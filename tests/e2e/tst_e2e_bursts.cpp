@@ -54,20 +54,6 @@ bool rowHasText(const QImage &shot, const QRect &list, int row)
     return Desktop::darkPixels(shot, QRect(list.x() + 4, list.y() + 3 + row * 16, list.width() - 24, 12)) > 20;
 }
 
-// The process's mapped windows grow by one: a menu opened by a key shows
-// the window took the key.
-bool menuOpensByKey(qint64 pid, const QString &keys)
-{
-    const qsizetype before = Desktop::windows(pid).size();
-    Desktop::key(keys);
-    for (int waited = 0; waited < 30000; waited += 200) {
-        if (Desktop::windows(pid).size() > before)
-            return true;
-        QThread::msleep(200);
-    }
-    return false;
-}
-
 // The lines of a file, none when it is missing.
 QStringList linesOf(const QString &path)
 {
@@ -119,7 +105,7 @@ private slots:
                           QStringLiteral("300"), QStringLiteral("F1")},
                          120000);
         // The window takes the key after the burst: every F1 before it was handled.
-        QVERIFY2(menuOpensByKey(pid, QStringLiteral("alt+f")), "the window did not answer a key after the burst");
+        QVERIFY2(Desktop::menuOpensByKey(pid, QStringLiteral("alt+f")), "the window did not answer a key after the burst");
         Desktop::key(QStringLiteral("Escape"));
         QTRY_VERIFY2_WITH_TIMEOUT(!linesOf(started).isEmpty(), "F1 opened no editor", 30000);
         QCOMPARE(linesOf(started).size(), 1);
@@ -190,7 +176,7 @@ private slots:
             most = std::max(most, threadsOf(pid));
         QCOMPARE(burst.exitCode(), 0);
         // The window takes the key after the burst: every press before it was handled.
-        QVERIFY2(menuOpensByKey(pid, QStringLiteral("alt+f")), "the window did not answer a key after the burst");
+        QVERIFY2(Desktop::menuOpensByKey(pid, QStringLiteral("alt+f")), "the window did not answer a key after the burst");
         Desktop::key(QStringLiteral("Escape"));
         QVERIFY2(Person::waitUntil(
                      [&](const QImage &shot) {

@@ -96,6 +96,10 @@ private slots:
                                                    QStringLiteral("^Select Location$")})
                                      .isEmpty(),
                                  10000);
+        // The keyboard is the main window's again, with or without a window manager.
+        QVERIFY2(Desktop::menuOpensByKey(program.process.processId(), QStringLiteral("alt+f")),
+                 "keys went nowhere once the dialog had closed");
+        Desktop::key(QStringLiteral("Escape"));
     }
 
     // A right click on a picture and Delete File: the picture goes to the

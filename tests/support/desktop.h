@@ -62,6 +62,20 @@ public:
         return ids.isEmpty() ? QStringList{} : ids.split(QLatin1Char('\n'));
     }
 
+    // The process's mapped windows grow by one: a menu opened by a key shows
+    // the window took the key.
+    static bool menuOpensByKey(qint64 pid, const QString &keys)
+    {
+        const qsizetype before = windows(pid).size();
+        key(keys);
+        for (int waited = 0; waited < 30000; waited += 200) {
+            if (windows(pid).size() > before)
+                return true;
+            QThread::msleep(200);
+        }
+        return false;
+    }
+
     // A window's place on the screen and its size, as xwininfo reports them.
     // (xdotool's getwindowgeometry adds a window manager's frame offset twice:
     // under openbox it puts the window a title bar lower than it shows.)
