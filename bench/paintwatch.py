@@ -11,8 +11,12 @@
 # colours the part shows: a handful for an empty panel, thousands for a photo. With --press, a line "press TIME"
 # tells when the X server took each mouse button press, anywhere: the
 # moment a person's press begins, without the start-up of the tool that
-# made it. Parts of the part that lie outside the window (a window that
-# grows to show it) show nothing until the window covers them.
+# made it. With --double-click X,Y it makes a double click itself at that
+# place on the screen (XTEST, as xdotool sends one) right after "ready", and
+# prints its presses' times as --press does, taken from the server as it
+# handled each: a watcher starved beside busy processes was seen to miss the
+# presses another tool made. Parts of the part that lie outside the window
+# (a window that grows to show it) show nothing until the window covers them.
 import struct
 import sys
 import time
@@ -27,6 +31,9 @@ x, y, w, h = (int(v) for v in sys.argv[2:6])
 ink = '--ink' in sys.argv[6:]
 press = '--press' in sys.argv[6:]
 colours = '--colours' in sys.argv[6:]
+click_at = None
+if '--double-click' in sys.argv[6:]:
+    click_at = tuple(int(v) for v in sys.argv[sys.argv.index('--double-click') + 1].split(','))
 
 
 def read_back():
@@ -65,11 +72,37 @@ while True:
         break
 print('ready', flush=True)
 shown = read_back()
+# Events met while waiting for the server's time, for the loop below.
+stashed = []
+
+
+def server_time():
+    # The server's time as it handles this request, after those sent before it.
+    clock.change_property(d.intern_atom('WM_NAME'), d.intern_atom('STRING'), 8, b'clock')
+    d.flush()
+    while True:
+        event = d.next_event()
+        if event.type == X.PropertyNotify and event.window == clock:
+            return event.time
+        stashed.append(event)
+
+
+if click_at:
+    from Xlib.ext import xtest
+    xtest.fake_input(d, X.MotionNotify, x=click_at[0], y=click_at[1])
+    for second in (False, True):
+        if second:
+            time.sleep(0.06)
+        xtest.fake_input(d, X.ButtonPress, 1)
+        print(f'press {server_time() + offset:.1f}', flush=True)
+        xtest.fake_input(d, X.ButtonRelease, 1)
+        d.flush()
 # Each change is stamped with the server's time of the damage that showed it,
 # not the time this script got round to it: a burst of damage is read back
 # once, after the last of it, so the script never falls behind the screen.
 while True:
-    events = [d.next_event()]
+    events = stashed or [d.next_event()]
+    stashed = []
     while d.pending_events():
         events.append(d.next_event())
     latest = None

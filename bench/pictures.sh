@@ -3,7 +3,7 @@
 #
 # As a person meets it: the real program under a private X display, started
 # in a folder holding the picture alone; a double click on its row in the
-# file list (xdotool), timed from the second press as the X server took it
+# file list (XTEST, sent by the watcher), timed from the second press as the X server took it
 # to the side viewer showing the picture on screen (paintwatch.py: once it
 # shows at least $PICTURE_COLOURS colours, where the empty viewer shows a
 # handful, its last change before it stands still for $QUIET_MS, so that a
@@ -66,14 +66,14 @@ double_click_ms() {
   sleep "${OPENING_S:-2}"             # the file list fills
   # The side viewer (5880,900 of the inner area, 4815 x 4665 twips), which
   # the double click widens the window to show.
-  /usr/bin/python3 "$here/paintwatch.py" "$window" $((5880 / 15 + 8)) $((menu + 900 / 15 + 8)) \
-    $((4815 / 15 - 40)) $((4665 / 15 - 40)) --colours --press > "$work/paints" 2> "$work/paintwatch.log" &
-  watcher=$!
-  until grep -q ready "$work/paints" 2> /dev/null; do sleep 0.02; done
   # The file list's first row: the Image tab's page at 480,840 and 2,28
-  # pixels inside it, File1 at 2680,1680 on the page.
-  xdotool mousemove --window "$window" $((480 / 15 + 2 + 2680 / 15 + 40)) $((menu + 840 / 15 + 28 + 1680 / 15 + 9)) \
-    click --repeat 2 --delay 60 1
+  # pixels inside it, File1 at 2680,1680 on the page; double-clicked by the
+  # watcher, which times its presses as the X server took them.
+  /usr/bin/python3 "$here/paintwatch.py" "$window" $((5880 / 15 + 8)) $((menu + 900 / 15 + 8)) \
+    $((4815 / 15 - 40)) $((4665 / 15 - 40)) --colours \
+    --double-click $((X + 480 / 15 + 2 + 2680 / 15 + 40)),$((Y + menu + 840 / 15 + 28 + 1680 / 15 + 9)) \
+    > "$work/paints" 2> "$work/paintwatch.log" &
+  watcher=$!
   local pressed= shown= started
   started=$(now_ms)
   while [ -z "$pressed" ]; do
