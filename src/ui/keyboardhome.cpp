@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QTimer>
 #include <QWidget>
 
@@ -15,10 +16,13 @@ bool KeyboardHome::eventFilter(QObject *watched, QEvent *event)
     if (event->type() != QEvent::Hide || !watched->isWidgetType())
         return false;
     auto *window = static_cast<QWidget *>(watched);
-    // Menus and tips give the keyboard back themselves; only a window that had it can leave it nowhere.
+    // Menus and tips give the keyboard back themselves. Only a window that
+    // has the keyboard can leave it nowhere (as it hides, the window system's
+    // focus is still its own, though Qt no longer counts it active); while
+    // another program has it, the main window must not take it from that one.
     const Qt::WindowType type = window->windowType();
     if (!window->isWindow() || window == home_ || type == Qt::Popup || type == Qt::ToolTip || type == Qt::SplashScreen
-        || !(window->isActiveWindow() || !QApplication::activeWindow()))
+        || !window->windowHandle() || QGuiApplication::focusWindow() != window->windowHandle())
         return false;
     QTimer::singleShot(0, this, [home = home_] {
         // Once the window is gone, unless another of the program's windows has the keyboard meanwhile.
