@@ -37,7 +37,8 @@ mkdir -p "$work/c" "$work/photo"
 cp "$jpeg" "$work/photo/"
 cleanup() { busy_stop; kill ${watcher:-} ${program:-} 2> /dev/null || true; kill $bench_xvfb 2> /dev/null || true; rm -rf "$work"; }
 trap cleanup EXIT
-now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
+# The wall clock's milliseconds into the variable named, without a process.
+clock_ms() { local t=${EPOCHREALTIME/./}; printf -v "$1" '%s' $((t / 1000)); }
 
 end_run() {
   kill ${watcher:-} ${program:-} 2> /dev/null || true
@@ -66,6 +67,7 @@ double_click_ms() {
   sleep "${OPENING_S:-2}"             # the file list fills
   # The side viewer (5880,900 of the inner area, 4815 x 4665 twips), which
   # the double click widens the window to show.
+  rm -f "$work/paints"  # the last round's lines are not this round's
   # The file list's first row: the Image tab's page at 480,840 and 2,28
   # pixels inside it, File1 at 2680,1680 on the page; double-clicked by the
   # watcher, which times its presses as the X server took them.
@@ -74,29 +76,47 @@ double_click_ms() {
     --double-click $((X + 480 / 15 + 2 + 2680 / 15 + 40)),$((Y + menu + 840 / 15 + 28 + 1680 / 15 + 9)) \
     > "$work/paints" 2> "$work/paintwatch.log" &
   watcher=$!
-  local pressed= shown= started
-  started=$(now_ms)
-  while [ -z "$pressed" ]; do
-    pressed=$(sed -n 's/^press \([0-9]*\).*/\1/p' "$work/paints" | sed -n 2p)
-    if [ $(( $(now_ms) - started )) -ge 10000 ]; then
+  # The watcher's lines are read, and the clock taken, without starting a
+  # process: polls that started sed, awk and date every few milliseconds took
+  # the busy cores from the program they timed (djpeg is timed without them).
+  local pressed= shown= last= now started line time colours
+  local -a paints presses
+  clock_ms started
+  while :; do
+    paints=()
+    [ -f "$work/paints" ] && mapfile -t paints < "$work/paints"
+    presses=()
+    for line in "${paints[@]}"; do [[ $line == press\ * ]] && presses+=("${line#press }"); done
+    [ ${#presses[@]} -ge 2 ] && { pressed=${presses[1]%.*}; break; }
+    clock_ms now
+    if [ $((now - started)) -ge 10000 ]; then
       echo "the double click was not seen" >&2
       cat "$work/paintwatch.log" >&2
       end_run
       return 1
     fi
-    [ -z "$pressed" ] && sleep 0.01
+    sleep 0.25
   done
-  while [ -z "$shown" ]; do
-    shown=$(awk -v n="$picture_colours" '$1 != "ready" && $1 != "press" && $2 >= n { printf "%.0f\n", $1; exit }' "$work/paints")
-    [ -z "$shown" ] && [ $(( $(now_ms) - pressed )) -ge 60000 ] && break
-    [ -z "$shown" ] && sleep 0.05
-  done
-  [ -n "$shown" ] || { echo "the side viewer did not show the picture within a minute" >&2; end_run; return 1; }
-  local last
+  # Shown once it has the photo's colours; timed to its last change before
+  # it stands still.
   while :; do
-    last=$(awk '$1 != "ready" && $1 != "press" { t = $1 } END { printf "%.0f\n", t }' "$work/paints")
-    [ $(( $(now_ms) - last )) -ge "$quiet_ms" ] && break
-    sleep 0.05
+    mapfile -t paints < "$work/paints"
+    shown= last=
+    for line in "${paints[@]}"; do
+      [[ $line == ready || $line == press\ * ]] && continue
+      time=${line%% *} colours=${line##* }
+      time=${time%.*}
+      [ -z "$shown" ] && [ "$colours" -ge "$picture_colours" ] && shown=$time
+      last=$time
+    done
+    clock_ms now
+    [ -n "$shown" ] && [ $((now - last)) -ge "$quiet_ms" ] && break
+    if [ -z "$shown" ] && [ $((now - pressed)) -ge 60000 ]; then
+      echo "the side viewer did not show the picture within a minute" >&2
+      end_run
+      return 1
+    fi
+    sleep 0.25
   done
   end_run
   echo $((last - pressed))
