@@ -32,3 +32,11 @@ bool KeyboardHome::eventFilter(QObject *watched, QEvent *event)
     });
     return false;
 }
+
+void showWithKeyboard(QWidget *window)
+{
+    const bool programHasKeyboard = QGuiApplication::focusWindow() != nullptr;
+    window->show();
+    if (programHasKeyboard)
+        window->activateWindow();  // once the window is mapped: Qt waits for that
+}

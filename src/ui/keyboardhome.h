@@ -20,3 +20,9 @@ protected:
 private:
     QPointer<QWidget> home_;
 };
+
+// Shows a window the person is to answer or use (a message, a copy's
+// progress, the About window) with the keyboard, while the program has the
+// keyboard: a window manager gives a new window the keyboard, and without
+// one it stayed on the main window, where no key could answer the new one.
+void showWithKeyboard(QWidget *window);

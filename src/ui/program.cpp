@@ -109,7 +109,7 @@ void Program::showWindows()
         aboutWindow_ = new AboutWindow(geometry_);
         aboutWindow_->move(geometry_.point(session_.centredPlace(QSizeF(AboutWindow::kWidthTwips, AboutWindow::kHeightTwips))));
         connect(aboutWindow_, &AboutWindow::doubleClicked, &session_, &Session::aboutWindowDoubleClicked);
-        aboutWindow_->show();
+        showWithKeyboard(aboutWindow_);
     } else if (w.aboutOpen && aboutWindow_ && !w.mainShown) {
         // Opened again while it stayed open behind a restored main window.
         bringForward(aboutWindow_);
@@ -129,7 +129,7 @@ void Program::tellSoundIsOff(const QString &text)
     auto *box = new QMessageBox(QMessageBox::Information, kAppTitle, text, QMessageBox::Ok, mainWindow_);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::NonModal);
-    box->show();
+    showWithKeyboard(box);
 }
 
 MainWindow *Program::mainWindow() const { return mainWindow_; }

@@ -5,6 +5,7 @@
 #include "fs/nativepath.h"
 #include "core/session.h"
 #include "ui/controls/filelist.h"
+#include "ui/keyboardhome.h"
 #include "ui/mainmenus.h"
 #include "ui/selectlocation.h"
 #include "ui/transferprogress.h"
@@ -128,7 +129,7 @@ void TransferDialogs::follow(FileTransfer *transfer)
     QTimer::singleShot(kProgressDelayMs, window, [window, watched] {
         if (watched && watched->running()) {
             window->setProgress(watched->copied(), watched->total());
-            window->show();
+            showWithKeyboard(window);
         }
     });
 }
