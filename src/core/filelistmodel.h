@@ -29,6 +29,7 @@ public:
 
     int count() const { return static_cast<int>(names_.size()); }
     QString fileName(int row) const { return names_.value(row); }
+    int rowOf(const QString &name) const { return static_cast<int>(names_.indexOf(name)); }  // -1 when not listed
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;

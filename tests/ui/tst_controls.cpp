@@ -90,6 +90,17 @@ private slots:
         QCOMPARE(seen.size(), clicks);  // keys that do not move raise no Click
         list.setListIndex(0);
         QCOMPARE(list.fileName(), QStringLiteral("a.jpg"));
+
+        // Read again with a file added before it, the chosen file stays
+        // chosen, and the next key moves on from it.
+        QTest::keyClick(&list, Qt::Key_Down);
+        QCOMPARE(list.fileName(), QStringLiteral("b.JPG"));
+        QVERIFY(box.writeBytes("aa.jpg", "x"));
+        list.model().requestRefresh();
+        QTRY_COMPARE(list.model().count(), 4);
+        QCOMPARE(list.fileName(), QStringLiteral("b.JPG"));
+        QTest::keyClick(&list, Qt::Key_Down);
+        QCOMPARE(list.fileName(), QStringLiteral("c.jpg"));
     }
 
     void dirListRaisesChangeAndKeepsItsHighlight()

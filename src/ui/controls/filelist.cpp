@@ -5,6 +5,7 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <utility>
 
 FileList::FileList(QWidget *parent) : QListView(parent)
 {
@@ -26,6 +27,16 @@ FileList::FileList(QWidget *parent) : QListView(parent)
                 if (!selected.isEmpty())
                     emit entrySelected();
             });
+    // Read again (F5, with files added or removed meanwhile), the list keeps
+    // the chosen file chosen where it now stands. The reset lost it: no file
+    // showed chosen while Enter still opened the one chosen before, and the
+    // first arrow key went to no row.
+    connect(&model_, &QAbstractItemModel::modelAboutToBeReset, this, [this] { chosenBeforeReading_ = fileName(); });
+    connect(&model_, &QAbstractItemModel::modelReset, this, [this] {
+        const int row = model_.rowOf(std::exchange(chosenBeforeReading_, QString()));
+        if (row >= 0)
+            selectionModel()->setCurrentIndex(model_.index(row), QItemSelectionModel::ClearAndSelect);
+    });
 }
 
 bool FileList::setPath(const QString &folder, QString *error) { return model_.requestPath(folder, error); }

@@ -39,4 +39,5 @@ private:
     QPoint menuPlace() const;
 
     FileListModel model_;
+    QString chosenBeforeReading_;  // across a reading of the folder again
 };
