@@ -33,6 +33,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -447,6 +449,23 @@ bool MainWindow::event(QEvent *event)
         QMetaObject::invokeMethod(this, &MainWindow::openStartFolders, Qt::QueuedConnection);
     }
     return QMainWindow::event(event);
+}
+
+void MainWindow::keyPressEvent(QKeyEvent *event)
+{
+    // Ctrl+Tab and Ctrl+Shift+Tab change the tab from any control. The tab
+    // widget takes them from the controls on its pages; those of the side
+    // viewer, beside it, passed them on to no tab widget, and the keys did nothing.
+    const int key = event->key();
+    if (event->modifiers().testFlag(Qt::ControlModifier) && !passingToTabs_
+        && (key == Qt::Key_Tab || key == Qt::Key_Backtab)) {
+        // One that the tab widget leaves comes back up here: passed once.
+        passingToTabs_ = true;
+        QCoreApplication::sendEvent(tabs, event);
+        passingToTabs_ = false;
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
 }
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)

@@ -62,6 +62,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
     bool event(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -93,4 +94,5 @@ private:
     int logoPreviewLoads_ = 0;  // the logo previews asked for so far
     QList<PlayerTab *> playerTabs_;   // Music, Sound, Video
     QList<QTimer *> positionTimers_;  // Timer3, Timer2, Timer4
+    bool passingToTabs_ = false;
 };

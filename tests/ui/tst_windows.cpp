@@ -183,6 +183,25 @@ private slots:
         window.close();
     }
 
+    // Ctrl+Tab and Ctrl+Shift+Tab change the tab from the side viewer's
+    // scroll bar too, which lies beside the tabs, not on their pages.
+    void ctrlTabChangesTheTabFromTheSideViewer()
+    {
+        FakePorts fakes;
+        StartedIn started(fakes, fakes.box.path());
+        MainWindow &window = *started.window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.tabs->setCurrentIndex(0);
+        QWidget *bar = window.sidePanel->verticalBar;
+        QTest::keyClick(bar, Qt::Key_Tab, Qt::ControlModifier);
+        QTest::keyClick(bar, Qt::Key_Tab, Qt::ControlModifier);
+        QCOMPARE(window.tabs->currentIndex(), 2);
+        QTest::keyClick(bar, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(window.tabs->currentIndex(), 1);
+        window.close();
+    }
+
     // A start folder removed before a tab first shows: that tab's lists show
     // the nearest folder above it, not nothing.
     void aStartFolderGoneGivesWayToTheFolderAbove()
