@@ -103,12 +103,17 @@ MainWindow::MainWindow(Session &session, Drives &drives, const PictureQueues &pi
 
 void MainWindow::buildTabs(Drives &drives)
 {
-    imageTab = new ImageTab(g_, drives, pictures_);
-    musicTab = new PlayerTab(MediaKind::Music, g_, drives);
-    soundTab = new PlayerTab(MediaKind::Sound, g_, drives);
-    videoTab = new PlayerTab(MediaKind::Video, g_, drives);
-    searchTab = new SearchTab(g_, drives, session_.search().found());
-    aboutTab = new AboutTab(g_);
+    // Made inside the tab widget, the pages have the window's font while
+    // they are built, and the controls that grow to fit their captions are
+    // measured in the font they show in. Made apart, they were measured in
+    // the default font, and every control took the window's font anew as its
+    // page was added.
+    imageTab = new ImageTab(g_, drives, pictures_, tabs);
+    musicTab = new PlayerTab(MediaKind::Music, g_, drives, tabs);
+    soundTab = new PlayerTab(MediaKind::Sound, g_, drives, tabs);
+    videoTab = new PlayerTab(MediaKind::Video, g_, drives, tabs);
+    searchTab = new SearchTab(g_, drives, session_.search().found(), tabs);
+    aboutTab = new AboutTab(g_, tabs);
     const QList<QWidget *> pages{imageTab, musicTab, soundTab, videoTab, searchTab, aboutTab};
     for (int i = 0; i < pages.size(); ++i)
         tabs->addTab(pages[i], tabCaption(i));
