@@ -35,12 +35,24 @@ run_pair() {
   goal "start-up to the first painted window / a bare Qt window, $2" "$ratio" at-most 1.3
 }
 
+# The milliseconds from starting a bare getdents64 walk of a folder (the
+# pictures' names matched, no window, no sorting) to its end: what no list of
+# the folder can show before.
+walk_ms() {
+  local s=$EPOCHREALTIME
+  "$build/bin/bench_getdents_walk" "$1" > /dev/null
+  local e=$EPOCHREALTIME
+  awk -v s="$s" -v e="$e" 'BEGIN { printf "%.1f\n", (e - s) * 1000 }'
+}
+
 # Started in a full folder, the lists fill after the window first shows:
 # timed to the last frame drawn before the window stays unchanged for half a
-# second, against the bare window's first frame.
+# second, against the bare window's first frame. The folder's bare reading
+# is shown beside them.
 run_filled() {
-  local where=$1 ours=() bare=()
+  local where=$1 ours=() bare=() walk=()
   for _ in $(seq "$runs"); do
+    walk+=("$(walk_ms "$where")")
     ours+=("$(/usr/bin/python3 "$here/paintstart.py" --settle 500 --cwd "$where" '^Tarnivox 98 1.0 Beta 1$' \
       "$(realpath "$build/bin/tarnivox")")")
     bare+=("$(/usr/bin/python3 "$here/paintstart.py" --cwd "$where" '^Bare baseline window$' \
@@ -51,6 +63,8 @@ run_filled() {
   b=$(printf '%s\n' "${bare[@]}" | median)
   echo "  bare Qt window, first frame   $(printf '%s\n' "${bare[@]}" | spread)"
   echo "  Tarnivox, lists filled        $(printf '%s\n' "${ours[@]}" | spread)"
+  echo "  the folder read alone         $(printf '%s\n' "${walk[@]}" | spread)  (a bare getdents64 walk, no window:" \
+    "$(awk -v w="$(printf '%s\n' "${walk[@]}" | median)" -v b="$b" 'BEGIN { printf "%.2f", w / b }')x the bare first frame)"
   ratio=$(awk -v o="$o" -v b="$b" 'BEGIN { printf "%.2f", o / b }')
   echo "  ratio                         ${ratio}x of medians (goal: at most 1.5x)"
   goal "start-up to the lists filled / a bare Qt window's first frame, $2" "$ratio" at-most 1.5
