@@ -2,6 +2,12 @@
 
 #include <QCursor>
 #include <QSystemTrayIcon>
+#include <QTimer>
+
+namespace {
+// How soon a window shrunk to the tray comes back when the area goes.
+constexpr int kAreaWatchMs = 1000;
+}  // namespace
 
 SystemTray::SystemTray() = default;
 SystemTray::~SystemTray() = default;
@@ -22,7 +28,20 @@ bool SystemTray::add(const QIcon &icon, const QString &tip, Notify notify)
                          }
                      });
     icon_->show();
+    areaWatch_ = std::make_unique<QTimer>();
+    areaWatch_->setInterval(kAreaWatchMs);
+    QObject::connect(areaWatch_.get(), &QTimer::timeout, areaWatch_.get(), [notify, there = true]() mutable {
+        const bool now = QSystemTrayIcon::isSystemTrayAvailable();
+        if (now != there)
+            notify(now ? TrayEvent::AreaBack : TrayEvent::AreaGone, QPoint());
+        there = now;
+    });
+    areaWatch_->start();
     return true;
 }
 
-void SystemTray::remove() { icon_.reset(); }
+void SystemTray::remove()
+{
+    areaWatch_.reset();
+    icon_.reset();
+}

@@ -5,6 +5,7 @@
 #include <memory>
 
 class QSystemTrayIcon;
+class QTimer;
 
 // The notification area as Qt reaches it on each system.
 class SystemTray : public Tray {
@@ -16,4 +17,7 @@ public:
 
 private:
     std::unique_ptr<QSystemTrayIcon> icon_;
+    // Asks, while the icon is in, whether the notification area still is:
+    // Qt tells nobody when it goes.
+    std::unique_ptr<QTimer> areaWatch_;
 };

@@ -100,6 +100,14 @@ void Program::loadTrayWindow()
         if (mainWindow_ && mainWindow_->isVisible())
             bringForward(mainWindow_);
     });
+    // With the notification area gone, a window shrunk to it would have no
+    // way back, and whatever it plays no way to stop: it comes back.
+    connect(trayWindow_, &TrayIconWindow::iconPlaceChanged, this, [this] {
+        if (mainWindow_)
+            mainWindow_->menus->shrinkToTray->setEnabled(trayWindow_->hasIcon());
+        if (!trayWindow_->hasIcon() && !session_.window().mainShown)
+            session_.restoreFromTray();
+    });
 }
 
 void Program::showWindows()

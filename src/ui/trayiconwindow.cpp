@@ -25,10 +25,16 @@ TrayIconWindow::TrayIconWindow(Tray &tray, QWidget *parent) : QWidget(parent), t
 
     // Without a notification area the program runs without the icon.
     hasIcon_ = tray_.add(icon, kTip, [this](TrayEvent event, const QPoint &at) {
-        if (event == TrayEvent::DoubleClick)
-            emit frontRequested();
-        else if (event == TrayEvent::RightUp)
-            trayMenu->popup(at);
+        switch (event) {
+        case TrayEvent::DoubleClick: emit frontRequested(); break;
+        case TrayEvent::RightUp: trayMenu->popup(at); break;
+        case TrayEvent::AreaGone:
+        case TrayEvent::AreaBack:
+            hasIcon_ = event == TrayEvent::AreaBack;
+            emit iconPlaceChanged();
+            break;
+        case TrayEvent::LeftDown: break;
+        }
     });
 }
 

@@ -26,6 +26,8 @@ public:
 signals:
     // A double click on the icon: the main window to the front, if it is shown.
     void frontRequested();
+    // The notification area went away or came back: hasIcon() says which.
+    void iconPlaceChanged();
 
 protected:
     void closeEvent(QCloseEvent *event) override;

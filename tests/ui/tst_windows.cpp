@@ -445,6 +445,28 @@ private slots:
         QTRY_VERIFY(!f.program.mainWindow());
     }
 
+    // The notification area going away (its program ended) brings back a
+    // window shrunk to it, which had no other way back; Shrink to Tray then
+    // waits until the area is back.
+    void aWindowInTheTrayComesBackWhenTheTrayGoes()
+    {
+        ProgramFixture f;
+        f.program.start();
+        QTRY_VERIFY(f.program.mainWindow() && f.program.mainWindow()->isVisible());
+        QAction *shrink = f.program.mainWindow()->menus->shrinkToTray;
+        f.program.trayWindow()->shrinkAction->trigger();
+        QVERIFY(!f.program.mainWindow()->isVisible());
+        f.tray.notify(TrayEvent::AreaGone, QPoint());
+        QVERIFY(f.program.mainWindow()->isVisible());
+        QVERIFY(!shrink->isEnabled());
+        QTest::keyClick(f.program.mainWindow(), Qt::Key_F2);
+        QVERIFY(f.program.mainWindow()->isVisible());
+        f.tray.notify(TrayEvent::AreaBack, QPoint());
+        QVERIFY(shrink->isEnabled());
+        QTest::keyClick(f.program.mainWindow(), Qt::Key_F2);
+        QVERIFY(!f.program.mainWindow()->isVisible());
+    }
+
     // Without a notification area, nothing can hide the only window.
     void noTrayNoShrinking()
     {
