@@ -308,12 +308,19 @@ private slots:
     }
 
     // A video's window: closed by the user, the device stops and says so;
-    // played again, the window comes back.
+    // played again, the window comes back. It never takes the keyboard, it
+    // hides while its owner is hidden, and a stopped video stopped once more
+    // takes its window away: without a window manager nothing else can.
     void closingTheVideoWindowStops()
     {
         Sandbox box;
         QVERIFY(!fixtures::video(box.path(), QStringLiteral("clip.avi"), 8).isEmpty());
+        QWidget owner;
+        owner.resize(200, 150);
+        owner.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&owner));
         SystemMediaDevice mci;
+        mci.setWindowOwner([&owner] { return owner.windowHandle(); });
         int closed = 0;
         mci.setWindowClosedHandler([&closed] { ++closed; });
         QVERIFY(openFile(mci, box.file(QStringLiteral("clip.avi"))));
@@ -321,13 +328,25 @@ private slots:
         QWidget *window = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT((window = videoWindow()) != nullptr, 5000);
         QCOMPARE(window->windowTitle(), QStringLiteral("clip.avi"));
+        QVERIFY(window->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
         QTRY_VERIFY_WITH_TIMEOUT(mci.position().value_or(0) > 300, 5000);
         QTRY_COMPARE(window->size(), QSize(160, 120));  // the video's own size
+        owner.hide();
+        QTRY_VERIFY(videoWindow() == nullptr);
+        owner.show();
+        QTRY_VERIFY(videoWindow() == window);
         window->close();
         QTRY_COMPARE(closed, 1);
         const qint32 stoppedAt = *mci.position();
         QTest::qWait(400);
         QVERIFY(qAbs(*mci.position() - stoppedAt) <= 50);
+        QVERIFY(mci.play());
+        QTRY_VERIFY((window = videoWindow()) != nullptr);
+        mci.stop();
+        QVERIFY(videoWindow() == window);  // the picture it stopped at stays
+        mci.stop();
+        QVERIFY(videoWindow() == nullptr);
+        QCOMPARE(closed, 1);  // not closed by the user
         QVERIFY(mci.play());
         QTRY_VERIFY(videoWindow() != nullptr);
     }

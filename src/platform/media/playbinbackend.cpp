@@ -300,7 +300,15 @@ void PlaybinBackend::startPlaying()
 
 void PlaybinBackend::stop()
 {
-    if (phase_ == Phase::Closed || phase_ == Phase::Opening || phase_ == Phase::Stopped)
+    if (phase_ == Phase::Stopped) {
+        // Stopped once more (Close, Escape), its window goes: the picture it
+        // stopped at covered the main window, and without a window manager
+        // nothing else could close it. Played again, it comes back.
+        if (video_)
+            video_->withdraw();
+        return;
+    }
+    if (phase_ == Phase::Closed || phase_ == Phase::Opening)
         return;  // nothing plays before the open is done
     if (phase_ != Phase::Resuming)
         stoppedAt_ = positionMs();

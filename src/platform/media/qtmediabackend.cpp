@@ -218,6 +218,14 @@ void QtMediaBackend::stop()
 {
     if (opened_ || path_.isEmpty())
         return;  // nothing plays before the open is done
+    if (released_ && !playing_) {
+        // Stopped once more (Close, Escape), its window goes: the picture it
+        // stopped at covered the main window, and without a window manager
+        // nothing else could close it. Played again, it comes back.
+        if (video_)
+            video_->withdraw();
+        return;
+    }
     stoppedAt_ = positionMs();
     released_ = true;
     playing_ = false;

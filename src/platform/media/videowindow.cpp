@@ -40,8 +40,11 @@ VideoWindow::VideoWindow(const QString &title)
                            | Qt::WindowCloseButtonHint)
 {
     setWindowTitle(title);
-    // Shown without the keyboard: keys stay with the list the video was played from.
+    // Never given the keyboard, shown or clicked: keys stay with the main
+    // window, where they stop the video. Clicked, it took the keyboard, and
+    // without a window manager no key reached the program again.
     setAttribute(Qt::WA_ShowWithoutActivating);
+    setWindowFlag(Qt::WindowDoesNotAcceptFocus);
     resize(kBeforeKnown);
     // Every pixel is painted: the picture and black around it.
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -112,11 +115,39 @@ void VideoWindow::present()
     if (owner) {
         create();
         windowHandle()->setTransientParent(owner);  // window managers stack it above its owner
+        followOwner(owner);
     }
     if (!isVisible())
         placeOver(owner);
+    hiddenWithOwner_ = false;
     show();
     raise();  // not activated: the keyboard stays where the user works
+}
+
+void VideoWindow::followOwner(QWindow *owner)
+{
+    if (owner == followed_)
+        return;
+    if (followed_)
+        disconnect(followed_, nullptr, this, nullptr);
+    followed_ = owner;
+    connect(owner, &QObject::destroyed, this, [this] { followed_ = nullptr; });
+    connect(owner, &QWindow::visibleChanged, this, [this](bool shown) {
+        if (!shown && isVisible()) {
+            hiddenWithOwner_ = true;
+            hide();
+        } else if (shown && hiddenWithOwner_) {
+            hiddenWithOwner_ = false;
+            show();
+        }
+        // Without a window manager nothing keeps it above: raised once the
+        // owner has come forward.
+        if (shown)
+            QMetaObject::invokeMethod(this, [this] {
+                if (isVisible())
+                    raise();
+            }, Qt::QueuedConnection);
+    });
 }
 
 QMargins VideoWindow::frameMargins(const QWindow *owner) const
@@ -166,6 +197,7 @@ void VideoWindow::fitTo(QSize videoSize)
 
 void VideoWindow::withdraw()
 {
+    hiddenWithOwner_ = false;
     withdrawing_ = true;
     close();
     withdrawing_ = false;

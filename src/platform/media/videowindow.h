@@ -7,9 +7,9 @@
 #include <functional>
 
 // A video's own window, titled with the file's name. It opens centred over
-// the window that owns it, without taking the keyboard from it, keeps above
-// it, takes the video's size (within the screen) and tells when the user
-// closes it. It paints the frames its sink receives itself,
+// the window that owns it, never takes the keyboard from it, keeps above it,
+// hides while its owner is hidden (shrunk to the tray), takes the video's
+// size (within the screen) and tells when the user closes it. It paints the frames its sink receives itself,
 // in software, at the size it shows them: without OpenGL, Qt's video widget
 // converted each frame at its full size in plain C, and through OpenGL (a
 // software one on most machines without a GPU) it cost several times more.
@@ -49,6 +49,8 @@ protected:
 
 private:
     void frameArrived(const QVideoFrame &frame);
+    // Follows the owner's hiding and showing; raised above it as it shows.
+    void followOwner(QWindow *owner);
     // Centres the window, frame and all, over its owner's (or the screen),
     // within the screen.
     void placeOver(const QWindow *owner);
@@ -63,5 +65,7 @@ private:
     bool pictureStale_ = false;
     bool held_ = false;
     std::function<QWindow *()> owner_;
+    QWindow *followed_ = nullptr;
+    bool hiddenWithOwner_ = false;
     bool withdrawing_ = false;
 };
