@@ -168,8 +168,7 @@ void Session::useWideLayout()
     window_.width = MainWindowState::kNarrowWidth;
     image_.moveInTabPanelAway();
     noteChanges(Geometry | LayoutMarks);
-    if (const QString file = settingsFile(QStringLiteral("res.cfg")); !file.isEmpty())
-        textfile::writeLine(file, QStringLiteral("1"));
+    storeLayout(QStringLiteral("1"));
 }
 
 void Session::useNarrowLayout()
@@ -178,8 +177,22 @@ void Session::useNarrowLayout()
     window_.narrowLayoutChecked = true;
     window_.width = MainWindowState::kNarrowWidth;
     noteChanges(Geometry | LayoutMarks);
-    if (const QString file = settingsFile(QStringLiteral("res.cfg")); !file.isEmpty())
-        textfile::writeLine(file, QStringLiteral("0"));
+    storeLayout(QStringLiteral("0"));
+}
+
+void Session::storeLayout(const QString &value)
+{
+    const QString file = settingsFile(QStringLiteral("res.cfg"));
+    QString error;
+    if (file.isEmpty() || textfile::writeLine(file, value, &error) || layoutNotKeptTold_)
+        return;
+    // Said once: the layout chosen holds until the program ends, and the
+    // person knows it will not at the next start.
+    layoutNotKeptTold_ = true;
+    ports_.messages.show(QStringLiteral("Tarnivox cannot keep its settings in the folder \"%1\": %2\n\n"
+                                        "The layout you chose lasts until Tarnivox ends.")
+                             .arg(driveC_, error),
+                         kAppTitle, MessageIcon::Warning);
 }
 
 void Session::openCommandLineFile()

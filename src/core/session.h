@@ -136,6 +136,8 @@ signals:
 
 private:
     enum Change { Geometry = 1, LayoutMarks = 2, Tab = 4, Toolbar = 8 };
+    // Writes the layout setting; a setting that cannot be kept is told once.
+    void storeLayout(const QString &value);
     struct PendingOpen {
         QString path;
         OpenOrigin origin;
@@ -184,6 +186,7 @@ private:
     // The search opened the file playing: its end brings the search tab back.
     bool backToSearch_ = false;
     bool firstActivationDone_ = false;
+    bool layoutNotKeptTold_ = false;
     int logoClickCount_ = 0;
     int updating_ = 0;
     int pendingChanges_ = 0;

@@ -2,6 +2,7 @@
 #include "core/session.h"
 #include "fakeports.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTest>
 
@@ -136,6 +137,26 @@ private slots:
         QCOMPARE(session.image().state().inTabPanelTop, 6000);
         QCOMPARE(session.window().width, 5940.0);
         QCOMPARE(Sandbox::contentOf(fakes.box.file(QStringLiteral("c/res.cfg"))), QByteArray("1\r\n"));
+    }
+
+    // A layout that cannot be stored is told once, and still holds.
+    void aLayoutThatCannotBeStoredIsToldOnce()
+    {
+        FakePorts fakes;
+        Session session(fakes.ports(), QString());
+        session.preload();
+        session.loadMainWindow();
+        const QString setting = fakes.box.file(QStringLiteral("c/res.cfg"));
+        QVERIFY(QFile::remove(setting) && QDir().mkdir(setting));  // a folder of its name: even root cannot write it
+        const qsizetype before = fakes.messages.shown.size();
+        session.useNarrowLayout();
+        QVERIFY(session.window().narrowLayoutChecked);
+        QCOMPARE(fakes.messages.shown.size(), before + 1);
+        QVERIFY2(fakes.messages.shown.last().text.startsWith(QStringLiteral("Tarnivox cannot keep its settings")),
+                 qPrintable(fakes.messages.shown.last().text));
+        session.useWideLayout();
+        QVERIFY(session.window().wideLayoutChecked);
+        QCOMPARE(fakes.messages.shown.size(), before + 1);
     }
 
     void secondActivationChangesNothing()
