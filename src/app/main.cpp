@@ -114,7 +114,10 @@ int main(int argc, char *argv[])
     }
     // Refused before the window system is touched: a window whose painting
     // cannot start its threads would freeze for good.
-    if (const std::optional<QString> reason = tooFewThreads()) {
+    std::optional<QString> reason = tooFewThreads();
+    if (!reason)
+        reason = tooLittleAddressSpace();
+    if (reason) {
         const QByteArray text = reason->toLocal8Bit() + '\n';
         std::fwrite(text.constData(), 1, static_cast<std::size_t>(text.size()), stderr);
         return 1;

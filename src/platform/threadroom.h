@@ -16,3 +16,13 @@
 std::optional<QString> tooFewThreads();
 
 constexpr int kThreadsNeeded = 32;
+
+// Whether this session lets the program have the address space it needs
+// (RLIMIT_AS, `ulimit -v`), asked at the same moment. Its libraries and its
+// threads' stacks take some 700 MB of address space before it opens a file;
+// below 1 GB it was aborted, crashed in the media libraries' start, or froze
+// at its first paint and no longer answered SIGTERM. The reason when the
+// limit is lower; nothing when there is none or it is enough.
+std::optional<QString> tooLittleAddressSpace();
+
+constexpr qint64 kAddressSpaceNeededMb = 1024;

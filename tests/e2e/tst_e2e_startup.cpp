@@ -136,6 +136,25 @@ private slots:
         QCOMPARE(program.exitCode(), 1);
         QVERIFY2(said.contains("Tarnivox cannot start: this session lets it start only"), said.constData());
     }
+
+    // Under a limit on its address space too small for its libraries and its
+    // threads, the program says so and ends at once, before any window: it
+    // was aborted, crashed, or froze at its first paint.
+    void tooLittleAddressSpaceIsRefusedAtOnce()
+    {
+        const QString prlimit = QStandardPaths::findExecutable(QStringLiteral("prlimit"));
+        if (prlimit.isEmpty())
+            QSKIP("needs prlimit, to run the program under an address space limit");
+        QProcess program;
+        program.start(prlimit, {QStringLiteral("--as=%1").arg(600LL * 1024 * 1024), QStringLiteral(TARNIVOX_BINARY)});
+        QVERIFY(program.waitForStarted());
+        QVERIFY2(program.waitForFinished(10000), "the program went on under the limit");
+        const QByteArray said = program.readAllStandardError();
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);  // not aborted
+        QCOMPARE(program.exitCode(), 1);
+        QVERIFY2(said.contains("Tarnivox cannot start: this session lets it use only 600 MB of address space"),
+                 said.constData());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestStartup)
