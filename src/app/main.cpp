@@ -2,6 +2,7 @@
 #include "core/commandline.h"
 #include "core/dirlistmodel.h"
 #include "core/mediakind.h"
+#include "core/pathjoin.h"
 #include "core/helpandversion.h"
 #include "fs/nativepath.h"
 #include "core/session.h"
@@ -41,6 +42,22 @@ void readStartFolderAhead()
     BackgroundListing::readAhead(normalisedFolder(QDir::currentPath()), patterns);
 }
 
+// GStreamer keeps the list of its plugins in a cache file, in ~/.cache unless
+// told otherwise: the program writes only in drive C, and the cache goes into
+// its Windows directory's temp folder (made by GStreamer, 1.2 MB; a new drive
+// C costs the media libraries' first start a third of a second, on a worker).
+// Set before the media libraries start.
+void keepMediaLibraryCacheInDriveC()
+{
+    if (!qEnvironmentVariableIsEmpty("GST_REGISTRY_1_0") || !qEnvironmentVariableIsEmpty("GST_REGISTRY"))
+        return;  // the person's own choice
+    const QString driveC = EnvDriveC().location();
+    if (driveC.isEmpty())
+        return;
+    const QString temp = joinPath(joinPath(driveC, QStringLiteral("windows")), QStringLiteral("temp"));
+    qputenv("GST_REGISTRY_1_0", nativepath::toNative(joinPath(temp, QStringLiteral("gstreamer-1.0-registry.bin"))));
+}
+
 // The program from its first window to the end of its exit sequence; every
 // window, player and helper is gone when it returns.
 int run(int argc, char *argv[])
@@ -50,6 +67,7 @@ int run(int argc, char *argv[])
     // GStreamer plays where there is no sound card; the FFmpeg backend does not.
     if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
         qputenv("QT_MEDIA_BACKEND", "gstreamer");
+    keepMediaLibraryCacheInDriveC();
     // The whole command line is one file path: Qt is shown none of it, so
     // that a name like "Trip -title Paris.jpg" keeps its "-title". Qt's own
     // settings come from its environment variables instead.
