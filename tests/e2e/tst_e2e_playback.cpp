@@ -12,6 +12,8 @@
 #include <QDir>
 #include <QFile>
 #include <QPoint>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
 #include <QTest>
 #include <csignal>
 
@@ -314,6 +316,69 @@ private slots:
         QTest::qWait(3000);  // long enough for a second message to show, were there one
         QVERIFY2(Desktop::waitForWindow(pid, QStringLiteral("^Tarnivox$"), 100).isEmpty(), "told twice");
         QCOMPARE(program.process.state(), QProcess::Running);
+    }
+
+    // The sound server ends and another starts in its place (a restart, a
+    // logout's server replaced): music played again is heard through the new
+    // one. The music player kept its output to the first server, which
+    // stayed silent for the rest of the session.
+    void musicIsHeardAgainAfterTheSoundServerRestarts()
+    {
+        const QString pulseaudio = QStandardPaths::findExecutable(QStringLiteral("pulseaudio"));
+        TARNIVOX_NEED(!pulseaudio.isEmpty(), "a sound server program (pulseaudio)");
+        Sandbox box;
+        QVERIFY(box.writeBytes("song.mid", fixtures::midi(60)));
+        QVERIFY(QDir().mkpath(box.file(QStringLiteral("pulse"))));
+        QFile::setPermissions(box.file(QStringLiteral("pulse")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const QString socket = box.file(QStringLiteral("pulse/native"));
+        const QString server = QStringLiteral("unix:") + socket;
+        // A server of the test's own, heard by nobody, which it ends at will.
+        const auto startServer = [&](QProcess &process) {
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("XDG_RUNTIME_DIR"), box.file(QStringLiteral("pulse")));
+            env.insert(QStringLiteral("HOME"), box.file(QStringLiteral("pulse")));
+            process.setProcessEnvironment(env);
+            process.start(pulseaudio, {QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
+                                       QStringLiteral("--use-pid-file=no"), QStringLiteral("-L"), QStringLiteral("module-null-sink"),
+                                       QStringLiteral("-L"),
+                                       QStringLiteral("module-native-protocol-unix auth-anonymous=1 socket=") + socket});
+            return process.waitForStarted(5000);
+        };
+        // Whether the program has a stream on that server.
+        const auto streams = [&server](qint64 pid) {
+            QProcess pactl;
+            pactl.start(QStringLiteral("pactl"), {QStringLiteral("-s"), server, QStringLiteral("list"), QStringLiteral("sink-inputs")});
+            return pactl.waitForFinished(5000) && pactl.exitCode() == 0
+                   && pactl.readAllStandardOutput().contains("application.process.id = \"" + QByteArray::number(pid) + "\"");
+        };
+        QProcess first;
+        QVERIFY(startServer(first));
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(socket), 10000);
+        RunningProgram program(box.file(QStringLiteral("drive_c")), {box.file(QStringLiteral("song.mid"))}, box.path(),
+                               QStringLiteral(TARNIVOX_BINARY), [&server](QProcess &process) {
+                                   QProcessEnvironment env = process.processEnvironment();
+                                   env.insert(QStringLiteral("PULSE_SERVER"), server);
+                                   process.setProcessEnvironment(env);
+                               });
+        const qint64 pid = program.process.processId();
+        const QString main = Desktop::waitForWindow(pid, kTitle);
+        QVERIFY(!main.isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(streams(pid), 20000);
+        first.kill();
+        QVERIFY(first.waitForFinished(5000));
+        QFile::remove(socket);
+        QProcess second;
+        QVERIFY(startServer(second));
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(socket), 10000);
+        // The Music tab is current: a double click plays its file again.
+        Desktop::xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), main,
+                          QString::number(kFileListFirstRow.x()),
+                          QString::number(Desktop::geometry(main).height() - 399 + kFileListFirstRow.y()),
+                          QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
+                          QStringLiteral("--delay"), QStringLiteral("60"), QStringLiteral("1")});
+        QTRY_VERIFY_WITH_TIMEOUT(streams(pid), 20000);  // an output not heard from for 5 s is made anew
+        second.kill();
+        second.waitForFinished(5000);
     }
 
     // Music in a session with less memory than the soundfont needs: the

@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QPointer>
 #include <QThreadPool>
+#include <atomic>
+#include <chrono>
 #include <utility>
 
 namespace {
@@ -58,6 +60,8 @@ public:
         heard_.store(midi);
         if (midi) {
             idle_.stop();
+            if (stalled())
+                dropDriver();
             if (state_ == State::Closed || state_ == State::Unavailable)
                 openDriver();
         } else if (state_ == State::Open) {
@@ -74,6 +78,10 @@ public:
 
     bool heard(const MidiSynth *midi) const { return heard_.load().get() == midi; }
     State state() const { return state_; }
+    // An open driver that has asked for no sound for a while: its sound
+    // server went away (ended, restarted), and it stays silent for good.
+    // The next hear() makes a new one.
+    bool stalled() const { return state_ == State::Open && nowMs() - lastRender_.load() > kStalledMs; }
 
 private:
     MidiOutput()
@@ -84,11 +92,22 @@ private:
         QObject::connect(&idle_, &QTimer::timeout, [this] { closeDriver(); });
     }
 
+    static qint64 nowMs()
+    {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    }
+
     static int render(void *data, int len, int nfx, float *fx[], int nout, float *out[])
     {
+        auto *output = static_cast<MidiOutput *>(data);
+        // A running driver asks for every period (23 ms), heard or silent,
+        // once its stream has started.
+        output->lastRender_.store(nowMs());
         // A copy held for the call: a synthesizer let go meanwhile stays
         // whole until it is done.
-        const std::shared_ptr<MidiSynth> midi = static_cast<MidiOutput *>(data)->heard_.load();
+        const std::shared_ptr<MidiSynth> midi = output->heard_.load();
         if (!midi)
             return FLUID_OK;  // the buffers come zeroed
         if (nfx == 0) {
@@ -123,6 +142,7 @@ private:
 
     void opened(fluid_audio_driver_t *driver)
     {
+        lastRender_.store(nowMs());  // its first period is on its way
         driver_ = driver;
         state_ = driver ? State::Open : State::Unavailable;
         if (driver && !heard_.load())
@@ -133,6 +153,11 @@ private:
     {
         if (state_ != State::Open || heard_.load())
             return;
+        dropDriver();
+    }
+
+    void dropDriver()
+    {
         fluid_audio_driver_t *driver = driver_;
         driver_ = nullptr;
         state_ = State::Closed;
@@ -145,6 +170,11 @@ private:
     fluid_audio_driver_t *driver_ = nullptr;
     State state_ = State::Closed;
     QTimer idle_;
+    std::atomic<qint64> lastRender_{0};  // nowMs() of the driver's last call
+    // Far beyond the 23 ms between calls: a new stream's first writes can
+    // wait for the server over a second and a half (seen with a null sink),
+    // and a sink waking from suspension takes its time too.
+    static constexpr qint64 kStalledMs = 5000;
 };
 
 }  // namespace
@@ -249,6 +279,10 @@ void FluidSynthBackend::poll()
         renderSilently();
     } else if (output.state() == MidiOutput::State::Unavailable) {
         renderSilently();
+    } else if (output.stalled()) {
+        // Its sound server went away while it played: a new output, to the
+        // server that came back (or to none: then it goes on unheard).
+        output.hear(midi_);
     }
     // The player's own DONE comes late or never: the last tick is the end.
     fluid_player_t *player = midi_->player();
