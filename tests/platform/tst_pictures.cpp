@@ -659,6 +659,16 @@ private slots:
         QVERIFY(!folder.ok);
     }
 
+    // A header that gives a picture no pixels calls it damaged, not too large.
+    void aPictureOfNoPixelsIsDamaged()
+    {
+        for (const QSize claimed : {QSize(0, 5), QSize(7, 0), QSize(0, -5)}) {
+            const Picture p = loadBytes(fixtures::bmpClaiming(claimed.width(), claimed.height()), "zero.bmp");
+            QVERIFY(!p.ok);
+            QVERIFY2(p.error.startsWith(QStringLiteral("The picture is damaged")), qPrintable(p.error));
+        }
+    }
+
     // A header that claims 30000 x 30000 pixels is refused before anything is allocated.
     void bombsAreRefusedOnTheirHeader_data()
     {

@@ -18,6 +18,11 @@ namespace {
 std::optional<QString> declaredSizeRefused(const QByteArray &bytes, qint64 fileSize = -1)
 {
     const std::optional<QSize> declared = declaredPictureSize(bytes);
+    // A header that gives it no pixels at all: damaged, not too large.
+    if (declared && (declared->width() <= 0 || declared->height() <= 0))
+        return QStringLiteral("The picture is damaged: its header gives it %1 x %2 pixels.")
+            .arg(declared->width())
+            .arg(declared->height());
     if (declared && qint64(declared->width()) * declared->height() > kMaxPicturePixels)
         return QStringLiteral("The picture is too large (%1 x %2 pixels).").arg(declared->width()).arg(declared->height());
     if (declared && !bitmapDataPlausible(bytes, fileSize))
