@@ -9,10 +9,11 @@
 // A video's own window, titled with the file's name. It opens centred over
 // the window that owns it, never takes the keyboard from it, keeps above it,
 // hides while its owner is hidden (shrunk to the tray), takes the video's
-// size (within the screen) and tells when the user closes it. It paints the frames its sink receives itself,
-// in software, at the size it shows them: without OpenGL, Qt's video widget
-// converted each frame at its full size in plain C, and through OpenGL (a
-// software one on most machines without a GPU) it cost several times more.
+// size (within the screen) and tells when the user closes it. It paints the
+// frames its sink receives itself, in software, at the size it shows them:
+// without OpenGL, Qt's video widget converted each frame at its full size in
+// plain C, and through OpenGL (a software one on most machines without a
+// GPU) it cost several times more.
 // When no frames come (a paused player) the last one stays.
 //
 // Its sink lives on a thread of its own, shared by every video window. Qt's
