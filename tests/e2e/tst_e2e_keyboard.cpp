@@ -32,14 +32,17 @@ QRect pixels(const QRect &twips)
     return {Person::px(twips.x()), Person::px(twips.y()), Person::px(twips.width()), Person::px(twips.height())};
 }
 
-// Every file below a folder, by its path there, with its bytes.
+// Every file below a folder, by its path there, with its bytes. The media
+// libraries' cache in drive C's Windows temp folder is left out: they write
+// it by themselves, whatever the keys do, when they first start.
 QMap<QString, QByteArray> filesBelow(const QString &folder)
 {
     QMap<QString, QByteArray> files;
     QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
     while (it.hasNext()) {
-        const QString path = it.next();
-        files.insert(path.mid(folder.size()), Sandbox::contentOf(path));
+        const QString path = it.next().mid(folder.size());
+        if (!path.startsWith(QLatin1String("/windows/temp/")))
+            files.insert(path, Sandbox::contentOf(folder + path));
     }
     return files;
 }
