@@ -146,13 +146,13 @@ private slots:
         if (prlimit.isEmpty())
             QSKIP("needs prlimit, to run the program under an address space limit");
         QProcess program;
-        program.start(prlimit, {QStringLiteral("--as=%1").arg(600LL * 1024 * 1024), QStringLiteral(TARNIVOX_BINARY)});
+        program.start(prlimit, {QStringLiteral("--as=%1").arg(1500LL * 1024 * 1024), QStringLiteral(TARNIVOX_BINARY)});
         QVERIFY(program.waitForStarted());
         QVERIFY2(program.waitForFinished(10000), "the program went on under the limit");
         const QByteArray said = program.readAllStandardError();
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);  // not aborted
         QCOMPARE(program.exitCode(), 1);
-        QVERIFY2(said.contains("Tarnivox cannot start: this session lets it use only 600 MB of address space"),
+        QVERIFY2(said.contains("Tarnivox cannot start: this session lets it use only 1500 MB of address space"),
                  said.constData());
     }
 };
