@@ -82,6 +82,13 @@ public:
     // server went away (ended, restarted), and it stays silent for good.
     // The next hear() makes a new one.
     bool stalled() const { return state_ == State::Open && nowMs() - lastRender_.load() > kStalledMs; }
+    // Without an output while music plays, one is tried again now and then:
+    // a sound server that was away (restarting) is found when it is back.
+    void retryWhileUnavailable()
+    {
+        if (state_ == State::Unavailable && nowMs() - lastOpen_ > kStalledMs)
+            openDriver();
+    }
 
 private:
     MidiOutput()
@@ -120,6 +127,7 @@ private:
     void openDriver()
     {
         state_ = State::Opening;
+        lastOpen_ = nowMs();
         steps_.start([this] {
             if (!settings_) {
                 settings_ = new_fluid_settings();
@@ -171,6 +179,7 @@ private:
     State state_ = State::Closed;
     QTimer idle_;
     std::atomic<qint64> lastRender_{0};  // nowMs() of the driver's last call
+    qint64 lastOpen_ = 0;                // nowMs() of the last try to make one
     // Far beyond the 23 ms between calls: a new stream's first writes can
     // wait for the server over a second and a half (seen with a null sink),
     // and a sink waking from suspension takes its time too.
@@ -279,10 +288,13 @@ void FluidSynthBackend::poll()
         renderSilently();
     } else if (output.state() == MidiOutput::State::Unavailable) {
         renderSilently();
+        output.retryWhileUnavailable();
     } else if (output.stalled()) {
         // Its sound server went away while it played: a new output, to the
         // server that came back (or to none: then it goes on unheard).
         output.hear(midi_);
+    } else if (output.state() == MidiOutput::State::Open) {
+        renderedSilently_ = false;  // heard: a later silence counts from then
     }
     // The player's own DONE comes late or never: the last tick is the end.
     fluid_player_t *player = midi_->player();
