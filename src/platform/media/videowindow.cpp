@@ -10,6 +10,7 @@
 #include <QThread>
 #include <QWindow>
 #include <algorithm>
+#include <utility>
 
 namespace {
 constexpr QSize kBeforeKnown{320, 240};
@@ -136,14 +137,15 @@ void VideoWindow::followOwner(QWindow *owner)
         if (!shown && isVisible()) {
             hiddenWithOwner_ = true;
             hide();
-        } else if (shown && hiddenWithOwner_) {
-            hiddenWithOwner_ = false;
-            show();
+            return;
         }
-        // Without a window manager nothing keeps it above: raised once the
-        // owner has come forward.
+        // Shown again once the owner has come forward: shown with it, a
+        // window manager stacked the owner it brought forward above it, and
+        // without one nothing keeps it above.
         if (shown)
             QMetaObject::invokeMethod(this, [this] {
+                if (std::exchange(hiddenWithOwner_, false))
+                    show();
                 if (isVisible())
                     raise();
             }, Qt::QueuedConnection);
