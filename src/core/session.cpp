@@ -1,4 +1,5 @@
 #include "core/session.h"
+#include "fs/nativepath.h"
 
 #include "core/centring.h"
 #include "core/commandline.h"
@@ -189,9 +190,9 @@ void Session::storeLayout(const QString &value)
     // Said once: the layout chosen holds until the program ends, and the
     // person knows it will not at the next start.
     layoutNotKeptTold_ = true;
-    ports_.messages.show(QStringLiteral("Tarnivox cannot keep its settings in the folder \"%1\": %2\n\n"
+    ports_.messages.show(QStringLiteral("Tarnivox cannot keep its settings in \"%1\": %2.\n\n"
                                         "The layout you chose lasts until Tarnivox ends.")
-                             .arg(driveC_, error),
+                             .arg(nativepath::displayName(file), error),
                          kAppTitle, MessageIcon::Warning);
 }
 
