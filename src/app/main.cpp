@@ -140,6 +140,7 @@ int main(int argc, char *argv[])
         std::fwrite(text.constData(), 1, static_cast<std::size_t>(text.size()), stderr);
         return 1;
     }
+    keepFewMemoryPoolsUnderALimit();
     const int status = run(argc, argv);
     ExitSignals::endAsSignalled();
     return status;

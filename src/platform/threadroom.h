@@ -18,14 +18,18 @@ std::optional<QString> tooFewThreads();
 constexpr int kThreadsNeeded = 32;
 
 // Whether this session lets the program have the address space it needs
-// (RLIMIT_AS, `ulimit -v`), asked at the same moment. Under such a limit the
-// C library is also told to keep at most four pools of memory for the
-// threads: it reserves 64 MB of address space for each pool, one for nearly
-// every thread, and a video playing took 3.1 GB of address space, 1.3 GB
-// with four pools. Below 2 GB the program was aborted, crashed in the media
+// (RLIMIT_AS, `ulimit -v`), asked at the same moment: 2 GB, with few memory
+// pools (below). Under less the program was aborted, crashed in the media
 // libraries, or froze at its first paint or as a video opened, and no longer
 // answered SIGTERM. The reason when the limit is lower; nothing when there
 // is none or it is enough.
 std::optional<QString> tooLittleAddressSpace();
+
+// Under a limit on the address space, tells the C library to keep at most
+// four pools of memory for the threads: it reserves 64 MB of address space
+// for each, one for nearly every thread, and a video playing took 3.1 GB of
+// address space, 1.3 GB with four pools. Without a limit nothing changes.
+// Called before any thread that allocates starts.
+void keepFewMemoryPoolsUnderALimit();
 
 constexpr qint64 kAddressSpaceNeededMb = 2048;

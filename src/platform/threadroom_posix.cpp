@@ -67,15 +67,20 @@ std::optional<QString> tooFewThreads()
 std::optional<QString> tooLittleAddressSpace()
 {
     struct rlimit limit {};
-    if (::getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
-        return std::nullopt;
-#if defined(__GLIBC__)
-    ::mallopt(M_ARENA_MAX, 4);
-#endif
-    if (limit.rlim_cur >= static_cast<rlim_t>(kAddressSpaceNeededMb) * 1024 * 1024)
+    if (::getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY
+        || limit.rlim_cur >= static_cast<rlim_t>(kAddressSpaceNeededMb) * 1024 * 1024)
         return std::nullopt;
     return QStringLiteral("Tarnivox cannot start: this session lets it use only %1 MB of address space "
                           "(ulimit -v), and it needs %2 MB.")
         .arg(static_cast<qulonglong>(limit.rlim_cur / (1024 * 1024)))
         .arg(kAddressSpaceNeededMb);
+}
+
+void keepFewMemoryPoolsUnderALimit()
+{
+#if defined(__GLIBC__)
+    struct rlimit limit {};
+    if (::getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
+        ::mallopt(M_ARENA_MAX, 4);
+#endif
 }
