@@ -159,6 +159,38 @@ private slots:
         QVERIFY2(pictureOf(video) == before, "the picture plays on after Close");
     }
 
+    // A click on the video's window leaves the keyboard with the main window:
+    // Escape stops the video, and Escape again takes its window away, which
+    // nothing else can without a window manager. Played again, it is back.
+    void keysStopAVideoClickedAndCloseItsWindow()
+    {
+        // Without one, "Sound is off" would take the keys first.
+        TARNIVOX_NEED(soundStreamsOf(0), "sound server");
+        Sandbox box;
+        QVERIFY(!fixtures::video(box.path(), QStringLiteral("clip.avi"), 20).isEmpty());
+        RunningProgram program(box.file(QStringLiteral("drive_c")), {}, box.path());
+        const qint64 pid = program.process.processId();
+        const QString main = Desktop::waitForWindow(pid, kTitle);
+        QVERIFY(!main.isEmpty());
+        showTab(main, 3);  // MCI
+        Desktop::xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), main,
+                          QString::number(kFileListFirstRow.x()),
+                          QString::number(Desktop::geometry(main).height() - 399 + kFileListFirstRow.y()),
+                          QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
+                          QStringLiteral("--delay"), QStringLiteral("60"), QStringLiteral("1")});
+        const QString video = Desktop::waitForWindow(pid, kVideoTitle, 15000);
+        QVERIFY2(!video.isEmpty(), "no video window");
+        QVERIFY2(pictureMoves(video), "the video does not play");
+        Desktop::click(video, 80, 60);
+        Desktop::key(QStringLiteral("Escape"));
+        QTest::qWait(1000);  // the frame on its way when Escape came
+        QVERIFY2(!pictureMoves(video), "Escape did not stop the video");
+        Desktop::key(QStringLiteral("Escape"));
+        QTRY_VERIFY_WITH_TIMEOUT(Desktop::waitForWindow(pid, kVideoTitle, 100).isEmpty(), 5000);
+        clickOn(main, kToolbarOpen);
+        QVERIFY2(!Desktop::waitForWindow(pid, kVideoTitle, 15000).isEmpty(), "played again, the video has no window");
+    }
+
     // Closing the video's window as a window manager does stops the video:
     // its sound stops, and the window stays closed.
     void closingTheVideoWindowStopsTheSound()
