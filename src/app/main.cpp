@@ -33,13 +33,13 @@
 namespace {
 
 // The folder every browser list shows at start, read while the window system
-// starts: the lists then show it in their first frames.
+// starts: the lists then show it in their first frames. A large folder's
+// entries are kept in drive C for the next start.
 void readStartFolderAhead()
 {
-    QList<PatternList> patterns;
-    for (const QString &pattern : listPatternsAtStart())
-        patterns.append(PatternList(pattern));
-    BackgroundListing::readAhead(normalisedFolder(QDir::currentPath()), patterns);
+    const QString driveC = EnvDriveC().location();
+    const QString kept = driveC.isEmpty() ? QString() : joinPath(driveC, QStringLiteral("startlist.dat"));
+    BackgroundListing::readAhead(normalisedFolder(QDir::currentPath()), kept);
 }
 
 // GStreamer keeps the list of its plugins in a cache file, in ~/.cache unless

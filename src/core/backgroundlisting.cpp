@@ -55,7 +55,7 @@ BackgroundListing::~BackgroundListing()
     ++shared_->newest;
 }
 
-void BackgroundListing::readAhead(const QString &folder, const QList<PatternList> &filePatterns)
+void BackgroundListing::readAhead(const QString &folder, const QString &keptFile)
 {
     ReadAhead &ahead = readAheadState();
     {
@@ -63,18 +63,11 @@ void BackgroundListing::readAhead(const QString &folder, const QList<PatternList
         ahead.folder = folder;
         ahead.wanted = true;
     }
-    const auto read = [folder](const PatternList &patterns, ListWhat what) {
-        workers().start(QRunnable::create([folder, patterns, what] {
-            ReadAhead &state = readAheadState();
-            if (state.wanted)
-                listDirectory(folder, patterns, what, ListingCache::Shared, [&state] { return !state.wanted; });
-        }));
-    };
-    // The folders first: the first worker reads the folder, the second waits
-    // for that reading and then sorts beside it.
-    read(PatternList(), ListWhat::Folders);
-    for (const PatternList &patterns : filePatterns)
-        read(patterns, ListWhat::Files);
+    workers().start(QRunnable::create([folder, keptFile] {
+        ReadAhead &state = readAheadState();
+        if (state.wanted)
+            readAheadShared(folder, keptFile, [&state] { return !state.wanted; });
+    }));
 }
 
 bool BackgroundListing::waitForIdle(int ms) { return workers().waitForDone(ms); }
@@ -96,25 +89,41 @@ void BackgroundListing::read(const QString &folder, const PatternList &patterns,
     const quint64 generation = ++shared_->newest;
     busy_ = true;
     workers().start(QRunnable::create([shared = shared_, generation, folder, patterns, what] {
-        if (shared->newest != generation)
-            return;  // overtaken before it began
-        // A large folder is given up as soon as a newer request comes: the
-        // folder list follows a search from folder to folder.
-        const DirectoryListing listing = listDirectory(folder, patterns, what, ListingCache::Shared,
-                                                       [&shared, generation] { return shared->newest != generation; });
-        const std::lock_guard<std::mutex> hold(shared->lock);
-        if (!shared->receiver || shared->newest != generation)
-            return;
-        // Posted to the receiver: if it goes first, the call goes with it.
-        BackgroundListing *receiver = shared->receiver;
-        QMetaObject::invokeMethod(
-            receiver,
-            [receiver, generation, folder, listing] {
-                if (receiver->shared_->newest != generation)
-                    return;  // overtaken on the way
-                receiver->busy_ = false;
-                emit receiver->listed(folder, listing);
-            },
-            Qt::QueuedConnection);
+        deliver(shared, generation, folder, patterns, what, ListingCache::SharedOrKept);
     }));
+}
+
+void BackgroundListing::deliver(const std::shared_ptr<Shared> &shared, quint64 generation, const QString &folder,
+                                const PatternList &patterns, ListWhat what, ListingCache cacheUse)
+{
+    if (shared->newest != generation)
+        return;  // overtaken before it began
+    // A large folder is given up as soon as a newer request comes: the
+    // folder list follows a search from folder to folder.
+    const DirectoryListing listing = listDirectory(folder, patterns, what, cacheUse,
+                                                   [&shared, generation] { return shared->newest != generation; });
+    const std::lock_guard<std::mutex> hold(shared->lock);
+    if (!shared->receiver || shared->newest != generation)
+        return;
+    if (listing.kept) {
+        // Shown at once, and asked for again once the folder is read: queued
+        // behind the other lists' requests, which the earlier run's entries
+        // answer too.
+        workers().start(QRunnable::create([shared, generation, folder, patterns, what] {
+            deliver(shared, generation, folder, patterns, what, ListingCache::Shared);
+        }));
+    }
+    // Posted to the receiver: if it goes first, the call goes with it.
+    BackgroundListing *receiver = shared->receiver;
+    const bool last = !listing.kept;
+    QMetaObject::invokeMethod(
+        receiver,
+        [receiver, generation, folder, listing, last] {
+            if (receiver->shared_->newest != generation)
+                return;  // overtaken on the way
+            if (last)
+                receiver->busy_ = false;
+            emit receiver->listed(folder, listing);
+        },
+        Qt::QueuedConnection);
 }

@@ -18,18 +18,19 @@ public:
     ~BackgroundListing() override;
 
     // Lists `folder`; listed() follows on this object's thread unless a newer
-    // read() or a cancel() comes first.
+    // read() or a cancel() comes first (twice when an earlier run's entries
+    // answer first: see readAhead).
     void read(const QString &folder, const PatternList &patterns, ListWhat what);
     void cancel();
     // A read is on its way.
     bool busy() const { return busy_; }
-    // Reads `folder` on the workers now, for lists that will ask for it soon:
-    // its subfolders and, for each of `filePatterns`, its matching files,
-    // sorted. Nothing is delivered; the lists' own reads then find it made
-    // (see listDirectory's shared cache) and show it at once. The program
-    // calls it first thing, so the start-up folder is read while the window
-    // system starts.
-    static void readAhead(const QString &folder, const QList<PatternList> &filePatterns);
+    // Reads `folder` on a worker now, for lists that will ask for it soon
+    // (see readAheadShared: a large folder's entries kept in `keptFile` by an
+    // earlier run answer them while it is read, and listed() then comes
+    // twice, with those and with the folder as it is). Nothing is delivered;
+    // the lists' own reads find it. The program calls it first thing, so the
+    // start-up folder is read while the window system starts.
+    static void readAhead(const QString &folder, const QString &keptFile);
     // Waits, at most `ms`, until no folder is being read for any list; what
     // was read is still delivered through the event loop. For tests.
     static bool waitForIdle(int ms);
@@ -39,6 +40,8 @@ signals:
 
 private:
     struct Shared;
+    static void deliver(const std::shared_ptr<Shared> &shared, quint64 generation, const QString &folder,
+                        const PatternList &patterns, ListWhat what, ListingCache cacheUse);
     std::shared_ptr<Shared> shared_;
     bool busy_ = false;
 };

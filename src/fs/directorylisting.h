@@ -18,12 +18,18 @@ struct DirectoryListing {
     // The same for every path that leads to this folder (through links too),
     // different for every other folder: a walk uses it to enter each folder once.
     QString identity;
+    // Made from the entries an earlier run kept (see readAheadShared): the
+    // folder is being read meanwhile, and a Shared listing asked for then is
+    // what it holds now.
+    bool kept = false;
 };
 
 enum class ListWhat { Files = 1, Folders = 2, Both = 3 };
 // The browser's lists share the last folder read; a search reads each folder
-// once, so it leaves that alone.
-enum class ListingCache { Shared, Bypass };
+// once, so it leaves that alone. SharedOrKept answers, while the folder is
+// read ahead, from the entries an earlier run kept (the listing says `kept`):
+// a list shows them at once and asks again, Shared, for the folder as it is.
+enum class ListingCache { Shared, SharedOrKept, Bypass };
 
 // Asked now and then while a large folder is read, from each of the threads
 // that read it in parts: true gives the reading up (the listing then fails,
@@ -34,6 +40,15 @@ using ListingAbandoned = std::function<bool()>;
 DirectoryListing listDirectory(const QString &folder, const PatternList &filePatterns,
                                ListWhat what = ListWhat::Both, ListingCache cache = ListingCache::Shared,
                                const ListingAbandoned &abandoned = {});
+
+// Reads `folder` for the lists that will ask for it (Shared), as the program
+// starts. Large folders' entries are kept in `keptFile` (written beneath its
+// own folder, all at once) for the next run: when the folder is as it was
+// then, SharedOrKept requests are answered from them while it is read. An
+// empty keptFile keeps nothing. False when the folder cannot be read.
+bool readAheadShared(const QString &folder, const QString &keptFile, const ListingAbandoned &abandoned = {});
+// Forgets the folders read for the lists, as a new run starts. For tests.
+void forgetSharedListings();
 
 // Whether a folder can be opened for listing, without reading it: the lists
 // ask this at once and read the folder itself on a worker. False, with the

@@ -1,6 +1,8 @@
 #include "fs/directorylisting.h"
 
+#include "fs/fileoperations.h"
 #include "fs/folderentries_posix.h"
+#include "fs/keptlisting.h"
 #include "fs/nameorder.h"
 #include "fs/nativepath.h"
 
@@ -10,7 +12,9 @@
 #include <cstring>
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
@@ -32,28 +36,11 @@ QStringList decoded(const std::vector<std::string> &names)
 
 namespace {
 
-// A folder's entries, their names one after another in one block: a folder
-// of a hundred thousand names is kept in a few allocations, not one a name.
-struct Entries {
-    struct Entry {
-        std::size_t at;  // in names
-        std::uint16_t length;
-        bool isFolder;  // else a regular file
-    };
-    std::string names;
-    std::vector<Entry> list;
+using Entries = keptlisting::Entries;
 
-    void add(const char *name, std::size_t length, bool isFolder)
-    {
-        list.push_back({names.size(), static_cast<std::uint16_t>(length), isFolder});
-        names.append(name, length);
-    }
-    void append(const Entries &other)
-    {
-        for (const Entry &e : other.list)
-            add(other.names.data() + e.at, e.length, e.isFolder);
-    }
-};
+// A folder listing takes an earlier run's entries only this large: smaller
+// ones are read sooner than the window shows.
+constexpr std::size_t kKeptAtLeast = 20000;
 
 // The last folder read, kept while its modification time and identity stay
 // the same: the browser tabs all open the same folder at start, each with a
@@ -62,7 +49,12 @@ struct Cache {
     std::mutex lock;
     std::string folder;
     struct stat identity {};
-    Entries entries;
+    std::shared_ptr<const Entries> entries = std::make_shared<Entries>();
+    // The entries came from an earlier run's kept file, and the folder is
+    // being read: only SharedOrKept requests take them.
+    bool kept = false;
+    // Counts the entries put in: a listing made of entries since replaced is not kept.
+    quint64 generation = 0;
     // The folder a worker is reading for the cache now: another list asking
     // for it meanwhile waits for that reading instead of reading it again.
     std::string reading;
@@ -95,6 +87,44 @@ Cache &cache()
 {
     static Cache c;
     return c;
+}
+
+// Puts a folder's entries in the cache; the lock is held.
+void putEntries(Cache &c, const std::string &folder, const struct stat &identity,
+                std::shared_ptr<const Entries> entries, bool kept)
+{
+    c.folder = folder;
+    c.identity = identity;
+    c.made.clear();
+    c.entries = std::move(entries);
+    c.kept = kept;
+    ++c.generation;
+}
+
+// The entries kept in `keptFile` for this folder in this state, if any.
+std::optional<Entries> readKept(const QString &keptFile, const QByteArray &folder, const struct stat &identity)
+{
+    // Not blocking: a pipe put there would hold the reading, and every list, for good.
+    const int fd = ::open(nativepath::toNative(keptFile).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat st {};
+    QByteArray bytes;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= keptlisting::kMostBytes) {
+        bytes.resize(static_cast<qsizetype>(st.st_size));
+        qsizetype got = 0;
+        while (got < bytes.size()) {
+            const ssize_t n = ::read(fd, bytes.data() + got, static_cast<std::size_t>(bytes.size() - got));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            got += n;
+        }
+        bytes.truncate(got);
+    }
+    ::close(fd);
+    return keptlisting::decode(bytes, folder, keptlisting::stateOf(identity));
 }
 
 bool sameFolderState(const struct stat &a, const struct stat &b)
@@ -145,29 +175,33 @@ DirectoryListing listDirectory(const QString &folder, const PatternList &filePat
         return result;
     }
     Cache &c = cache();
-    Entries fresh;
-    const Entries *entries = &fresh;
+    std::shared_ptr<const Entries> entries;
     std::unique_lock<std::mutex> lock(c.lock, std::defer_lock);
     const std::string key = native.toStdString();
     bool readingForCache = false;
+    bool fromKept = false;
+    quint64 generation = 0;
     const Cache::Making mine{key, filePatterns.key(), what};
     const auto waitAMoment = [&] {
         c.read.wait_for(lock, std::chrono::milliseconds(20));
         return !(abandoned && abandoned());
     };
-    if (cacheUse == ListingCache::Shared) {
+    const bool shared = cacheUse != ListingCache::Bypass;
+    if (shared) {
         lock.lock();
         for (;;) {
+            const bool current = c.folder == key && sameFolderState(c.identity, identity);
+            const bool usable = current && (!c.kept || cacheUse == ListingCache::SharedOrKept);
             // The browser's lists ask for the same folder side by side (each tab
             // has a folder list and a file list): one reads, the others wait for it.
-            if (c.reading == key) {
+            if (c.reading == key && !usable) {
                 if (waitAMoment())
                     continue;
                 ::close(dirFd);
                 result.error = QString::fromLocal8Bit(std::strerror(ECANCELED));
                 return result;
             }
-            if (c.folder == key && sameFolderState(c.identity, identity)) {
+            if (usable) {
                 for (const Cache::Made &m : c.made)
                     if (m.what == what && m.patterns == mine.patterns) {
                         ::close(dirFd);
@@ -182,8 +216,11 @@ DirectoryListing listDirectory(const QString &folder, const PatternList &filePat
                 }
                 ::close(dirFd);
                 dirFd = -1;
-                entries = &c.entries;
+                entries = c.entries;
+                fromKept = c.kept;
+                generation = c.generation;
                 c.making.push_back(mine);
+                lock.unlock();
             } else {
                 if (c.reading.empty()) {
                     c.reading = key;
@@ -195,26 +232,26 @@ DirectoryListing listDirectory(const QString &folder, const PatternList &filePat
         }
     }
     if (dirFd >= 0) {
-        const bool ok = readEntries(dirFd, fresh, abandoned);  // closes dirFd either way
+        auto fresh = std::make_shared<Entries>();
+        const bool ok = readEntries(dirFd, *fresh, abandoned);  // closes dirFd either way
         const int error = errno;
-        if (cacheUse == ListingCache::Shared) {
+        entries = std::move(fresh);
+        if (shared) {
             lock.lock();
             if (ok) {
-                c.folder = key;
-                c.identity = identity;
-                c.made.clear();
-                c.entries = std::move(fresh);
-                entries = &c.entries;
+                putEntries(c, key, identity, entries, false);
+                generation = c.generation;
                 c.making.push_back(mine);
             }
             if (readingForCache) {
                 c.reading.clear();
                 c.read.notify_all();  // those waiting find it in the cache, or read it themselves
             }
+            lock.unlock();
         }
         if (!ok) {
             result.error = QString::fromLocal8Bit(std::strerror(error));
-            return result;  // the lock, if held, goes with it
+            return result;
         }
     }
     const bool wantFiles = static_cast<int>(what) & static_cast<int>(ListWhat::Files);
@@ -230,8 +267,6 @@ DirectoryListing listDirectory(const QString &folder, const PatternList &filePat
             files.emplace_back(name, e.length);
         }
     }
-    if (lock.owns_lock())
-        lock.unlock();
     // Each list sorts only its own part: a folder list has no use for the
     // order of a large folder's files, nor a file list for the names its
     // patterns leave out. While a search runs both lists follow it from
@@ -242,9 +277,10 @@ DirectoryListing listDirectory(const QString &folder, const PatternList &filePat
     result.identity = QStringLiteral("%1:%2").arg(identity.st_dev).arg(identity.st_ino);
     result.files = decoded(files);
     result.folders = decoded(folders);
-    if (cacheUse == ListingCache::Shared) {
+    result.kept = fromKept;
+    if (shared) {
         const std::lock_guard<std::mutex> hold(c.lock);
-        if (c.folder == key && sameFolderState(c.identity, identity)) {
+        if (c.generation == generation && c.folder == key && sameFolderState(c.identity, identity)) {
             if (c.made.size() >= kMadeKept)
                 c.made.erase(c.made.begin());
             c.made.push_back({filePatterns.key(), what, result});
@@ -255,6 +291,60 @@ DirectoryListing listDirectory(const QString &folder, const PatternList &filePat
         c.read.notify_all();  // those waiting for it find it made
     }
     return result;
+}
+
+bool readAheadShared(const QString &folder, const QString &keptFile, const ListingAbandoned &abandoned)
+{
+    const QByteArray native = nativepath::toNative(folder);
+    const int dirFd = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    struct stat identity {};
+    if (dirFd < 0 || ::fstat(dirFd, &identity) != 0) {
+        if (dirFd >= 0)
+            ::close(dirFd);
+        return false;
+    }
+    Cache &c = cache();
+    const std::string key = native.toStdString();
+    std::unique_lock<std::mutex> lock(c.lock);
+    if (!c.reading.empty() || (c.folder == key && sameFolderState(c.identity, identity) && !c.kept)) {
+        ::close(dirFd);
+        return true;  // being read, or read already
+    }
+    c.reading = key;
+    lock.unlock();
+    // The earlier run's entries serve the lists while the folder is read,
+    // which then confirms or replaces them: a folder's times do not tell
+    // every change on every disk.
+    std::shared_ptr<const Entries> earlier;
+    if (!keptFile.isEmpty())
+        if (std::optional<Entries> read = readKept(keptFile, native, identity))
+            earlier = std::make_shared<Entries>(std::move(*read));
+    if (earlier) {
+        lock.lock();
+        putEntries(c, key, identity, earlier, true);
+        c.read.notify_all();
+        lock.unlock();
+    }
+    auto fresh = std::make_shared<Entries>();
+    const bool ok = readEntries(dirFd, *fresh, abandoned);  // closes dirFd
+    lock.lock();
+    if (ok)
+        putEntries(c, key, identity, fresh, false);
+    else if (c.kept && c.folder == key)
+        putEntries(c, std::string(), {}, std::make_shared<Entries>(), false);  // nothing confirms them
+    c.reading.clear();
+    c.read.notify_all();
+    lock.unlock();
+    if (ok && !keptFile.isEmpty() && fresh->list.size() >= kKeptAtLeast && !(earlier && fresh->sameAs(*earlier)))
+        fileops::writeFile(beneath::placeOfPath(keptFile), keptlisting::encode(native, keptlisting::stateOf(identity), *fresh), true);
+    return ok;
+}
+
+void forgetSharedListings()
+{
+    Cache &c = cache();
+    const std::lock_guard<std::mutex> hold(c.lock);
+    putEntries(c, std::string(), {}, std::make_shared<Entries>(), false);
 }
 
 bool canOpenFolder(const QString &folder, QString *error)

@@ -42,3 +42,11 @@ bool canOpenFolder(const QString &folder, QString *error)
         *error = QStringLiteral("The folder cannot be read.");
     return false;
 }
+
+// Folders are read when a list asks: nothing is shared between lists here.
+bool readAheadShared(const QString &folder, const QString &, const ListingAbandoned &)
+{
+    return QDir(folder).exists();
+}
+
+void forgetSharedListings() {}

@@ -61,7 +61,9 @@ Result copyFile(const QString &source, const QString &target, const Progress &pr
 Result moveFile(const QString &source, const QString &target, const Progress &progress = {},
                 const KeepReplaced &keep = {});
 // Replaces the file at target with these bytes, all at once, as a copy does.
-Result writeFile(const beneath::Place &target, const QByteArray &bytes);
+// A new file that only its owner may read, when ownerOnly (what it holds
+// tells of the person's files); a replaced file keeps its own permissions.
+Result writeFile(const beneath::Place &target, const QByteArray &bytes, bool ownerOnly = false);
 
 // How a temporary file left by a killed copy begins; see above.
 inline constexpr char kPartialPrefix[] = ".tarnivox-partial-";

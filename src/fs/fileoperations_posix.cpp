@@ -448,14 +448,14 @@ Result moveFile(const QString &source, const beneath::Place &target, const Progr
     return removeMovedSource(from, src);
 }
 
-Result writeFile(const beneath::Place &target, const QByteArray &bytes)
+Result writeFile(const beneath::Place &target, const QByteArray &bytes, bool ownerOnly)
 {
     ignoreSizeLimitSignal();
     Destination d;
     if (Result checked = inspect(nullptr, target, &d); !checked.ok)
         return checked;
     PendingFile out;
-    if (const int error = out.create(d.folder, 0666))
+    if (const int error = out.create(d.folder, ownerOnly ? 0600 : 0666))
         return failure(Side::Destination, folderReason(error));
     if (const int error = writeAll(out.fd(), bytes.constData(), bytes.size()))
         return failure(Side::Destination, folderReason(error));

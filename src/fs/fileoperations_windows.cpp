@@ -124,7 +124,7 @@ Result moveFile(const QString &source, const beneath::Place &target, const Progr
                 : fail(Side::Destination, QStringLiteral("it lies outside the folder"));
 }
 
-Result writeFile(const beneath::Place &target, const QByteArray &bytes)
+Result writeFile(const beneath::Place &target, const QByteArray &bytes, bool)
 {
     const std::optional<QString> path = pathOf(target);
     if (!path)

@@ -2,11 +2,20 @@
 #include "core/dirlistmodel.h"
 #include "core/filelistmodel.h"
 #include "core/pathjoin.h"
+#include "fs/directorylisting.h"
 #include "sandbox.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>
 #include <QTest>
+#ifndef _WIN32
+#include "fs/keptlisting.h"
+#include <atomic>
+#include <fcntl.h>
+#include <future>
+#include <thread>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -121,7 +130,7 @@ private slots:
     void aFolderReadAheadIsWhatTheListsShow()
     {
         Folders f;
-        BackgroundListing::readAhead(f.small, {PatternList(QStringLiteral("*.jpg")), PatternList()});
+        BackgroundListing::readAhead(f.small, QString());
         settle();
         FileListModel pictures, everything;
         pictures.setPattern(QStringLiteral("*.jpg"));
@@ -135,7 +144,7 @@ private slots:
         QTRY_COMPARE(folders.subfolderCount(), 1);
         QCOMPARE(folders.subfolder(0), f.small + QStringLiteral("/sub"));
 
-        BackgroundListing::readAhead(f.small, {PatternList(QStringLiteral("*.jpg"))});
+        BackgroundListing::readAhead(f.small, QString());
         settle();
         QVERIFY(f.box.writeBytes("small/e.jpg", ""));
         FileListModel later;
@@ -143,13 +152,64 @@ private slots:
         QVERIFY(later.requestPath(f.small));
         QTRY_COMPARE(later.count(), 4);
 
-        BackgroundListing::readAhead(f.big, {PatternList(QStringLiteral("*.jpg")), PatternList()});
+        BackgroundListing::readAhead(f.big, QString());
         FileListModel elsewhere;
         elsewhere.setPattern(QStringLiteral("*.jpg"));
         QVERIFY(elsewhere.requestPath(f.small));
         QTRY_COMPARE(elsewhere.count(), 4);
         settle();
     }
+
+#ifndef _WIN32
+    // At start, a large folder's list shows the entries an earlier run kept
+    // while the folder is read, then the folder as it is: one insertion of
+    // the kept names, one change to the real ones.
+    void aListShowsTheKeptEntriesAndThenTheFolder()
+    {
+        Sandbox box;
+        QVERIFY(box.makeFolder(QStringLiteral("many")));
+        const QString folder = box.file(QStringLiteral("many"));
+        for (int i = 0; i < 20000; ++i) {
+            const int fd = ::open(QFile::encodeName(QStringLiteral("%1/%2.jpg").arg(folder).arg(i)).constData(),
+                                  O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+            QVERIFY(fd >= 0);
+            ::close(fd);
+        }
+        const std::optional<keptlisting::FolderState> state = keptlisting::stateOfFolder(QFile::encodeName(folder));
+        QVERIFY(state);
+        keptlisting::Entries stale;
+        stale.add("kept.jpg", 8, false);
+        QVERIFY(box.writeBytes("startlist.dat", keptlisting::encode(QFile::encodeName(folder), *state, stale)));
+        forgetSharedListings();
+        std::promise<void> offered, goOn;
+        std::atomic<bool> first{true};
+        std::thread reader([&] {
+            readAheadShared(folder, box.file(QStringLiteral("startlist.dat")), [&] {
+                if (first.exchange(false)) {  // before the folder's first reading
+                    offered.set_value();
+                    goOn.get_future().wait();
+                }
+                return false;
+            });
+        });
+        offered.get_future().wait();
+        FileListModel pictures;
+        pictures.setPattern(QStringLiteral("*.jpg"));
+        QVERIFY(pictures.requestPath(folder));
+        QSignalSpy inserted(&pictures, &QAbstractItemModel::rowsInserted);
+        QSignalSpy reset(&pictures, &QAbstractItemModel::modelReset);
+        QTRY_COMPARE(pictures.count(), 1);
+        QCOMPARE(pictures.fileName(0), QStringLiteral("kept.jpg"));
+        goOn.set_value();
+        reader.join();
+        QTRY_COMPARE(pictures.count(), 20000);
+        settle();
+        QCOMPARE(inserted.size(), 1);
+        QCOMPARE(reset.size(), 1);
+        QCOMPARE(pictures.fileName(0), QStringLiteral("0.jpg"));
+        forgetSharedListings();
+    }
+#endif
 
     // The folder list shows the folder and its ancestors at once and says
     // so; the subfolders follow below them, the highlight left in place.

@@ -6,6 +6,11 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#ifndef _WIN32
+#include "fs/keptlisting.h"
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 #include <QFile>
 #include <functional>
 #include <QTest>
@@ -89,6 +94,52 @@ private slots:
         if (sidePanel)
             QCOMPARE(Desktop::redPixels(Desktop::screenshot(), tabs), 0);
     }
+
+#ifndef _WIN32
+    // Started in a large folder whose entries drive C kept at an earlier
+    // start, stale though the folder's times are unchanged (as on a disk
+    // whose folders' times do not follow every name): whether the lists ask
+    // before the folder's reading ends or after (tst_folderlists holds the
+    // reading to see the first), they end showing the folder as it is, its
+    // first picture previews when clicked, and drive C keeps the new names.
+    void aStaleKeptListingGivesWayToTheFolder()
+    {
+        Sandbox box;
+        Sandbox driveC;
+        QVERIFY(box.writeBytes("0.jpg", fixtures::solidJpeg(800, 600, Qt::blue)));
+        for (int i = 1; i < 20000; ++i) {
+            const int fd = ::open(QFile::encodeName(box.file(QStringLiteral("%1.jpg").arg(i))).constData(),
+                                  O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+            QVERIFY(fd >= 0);
+            ::close(fd);
+        }
+        const std::optional<keptlisting::FolderState> state = keptlisting::stateOfFolder(QFile::encodeName(box.path()));
+        QVERIFY(state);
+        keptlisting::Entries stale;  // no pictures, one folder
+        stale.add("gone", 4, true);
+        QVERIFY(driveC.writeBytes("startlist.dat", keptlisting::encode(QFile::encodeName(box.path()), *state, stale)));
+        RunningProgram program(driveC.path(), {}, box.path());
+        const QString window = Desktop::waitForWindow(program.process.processId(), kTitle);
+        QVERIFY2(!window.isEmpty(), "the main window did not appear");
+        const QRect r = Desktop::geometry(window);
+        const int menuBar = r.height() - 399;
+        const QPoint row(r.x() + (480 + 2680) / 15 + 30, r.y() + menuBar + (840 + 1680) / 15 + 37);
+        const QRect preview(r.x() + (480 + 3385) / 15 + 2, r.y() + menuBar + (840 + 240) / 15 + 28, 1305 / 15, 1305 / 15);
+        const QRect rowText(row.x() - 25, row.y() - 6, 80, 12);
+        QVERIFY2(waitFor([&](const QImage &shot) { return Desktop::darkPixels(shot, rowText) > 20; }),
+                 "the file list never showed the folder's pictures");
+        Desktop::xdotool({QStringLiteral("mousemove"), QString::number(row.x()), QString::number(row.y()),
+                          QStringLiteral("click"), QStringLiteral("1")});
+        const int square = preview.width() * preview.height();
+        QVERIFY2(waitFor([&](const QImage &shot) { return bluePixels(shot, preview) > square * 9 / 10; }),
+                 "the first picture never previewed");
+        // What drive C keeps now is the folder as it is.
+        const std::optional<keptlisting::Entries> kept = keptlisting::decode(
+            Sandbox::contentOf(driveC.file(QStringLiteral("startlist.dat"))), QFile::encodeName(box.path()), *state);
+        QVERIFY(kept);
+        QCOMPARE(kept->list.size(), std::size_t(20000));
+    }
+#endif
 
     // A photo edited after the camera wrote its EXIF thumbnail: the stale
     // thumbnail (red) may stand in for a moment, but the preview ends as the
