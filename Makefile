@@ -6,7 +6,7 @@ PRESET ?= dev
 BUILD_TYPE ?=
 ARGS ?=
 # Seconds of exploring for each fuzz target, and which targets (all when empty:
-# pictures midi wav metafilereply).
+# pictures midi wav metafilereply keptlisting).
 FUZZ_SECONDS ?= 300
 FUZZ_TARGETS ?=
 # Seconds of the monkey's exploring, its seed, and MONKEY_ASAN=1 to explore the

@@ -2,8 +2,9 @@
 # The readers of users' files under libFuzzer, AddressSanitizer and
 # UndefinedBehaviorSanitizer, built by clang in build-fuzz/. One fuzz target
 # for each: pictures (the whole picture decoder), midi (a MIDI file's timing),
-# wav (a WAV file's length) and metafilereply (the metafile helper's reply,
-# as the program reads it).
+# wav (a WAV file's length), metafilereply (the metafile helper's reply,
+# as the program reads it) and keptlisting (the start folder's entries that
+# drive C keeps between runs).
 #
 #   fuzz.sh replay [BUILD]                      runs every seed and every kept
 #                                               input of every target once;
@@ -26,7 +27,7 @@
 # reason. Memory errors and undefined behaviour anywhere are findings.
 set -euo pipefail
 shopt -s nullglob
-all_targets=(pictures midi wav metafilereply)
+all_targets=(pictures midi wav metafilereply keptlisting)
 mode=${1:-}
 case "$mode" in
   replay) build=${2:-build}; targets=("${all_targets[@]}") ;;

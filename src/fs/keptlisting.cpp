@@ -113,6 +113,8 @@ std::optional<FolderState> stateOfFolder(const QByteArray &path)
 }
 #endif
 
+std::uint64_t checksum(const char *bytes, std::size_t length) { return fnv1a(bytes, length); }
+
 bool Entries::sameAs(const Entries &other) const
 {
     return list.size() == other.list.size() && orderFreeDigest(*this) == orderFreeDigest(other);
@@ -140,7 +142,7 @@ QByteArray encode(const QByteArray &folder, const FolderState &state, const Entr
         out.append(length, 2);
         out.append(entries.names.data() + e.at, e.length);
     }
-    put64(out, fnv1a(out.constData(), static_cast<std::size_t>(out.size())));
+    put64(out, checksum(out.constData(), static_cast<std::size_t>(out.size())));
     return out;
 }
 
@@ -166,7 +168,7 @@ std::optional<Entries> decode(const QByteArray &bytes, const QByteArray &folder,
     r.at += folderLength;
     // Checked once the file is known to be this folder's: another folder's is
     // put aside without reading all of it.
-    if (fnv1a(bytes.constData(), body) != qFromLittleEndian<quint64>(bytes.constData() + body))
+    if (checksum(bytes.constData(), body) != qFromLittleEndian<quint64>(bytes.constData() + body))
         return std::nullopt;  // damaged, or cut short
     const quint32 count = r.take32();
     // Each entry takes at least four bytes: a count the rest cannot hold is damage.

@@ -68,6 +68,9 @@ QByteArray encode(const QByteArray &folder, const FolderState &state, const Entr
 // folder in this state.
 std::optional<Entries> decode(const QByteArray &bytes, const QByteArray &folder, const FolderState &state);
 
+// The check a kept file ends with, over all its bytes before it (eight, little-endian).
+std::uint64_t checksum(const char *bytes, std::size_t length);
+
 // A file larger than this is not read: the names of a million entries fit.
 inline constexpr qint64 kMostBytes = 64 * 1024 * 1024;
 

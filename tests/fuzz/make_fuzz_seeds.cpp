@@ -1,5 +1,6 @@
 // Writes the fuzzers' seeds, one folder for each fuzz target: a small file
 // of every picture kind, MIDI and WAV files, replies of the metafile helper.
+#include "fs/keptlisting.h"
 #include "mediafixtures.h"
 #include "picturefixtures.h"
 #include "platform/pictures/metafilewire.h"
@@ -8,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <cstring>
 
 namespace {
 
@@ -105,6 +107,22 @@ Seeds metafileReplySeeds()
     };
 }
 
+// Kept for the folder and state the fuzz target asks for.
+Seeds keptListingSeeds()
+{
+    const keptlisting::FolderState state{1, 2, 3, 4, 5, 6, 7};
+    keptlisting::Entries entries;
+    for (const char *name : {"a.jpg", "B.GIF", "photo 2.jpg", "\xc3\xa9t\xc3\xa9.bmp"})
+        entries.add(name, std::strlen(name), false);
+    entries.add("sub", 3, true);
+    const QByteArray whole = keptlisting::encode("/pics", state, entries);
+    return {
+        {"whole", whole},
+        {"empty", keptlisting::encode("/pics", state, keptlisting::Entries())},
+        {"short", whole.left(whole.size() - 9)},
+    };
+}
+
 bool write(const QDir &dir, const Seeds &seeds)
 {
     QDir().mkpath(dir.path());
@@ -127,6 +145,7 @@ int main(int argc, char *argv[])
     const bool written = write(dir.filePath(QStringLiteral("pictures")), pictureSeeds())
                          && write(dir.filePath(QStringLiteral("midi")), midiSeeds())
                          && write(dir.filePath(QStringLiteral("wav")), wavSeeds())
-                         && write(dir.filePath(QStringLiteral("metafilereply")), metafileReplySeeds());
+                         && write(dir.filePath(QStringLiteral("metafilereply")), metafileReplySeeds())
+                         && write(dir.filePath(QStringLiteral("keptlisting")), keptListingSeeds());
     return written ? 0 : 1;
 }
