@@ -38,8 +38,8 @@ namespace {
 
 using Entries = keptlisting::Entries;
 
-// A folder listing takes an earlier run's entries only this large: smaller
-// ones are read sooner than the window shows.
+// Only a folder this large is kept for the next run: a smaller one is read
+// sooner than the window shows.
 constexpr std::size_t kKeptAtLeast = 20000;
 
 // The last folder read, kept while its modification time and identity stay
