@@ -37,9 +37,12 @@ namespace {
 // entries are kept in drive C for the next start.
 void readStartFolderAhead()
 {
+    QList<PatternList> patterns;
+    for (const QString &pattern : listPatternsAtStart())
+        patterns.append(PatternList(pattern));
     const QString driveC = EnvDriveC().location();
     const QString kept = driveC.isEmpty() ? QString() : joinPath(driveC, QStringLiteral("startlist.dat"));
-    BackgroundListing::readAhead(normalisedFolder(QDir::currentPath()), kept);
+    BackgroundListing::readAhead(normalisedFolder(QDir::currentPath()), patterns, kept);
 }
 
 // GStreamer keeps the list of its plugins in a cache file, in ~/.cache unless

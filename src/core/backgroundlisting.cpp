@@ -55,7 +55,8 @@ BackgroundListing::~BackgroundListing()
     ++shared_->newest;
 }
 
-void BackgroundListing::readAhead(const QString &folder, const QString &keptFile)
+void BackgroundListing::readAhead(const QString &folder, const QList<PatternList> &filePatterns,
+                                  const QString &keptFile)
 {
     ReadAhead &ahead = readAheadState();
     {
@@ -63,10 +64,10 @@ void BackgroundListing::readAhead(const QString &folder, const QString &keptFile
         ahead.folder = folder;
         ahead.wanted = true;
     }
-    workers().start(QRunnable::create([folder, keptFile] {
+    workers().start(QRunnable::create([folder, filePatterns, keptFile] {
         ReadAhead &state = readAheadState();
         if (state.wanted)
-            readAheadShared(folder, keptFile, [&state] { return !state.wanted; });
+            readAheadShared(folder, filePatterns, keptFile, [&state] { return !state.wanted; });
     }));
 }
 
@@ -88,6 +89,20 @@ void BackgroundListing::read(const QString &folder, const PatternList &patterns,
     }
     const quint64 generation = ++shared_->newest;
     busy_ = true;
+    // Made already (read ahead at start, or for another list): shown now, in
+    // the list's first frame; one made of an earlier run's entries is asked
+    // for again, as the folder is now, on a worker.
+    if (const std::optional<DirectoryListing> made = madeListing(folder, patterns, what, ListingCache::SharedOrKept)) {
+        if (!made->kept)
+            busy_ = false;
+        emit listed(folder, *made);
+        if (!made->kept || shared_->newest != generation)
+            return;  // done, or the list asked for another folder as it showed this one
+        workers().start(QRunnable::create([shared = shared_, generation, folder, patterns, what] {
+            deliver(shared, generation, folder, patterns, what, ListingCache::Shared);
+        }));
+        return;
+    }
     workers().start(QRunnable::create([shared = shared_, generation, folder, patterns, what] {
         deliver(shared, generation, folder, patterns, what, ListingCache::SharedOrKept);
     }));

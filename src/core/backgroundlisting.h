@@ -19,18 +19,21 @@ public:
 
     // Lists `folder`; listed() follows on this object's thread unless a newer
     // read() or a cancel() comes first (twice when an earlier run's entries
-    // answer first: see readAhead).
+    // answer first: see readAhead). A listing made already comes at once,
+    // before read() returns.
     void read(const QString &folder, const PatternList &patterns, ListWhat what);
     void cancel();
     // A read is on its way.
     bool busy() const { return busy_; }
-    // Reads `folder` on a worker now, for lists that will ask for it soon
-    // (see readAheadShared: a large folder's entries kept in `keptFile` by an
-    // earlier run answer them while it is read, and listed() then comes
-    // twice, with those and with the folder as it is). Nothing is delivered;
-    // the lists' own reads find it. The program calls it first thing, so the
-    // start-up folder is read while the window system starts.
-    static void readAhead(const QString &folder, const QString &keptFile);
+    // Reads `folder` on a worker now, for lists that will ask for it soon:
+    // its subfolders and, for each of `filePatterns`, its matching files,
+    // sorted (see readAheadShared: a large folder's entries kept in
+    // `keptFile` by an earlier run answer them while it is read, and listed()
+    // then comes twice, with those and with the folder as it is). Nothing is
+    // delivered; the lists' own reads find it made, and show it at once. The
+    // program calls it first thing, so the start-up folder is read while the
+    // window system starts.
+    static void readAhead(const QString &folder, const QList<PatternList> &filePatterns, const QString &keptFile);
     // Waits, at most `ms`, until no folder is being read for any list; what
     // was read is still delivered through the event loop. For tests.
     static bool waitForIdle(int ms);

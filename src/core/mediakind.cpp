@@ -71,6 +71,11 @@ const MediaKindInfo &mediaKindInfo(MediaKind kind) { return kInfo[static_cast<st
 
 QString searchTabFilePattern() { return QString::fromLatin1(mediaKindInfo(MediaKind::Image).searchPattern); }
 
+QStringList listPatternsAtStart()
+{
+    return {QString::fromLatin1(mediaKindInfo(MediaKind::Image).listPattern)};
+}
+
 std::optional<MediaKind> kindByStartupTable(const QString &path)
 {
     const QString ending = lastThree(path);

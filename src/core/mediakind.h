@@ -27,6 +27,11 @@ const MediaKindInfo &mediaKindInfo(MediaKind kind);
 // own: the first option's, so a large folder is not listed whole for nothing.
 QString searchTabFilePattern();
 
+// The file patterns of the lists that show the folder the program starts in
+// at once, the first tab's: the start folder is read ahead for them. The
+// other tabs' lists read it when their tab first shows.
+QStringList listPatternsAtStart();
+
 // A path's kind from its last three characters, compared case-sensitively
 // (mixed case such as "Jpg" is known to neither table). A path shorter than
 // three characters is compared whole.

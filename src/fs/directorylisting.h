@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 // What a folder holds, read straight from the file system. Names are decoded
 // losslessly (see nativepath.h) and sorted as a person expects: without regard
@@ -42,11 +43,19 @@ DirectoryListing listDirectory(const QString &folder, const PatternList &filePat
                                const ListingAbandoned &abandoned = {});
 
 // Reads `folder` for the lists that will ask for it (Shared), as the program
-// starts. Large folders' entries are kept in `keptFile` (written beneath its
-// own folder, all at once) for the next run: when the folder is as it was
-// then, SharedOrKept requests are answered from them while it is read. An
+// starts, and makes their listings ahead: its subfolders and, for each of
+// `filePatterns`, its matching files. Large folders' entries are kept in
+// `keptFile` (written beneath its own folder, all at once) for the next run:
+// when the folder is as it was then, SharedOrKept requests are answered from
+// them while it is read, and those listings are made from them first. An
 // empty keptFile keeps nothing. False when the folder cannot be read.
-bool readAheadShared(const QString &folder, const QString &keptFile, const ListingAbandoned &abandoned = {});
+bool readAheadShared(const QString &folder, const QList<PatternList> &filePatterns, const QString &keptFile,
+                     const ListingAbandoned &abandoned = {});
+// A listing made already for the lists (by readAheadShared, or for another
+// list), without reading or waiting: the window's thread asks it so that a
+// list shows its folder in its first frame. Nothing when there is none now.
+std::optional<DirectoryListing> madeListing(const QString &folder, const PatternList &filePatterns, ListWhat what,
+                                            ListingCache cache);
 // Forgets the folders read for the lists, as a new run starts. For tests.
 void forgetSharedListings();
 

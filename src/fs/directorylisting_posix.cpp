@@ -293,8 +293,16 @@ DirectoryListing listDirectory(const QString &folder, const PatternList &filePat
     return result;
 }
 
-bool readAheadShared(const QString &folder, const QString &keptFile, const ListingAbandoned &abandoned)
+bool readAheadShared(const QString &folder, const QList<PatternList> &filePatterns, const QString &keptFile,
+                     const ListingAbandoned &abandoned)
 {
+    // What the lists showing the folder at once will ask for, made now from
+    // the entries in the cache (no reading: nothing to give up).
+    const auto makeListings = [&](ListingCache use) {
+        listDirectory(folder, PatternList(), ListWhat::Folders, use);
+        for (const PatternList &patterns : filePatterns)
+            listDirectory(folder, patterns, ListWhat::Files, use);
+    };
     const QByteArray native = nativepath::toNative(folder);
     const int dirFd = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     struct stat identity {};
@@ -324,6 +332,7 @@ bool readAheadShared(const QString &folder, const QString &keptFile, const Listi
         putEntries(c, key, identity, earlier, true);
         c.read.notify_all();
         lock.unlock();
+        makeListings(ListingCache::SharedOrKept);
     }
     auto fresh = std::make_shared<Entries>();
     const bool ok = readEntries(dirFd, *fresh, abandoned);  // closes dirFd
@@ -335,9 +344,32 @@ bool readAheadShared(const QString &folder, const QString &keptFile, const Listi
     c.reading.clear();
     c.read.notify_all();
     lock.unlock();
+    if (ok)
+        makeListings(ListingCache::Shared);
     if (ok && !keptFile.isEmpty() && fresh->list.size() >= kKeptAtLeast && !(earlier && fresh->sameAs(*earlier)))
         fileops::writeFile(beneath::placeOfPath(keptFile), keptlisting::encode(native, keptlisting::stateOf(identity), *fresh), true);
     return ok;
+}
+
+std::optional<DirectoryListing> madeListing(const QString &folder, const PatternList &filePatterns, ListWhat what,
+                                            ListingCache cacheUse)
+{
+    if (cacheUse == ListingCache::Bypass)
+        return std::nullopt;
+    const QByteArray native = nativepath::toNative(folder);
+    struct stat identity {};
+    if (::stat(native.constData(), &identity) != 0)
+        return std::nullopt;
+    Cache &c = cache();
+    std::unique_lock<std::mutex> lock(c.lock, std::try_to_lock);  // a worker holds it: another time
+    if (!lock.owns_lock() || c.folder != native.toStdString() || !sameFolderState(c.identity, identity)
+        || (c.kept && cacheUse != ListingCache::SharedOrKept))
+        return std::nullopt;
+    const QString patterns = filePatterns.key();
+    for (const Cache::Made &m : c.made)
+        if (m.what == what && m.patterns == patterns)
+            return m.listing;
+    return std::nullopt;
 }
 
 void forgetSharedListings()

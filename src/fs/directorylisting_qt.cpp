@@ -44,9 +44,14 @@ bool canOpenFolder(const QString &folder, QString *error)
 }
 
 // Folders are read when a list asks: nothing is shared between lists here.
-bool readAheadShared(const QString &folder, const QString &, const ListingAbandoned &)
+bool readAheadShared(const QString &folder, const QList<PatternList> &, const QString &, const ListingAbandoned &)
 {
     return QDir(folder).exists();
+}
+
+std::optional<DirectoryListing> madeListing(const QString &, const PatternList &, ListWhat, ListingCache)
+{
+    return std::nullopt;
 }
 
 void forgetSharedListings() {}

@@ -130,7 +130,7 @@ private slots:
     void aFolderReadAheadIsWhatTheListsShow()
     {
         Folders f;
-        BackgroundListing::readAhead(f.small, QString());
+        BackgroundListing::readAhead(f.small, {PatternList(QStringLiteral("*.jpg")), PatternList()}, QString());
         settle();
         FileListModel pictures, everything;
         pictures.setPattern(QStringLiteral("*.jpg"));
@@ -144,7 +144,7 @@ private slots:
         QTRY_COMPARE(folders.subfolderCount(), 1);
         QCOMPARE(folders.subfolder(0), f.small + QStringLiteral("/sub"));
 
-        BackgroundListing::readAhead(f.small, QString());
+        BackgroundListing::readAhead(f.small, {PatternList(QStringLiteral("*.jpg"))}, QString());
         settle();
         QVERIFY(f.box.writeBytes("small/e.jpg", ""));
         FileListModel later;
@@ -152,7 +152,7 @@ private slots:
         QVERIFY(later.requestPath(f.small));
         QTRY_COMPARE(later.count(), 4);
 
-        BackgroundListing::readAhead(f.big, QString());
+        BackgroundListing::readAhead(f.big, {PatternList(QStringLiteral("*.jpg")), PatternList()}, QString());
         FileListModel elsewhere;
         elsewhere.setPattern(QStringLiteral("*.jpg"));
         QVERIFY(elsewhere.requestPath(f.small));
@@ -162,8 +162,8 @@ private slots:
 
 #ifndef _WIN32
     // At start, a large folder's list shows the entries an earlier run kept
-    // while the folder is read, then the folder as it is: one insertion of
-    // the kept names, one change to the real ones.
+    // at once, made ahead, while the folder is read, then the folder as it
+    // is: one insertion of the kept names, one change to the real ones.
     void aListShowsTheKeptEntriesAndThenTheFolder()
     {
         Sandbox box;
@@ -184,7 +184,7 @@ private slots:
         std::promise<void> offered, goOn;
         std::atomic<bool> first{true};
         std::thread reader([&] {
-            readAheadShared(folder, box.file(QStringLiteral("startlist.dat")), [&] {
+            readAheadShared(folder, {PatternList(QStringLiteral("*.jpg"))}, box.file(QStringLiteral("startlist.dat")), [&] {
                 if (first.exchange(false)) {  // before the folder's first reading
                     offered.set_value();
                     goOn.get_future().wait();
@@ -195,17 +195,20 @@ private slots:
         offered.get_future().wait();
         FileListModel pictures;
         pictures.setPattern(QStringLiteral("*.jpg"));
-        QVERIFY(pictures.requestPath(folder));
         QSignalSpy inserted(&pictures, &QAbstractItemModel::rowsInserted);
         QSignalSpy reset(&pictures, &QAbstractItemModel::modelReset);
-        QTRY_COMPARE(pictures.count(), 1);
+        QVERIFY(pictures.requestPath(folder));
+        // Made ahead from the kept entries: there before requestPath returns.
+        QCOMPARE(pictures.count(), 1);
         QCOMPARE(pictures.fileName(0), QStringLiteral("kept.jpg"));
+        QCOMPARE(inserted.size(), 1);
+        const qsizetype resets = reset.size();
         goOn.set_value();
         reader.join();
         QTRY_COMPARE(pictures.count(), 20000);
         settle();
         QCOMPARE(inserted.size(), 1);
-        QCOMPARE(reset.size(), 1);
+        QCOMPARE(reset.size(), resets + 1);
         QCOMPARE(pictures.fileName(0), QStringLiteral("0.jpg"));
         forgetSharedListings();
     }

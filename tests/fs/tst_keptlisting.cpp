@@ -97,14 +97,14 @@ private slots:
         const QString kept = box.file(QStringLiteral("startlist.dat"));
         QVERIFY(box.makeFolder(QStringLiteral("few")));
         forgetSharedListings();
-        QVERIFY(readAheadShared(box.file(QStringLiteral("few")), kept));
+        QVERIFY(readAheadShared(box.file(QStringLiteral("few")), {}, kept));
         QVERIFY2(!QFile::exists(kept), "a small folder is read sooner than its entries are kept");
 
         QVERIFY(box.makeFolder(QStringLiteral("many")));
         const QString folder = box.file(QStringLiteral("many"));
         fillFolder(folder, kLargeFolder);
         forgetSharedListings();
-        QVERIFY(readAheadShared(folder, kept));
+        QVERIFY(readAheadShared(folder, {}, kept));
         std::optional<Entries> written =
             keptlisting::decode(Sandbox::contentOf(kept), QFile::encodeName(folder), stateOf(folder));
         QVERIFY(written);
@@ -121,7 +121,7 @@ private slots:
         std::promise<void> offered, goOn;
         std::atomic<bool> first{true};
         std::thread reader([&] {
-            readAheadShared(folder, kept, [&] {
+            readAheadShared(folder, {}, kept, [&] {
                 if (first.exchange(false)) {  // before the folder's first reading
                     offered.set_value();
                     goOn.get_future().wait();
@@ -156,7 +156,7 @@ private slots:
         const QString kept = box.file(QStringLiteral("startlist.dat"));
         QCOMPARE(::mkfifo(QFile::encodeName(kept).constData(), 0600), 0);
         forgetSharedListings();
-        QVERIFY(readAheadShared(box.file(QStringLiteral("few")), kept));
+        QVERIFY(readAheadShared(box.file(QStringLiteral("few")), {}, kept));
         const DirectoryListing listing = listDirectory(box.file(QStringLiteral("few")), PatternList(), ListWhat::Files);
         QCOMPARE(listing.files, QStringList{QStringLiteral("a.jpg")});
         forgetSharedListings();
