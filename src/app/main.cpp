@@ -117,8 +117,12 @@ int run(int argc, char *argv[])
     SystemMediaDevice::setSoundOffNotice([&program] { program.tellSoundIsOff(kSoundOffText); });
     program.start();
     // The media libraries are readied on a worker once the window has shown,
-    // so that the first sound or video opened does not wait for them.
-    QTimer::singleShot(300, [] { SystemMediaDevice::warmUp(); });
+    // so that the first sound or video opened does not wait for them; the
+    // start folder's kept names are confirmed then too.
+    QTimer::singleShot(300, [] {
+        BackgroundListing::windowHasShown();
+        SystemMediaDevice::warmUp();
+    });
     const int status = program.exiting() ? 0 : QApplication::exec();  // exiting: asked to end while it started
     SystemMediaDevice::setSoundOffNotice({});
     return status;

@@ -4,6 +4,8 @@
 #include <QRunnable>
 #include <QThreadPool>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
 
 struct BackgroundListing::Shared {
@@ -33,7 +35,22 @@ struct ReadAhead {
     std::mutex lock;
     QString folder;
     std::atomic<bool> wanted{false};
+    // The window has shown (see windowHasShown).
+    bool shown = false;
+    std::condition_variable showing;
 };
+
+// A folder whose lists show the names an earlier run kept is read again to
+// confirm them once the window has shown, not beside its start: on two
+// cores the reading took the time the window's first frame waited for. Not
+// told, it reads after a second; given up, at once.
+void waitForTheWindow(ReadAhead &state)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    std::unique_lock<std::mutex> hold(state.lock);
+    while (!state.shown && state.wanted && std::chrono::steady_clock::now() < until)
+        state.showing.wait_for(hold, std::chrono::milliseconds(20));
+}
 
 ReadAhead &readAheadState()
 {
@@ -67,8 +84,20 @@ void BackgroundListing::readAhead(const QString &folder, const QList<PatternList
     workers().start(QRunnable::create([folder, filePatterns, keptFile] {
         ReadAhead &state = readAheadState();
         if (state.wanted)
-            readAheadShared(folder, filePatterns, keptFile, [&state] { return !state.wanted; });
+            readAheadShared(
+                folder, filePatterns, keptFile, [&state] { return !state.wanted; },
+                [&state] { waitForTheWindow(state); });
     }));
+}
+
+void BackgroundListing::windowHasShown()
+{
+    ReadAhead &ahead = readAheadState();
+    {
+        const std::lock_guard<std::mutex> hold(ahead.lock);
+        ahead.shown = true;
+    }
+    ahead.showing.notify_all();
 }
 
 bool BackgroundListing::waitForIdle(int ms) { return workers().waitForDone(ms); }

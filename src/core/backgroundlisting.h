@@ -34,6 +34,9 @@ public:
     // program calls it first thing, so the start-up folder is read while the
     // window system starts.
     static void readAhead(const QString &folder, const QList<PatternList> &filePatterns, const QString &keptFile);
+    // The window has shown: the start folder, shown from an earlier run's
+    // entries, is read now to confirm them (see readAhead).
+    static void windowHasShown();
     // Waits, at most `ms`, until no folder is being read for any list; what
     // was read is still delivered through the event loop. For tests.
     static bool waitForIdle(int ms);

@@ -48,9 +48,12 @@ DirectoryListing listDirectory(const QString &folder, const PatternList &filePat
 // `keptFile` (written beneath its own folder, all at once) for the next run:
 // when the folder is as it was then, SharedOrKept requests are answered from
 // them while it is read, and those listings are made from them first. An
-// empty keptFile keeps nothing. False when the folder cannot be read.
+// empty keptFile keeps nothing. `beforeConfirming`, when given, is called
+// once those are made and before the folder is read to confirm them: the
+// lists have their names, and the reading can wait for the window to show.
+// False when the folder cannot be read.
 bool readAheadShared(const QString &folder, const QList<PatternList> &filePatterns, const QString &keptFile,
-                     const ListingAbandoned &abandoned = {});
+                     const ListingAbandoned &abandoned = {}, const std::function<void()> &beforeConfirming = {});
 // A listing made already for the lists (by readAheadShared, or for another
 // list), without reading or waiting: the window's thread asks it so that a
 // list shows its folder in its first frame. Nothing when there is none now.

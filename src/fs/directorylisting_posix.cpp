@@ -294,7 +294,7 @@ DirectoryListing listDirectory(const QString &folder, const PatternList &filePat
 }
 
 bool readAheadShared(const QString &folder, const QList<PatternList> &filePatterns, const QString &keptFile,
-                     const ListingAbandoned &abandoned)
+                     const ListingAbandoned &abandoned, const std::function<void()> &beforeConfirming)
 {
     // What the lists showing the folder at once will ask for, made now from
     // the entries in the cache (no reading: nothing to give up).
@@ -333,6 +333,8 @@ bool readAheadShared(const QString &folder, const QList<PatternList> &filePatter
         c.read.notify_all();
         lock.unlock();
         makeListings(ListingCache::SharedOrKept);
+        if (beforeConfirming)
+            beforeConfirming();
     }
     auto fresh = std::make_shared<Entries>();
     const bool ok = readEntries(dirFd, *fresh, abandoned);  // closes dirFd

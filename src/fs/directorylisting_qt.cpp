@@ -44,7 +44,8 @@ bool canOpenFolder(const QString &folder, QString *error)
 }
 
 // Folders are read when a list asks: nothing is shared between lists here.
-bool readAheadShared(const QString &folder, const QList<PatternList> &, const QString &, const ListingAbandoned &)
+bool readAheadShared(const QString &folder, const QList<PatternList> &, const QString &, const ListingAbandoned &,
+                     const std::function<void()> &)
 {
     return QDir(folder).exists();
 }

@@ -98,10 +98,10 @@ private slots:
 #ifndef _WIN32
     // Started in a large folder whose entries drive C kept at an earlier
     // start, stale though the folder's times are unchanged (as on a disk
-    // whose folders' times do not follow every name): whether the lists ask
-    // before the folder's reading ends or after (tst_folderlists holds the
-    // reading to see the first), they end showing the folder as it is, its
-    // first picture previews when clicked, and drive C keeps the new names.
+    // whose folders' times do not follow every name): the lists show the
+    // kept entries first (the folder is read again once the window has
+    // shown), then the folder as it is; its first picture previews when
+    // clicked, and drive C keeps the new names.
     void aStaleKeptListingGivesWayToTheFolder()
     {
         Sandbox box;
