@@ -55,35 +55,13 @@ struct Reader {
     bool ok = true;
 
     bool has(std::size_t n) { return ok = ok && static_cast<std::size_t>(end - at) >= n; }
-    quint64 take64()
+    template <typename T> T take()
     {
-        if (!has(8))
+        if (!has(sizeof(T)))
             return 0;
-        const quint64 v = qFromLittleEndian<quint64>(at);
-        at += 8;
+        const T v = qFromLittleEndian<T>(at);
+        at += sizeof(T);
         return v;
-    }
-    quint32 take32()
-    {
-        if (!has(4))
-            return 0;
-        const quint32 v = qFromLittleEndian<quint32>(at);
-        at += 4;
-        return v;
-    }
-    quint16 take16()
-    {
-        if (!has(2))
-            return 0;
-        const quint16 v = qFromLittleEndian<quint16>(at);
-        at += 2;
-        return v;
-    }
-    unsigned char take8()
-    {
-        if (!has(1))
-            return 0;
-        return static_cast<unsigned char>(*at++);
     }
 };
 
@@ -154,14 +132,14 @@ std::optional<Entries> decode(const QByteArray &bytes, const QByteArray &folder,
     const std::size_t body = static_cast<std::size_t>(bytes.size()) - 8;
     Reader r{bytes.constData() + sizeof kMagic, bytes.constData() + body};
     FolderState kept;
-    kept.device = r.take64();
-    kept.inode = r.take64();
-    kept.modifiedSeconds = static_cast<qint64>(r.take64());
-    kept.modifiedNanoseconds = static_cast<qint64>(r.take64());
-    kept.changedSeconds = static_cast<qint64>(r.take64());
-    kept.changedNanoseconds = static_cast<qint64>(r.take64());
-    kept.size = static_cast<qint64>(r.take64());
-    const quint32 folderLength = r.take32();
+    kept.device = r.take<quint64>();
+    kept.inode = r.take<quint64>();
+    kept.modifiedSeconds = static_cast<qint64>(r.take<quint64>());
+    kept.modifiedNanoseconds = static_cast<qint64>(r.take<quint64>());
+    kept.changedSeconds = static_cast<qint64>(r.take<quint64>());
+    kept.changedNanoseconds = static_cast<qint64>(r.take<quint64>());
+    kept.size = static_cast<qint64>(r.take<quint64>());
+    const quint32 folderLength = r.take<quint32>();
     if (!r.ok || kept != state || folderLength != static_cast<quint32>(folder.size()) || !r.has(folderLength)
         || std::memcmp(r.at, folder.constData(), folderLength) != 0)
         return std::nullopt;
@@ -170,7 +148,7 @@ std::optional<Entries> decode(const QByteArray &bytes, const QByteArray &folder,
     // put aside without reading all of it.
     if (checksum(bytes.constData(), body) != qFromLittleEndian<quint64>(bytes.constData() + body))
         return std::nullopt;  // damaged, or cut short
-    const quint32 count = r.take32();
+    const quint32 count = r.take<quint32>();
     // Each entry takes at least four bytes: a count the rest cannot hold is damage.
     if (!r.ok || count > static_cast<std::size_t>(r.end - r.at) / 4)
         return std::nullopt;
@@ -178,8 +156,8 @@ std::optional<Entries> decode(const QByteArray &bytes, const QByteArray &folder,
     entries.list.reserve(count);
     entries.names.reserve(static_cast<std::size_t>(r.end - r.at) - 3 * std::size_t{count});
     for (quint32 i = 0; i < count; ++i) {
-        const unsigned char flags = r.take8();
-        const quint16 length = r.take16();
+        const quint8 flags = r.take<quint8>();
+        const quint16 length = r.take<quint16>();
         if (!r.ok || flags > 1 || !r.has(length) || !listableName(r.at, length))
             return std::nullopt;
         entries.add(r.at, length, flags == 1);

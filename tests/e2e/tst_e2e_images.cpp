@@ -50,6 +50,34 @@ int bluePixels(const QImage &shot, const QRect &area)
     return count;
 }
 
+// The Image tab's first file row (File1), where its name shows, and the
+// preview square beside the list (Image2), on the screen, for the main
+// window's frame at `window`.
+struct ImageTab {
+    QPoint row;
+    QRect rowText;
+    QRect preview;
+};
+
+ImageTab imageTabOf(const QRect &window)
+{
+    const int menuBar = window.height() - 399;
+    const QPoint row(window.x() + (480 + 2680) / 15 + 30, window.y() + menuBar + (840 + 1680) / 15 + 37);
+    return {row, QRect(row.x() - 25, row.y() - 6, 80, 12),
+            QRect(window.x() + (480 + 3385) / 15 + 2, window.y() + menuBar + (840 + 240) / 15 + 28, 1305 / 15,
+                  1305 / 15)};
+}
+
+// Clicks the first row once its name shows, as a person would.
+bool clickTheFirstRowOnceShown(const ImageTab &tab)
+{
+    if (!waitFor([&](const QImage &shot) { return Desktop::darkPixels(shot, tab.rowText) > 20; }))
+        return false;
+    Desktop::xdotool({QStringLiteral("mousemove"), QString::number(tab.row.x()), QString::number(tab.row.y()),
+                      QStringLiteral("click"), QStringLiteral("1")});
+    return true;
+}
+
 }  // namespace
 
 class TestImages : public QObject {
@@ -121,17 +149,10 @@ private slots:
         RunningProgram program(driveC.path(), {}, box.path());
         const QString window = Desktop::waitForWindow(program.process.processId(), kTitle);
         QVERIFY2(!window.isEmpty(), "the main window did not appear");
-        const QRect r = Desktop::geometry(window);
-        const int menuBar = r.height() - 399;
-        const QPoint row(r.x() + (480 + 2680) / 15 + 30, r.y() + menuBar + (840 + 1680) / 15 + 37);
-        const QRect preview(r.x() + (480 + 3385) / 15 + 2, r.y() + menuBar + (840 + 240) / 15 + 28, 1305 / 15, 1305 / 15);
-        const QRect rowText(row.x() - 25, row.y() - 6, 80, 12);
-        QVERIFY2(waitFor([&](const QImage &shot) { return Desktop::darkPixels(shot, rowText) > 20; }),
-                 "the file list never showed the folder's pictures");
-        Desktop::xdotool({QStringLiteral("mousemove"), QString::number(row.x()), QString::number(row.y()),
-                          QStringLiteral("click"), QStringLiteral("1")});
-        const int square = preview.width() * preview.height();
-        QVERIFY2(waitFor([&](const QImage &shot) { return bluePixels(shot, preview) > square * 9 / 10; }),
+        const ImageTab tab = imageTabOf(Desktop::geometry(window));
+        QVERIFY2(clickTheFirstRowOnceShown(tab), "the file list never showed the folder's pictures");
+        const int square = tab.preview.width() * tab.preview.height();
+        QVERIFY2(waitFor([&](const QImage &shot) { return bluePixels(shot, tab.preview) > square * 9 / 10; }),
                  "the first picture never previewed");
         // What drive C keeps now is the folder as it is.
         const std::optional<keptlisting::Entries> kept = keptlisting::decode(
@@ -153,17 +174,9 @@ private slots:
         RunningProgram program(driveC.path(), {}, box.path());
         const QString window = Desktop::waitForWindow(program.process.processId(), kTitle);
         QVERIFY2(!window.isEmpty(), "the main window did not appear");
-        const QRect r = Desktop::geometry(window);
-        const int menuBar = r.height() - 399;
-        // The Image tab's file list (File1) and its preview square (Image2).
-        const QPoint row(r.x() + (480 + 2680) / 15 + 30, r.y() + menuBar + (840 + 1680) / 15 + 37);
-        const QRect preview(r.x() + (480 + 3385) / 15 + 2, r.y() + menuBar + (840 + 240) / 15 + 28, 1305 / 15, 1305 / 15);
-        // The row is clicked once its name shows, as a person would.
-        const QRect rowText(row.x() - 25, row.y() - 6, 80, 12);
-        QVERIFY2(waitFor([&](const QImage &shot) { return Desktop::darkPixels(shot, rowText) > 20; }),
-                 "the file list never showed the picture's name");
-        Desktop::xdotool({QStringLiteral("mousemove"), QString::number(row.x()), QString::number(row.y()),
-                          QStringLiteral("click"), QStringLiteral("1")});
+        const ImageTab tab = imageTabOf(Desktop::geometry(window));
+        const QRect &preview = tab.preview;
+        QVERIFY2(clickTheFirstRowOnceShown(tab), "the file list never showed the picture's name");
         const int square = preview.width() * preview.height();
         QImage last;
         const bool blue = waitFor([&](const QImage &shot) {
