@@ -13,6 +13,7 @@ here=$(dirname "$0")
 source "$here/xvfb.sh"
 drive_c=$(mktemp -d)
 export TARNIVOX_DRIVE_C=$drive_c
+fresh_drive_c=$(mktemp -d)
 
 . "$here/timing.sh"
 
@@ -48,13 +49,18 @@ walk_ms() {
 # Started in a full folder, the lists fill after the window first shows:
 # timed to the last frame drawn before the window stays unchanged for half a
 # second, against the bare window's first frame. The folder's bare reading
-# is shown beside them.
+# is shown beside them. Every start but the first finds the folder's names
+# kept in drive C by the one before (startlist.dat); the first start in a
+# folder, with nothing kept, is timed beside them with a drive C of its own.
 run_filled() {
-  local where=$1 ours=() bare=() walk=()
+  local where=$1 ours=() bare=() walk=() fresh=()
   for _ in $(seq "$runs"); do
     walk+=("$(walk_ms "$where")")
     ours+=("$(/usr/bin/python3 "$here/paintstart.py" --settle 500 --cwd "$where" '^Tarnivox 98 1.0 Beta 1$' \
       "$(realpath "$build/bin/tarnivox")")")
+    rm -f "$fresh_drive_c/startlist.dat"
+    fresh+=("$(TARNIVOX_DRIVE_C=$fresh_drive_c /usr/bin/python3 "$here/paintstart.py" --settle 500 --cwd "$where" \
+      '^Tarnivox 98 1.0 Beta 1$' "$(realpath "$build/bin/tarnivox")")")
     bare+=("$(/usr/bin/python3 "$here/paintstart.py" --cwd "$where" '^Bare baseline window$' \
       "$(realpath "$build/bin/bench_bare_window")")")
   done
@@ -63,6 +69,8 @@ run_filled() {
   b=$(printf '%s\n' "${bare[@]}" | median)
   echo "  bare Qt window, first frame   $(printf '%s\n' "${bare[@]}" | spread)"
   echo "  Tarnivox, lists filled        $(printf '%s\n' "${ours[@]}" | spread)"
+  echo "    nothing kept                $(printf '%s\n' "${fresh[@]}" | spread)  (the first start in the folder:" \
+    "$(awk -v f="$(printf '%s\n' "${fresh[@]}" | median)" -v b="$b" 'BEGIN { printf "%.2f", f / b }')x)"
   echo "  the folder read alone         $(printf '%s\n' "${walk[@]}" | spread)  (a bare getdents64 walk, no window:" \
     "$(awk -v w="$(printf '%s\n' "${walk[@]}" | median)" -v b="$b" 'BEGIN { printf "%.2f", w / b }')x the bare first frame)"
   ratio=$(awk -v o="$o" -v b="$b" 'BEGIN { printf "%.2f", o / b }')
