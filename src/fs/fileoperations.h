@@ -61,8 +61,9 @@ Result copyFile(const QString &source, const QString &target, const Progress &pr
 Result moveFile(const QString &source, const QString &target, const Progress &progress = {},
                 const KeepReplaced &keep = {});
 // Replaces the file at target with these bytes, all at once, as a copy does.
-// A new file that only its owner may read, when ownerOnly (what it holds
-// tells of the person's files); a replaced file keeps its own permissions.
+// A replaced file's permissions are kept, except when ownerOnly: then the
+// file may be read only by its owner, whatever the one it replaces allowed
+// (what it holds tells of the person's files).
 Result writeFile(const beneath::Place &target, const QByteArray &bytes, bool ownerOnly = false);
 
 // How a temporary file left by a killed copy begins; see above.

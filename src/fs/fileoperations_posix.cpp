@@ -459,8 +459,13 @@ Result writeFile(const beneath::Place &target, const QByteArray &bytes, bool own
         return failure(Side::Destination, folderReason(error));
     if (const int error = writeAll(out.fd(), bytes.constData(), bytes.size()))
         return failure(Side::Destination, folderReason(error));
-    if (d.exists && S_ISREG(d.st.st_mode))
+    if (ownerOnly) {
+        // Whatever the file it replaces allowed, and whatever the umask.
+        if (::fchmod(out.fd(), 0600) != 0)
+            return failure(Side::Destination, folderReason(errno));
+    } else if (d.exists && S_ISREG(d.st.st_mode)) {
         keepOwnerAndMode(out.fd(), d.st);
+    }
     if (::fsync(out.fd()) != 0)
         return failure(Side::Destination, folderReason(errno));
     if (const int error = out.commit(d.name, d.exists, true))

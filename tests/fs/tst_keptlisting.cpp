@@ -117,6 +117,7 @@ private slots:
         stale.write(keptlisting::encode(QFile::encodeName(folder), stateOf(folder),
                                         entriesOf({{"old-2.jpg", false}, {"old-1.jpg", false}})));
         stale.close();
+        QVERIFY(stale.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
         forgetSharedListings();
         std::promise<void> offered, goOn;
         std::atomic<bool> first{true};
@@ -143,6 +144,9 @@ private slots:
         written = keptlisting::decode(Sandbox::contentOf(kept), QFile::encodeName(folder), stateOf(folder));
         QVERIFY(written);
         QCOMPARE(written->list.size(), std::size_t(kLargeFolder));
+        struct stat st {};
+        QCOMPARE(::stat(QFile::encodeName(kept).constData(), &st), 0);
+        QCOMPARE(st.st_mode & 0777, 0600u);  // not the mode of the file it replaced
         forgetSharedListings();
     }
 
