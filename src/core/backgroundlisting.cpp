@@ -6,6 +6,8 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
+#include <vector>
 #include <mutex>
 
 struct BackgroundListing::Shared {
@@ -40,13 +42,56 @@ struct ReadAhead {
     std::condition_variable showing;
 };
 
+// The lists that showed names an earlier run kept, waiting to ask again for
+// their folder once the read-ahead has read it: a request queued at once
+// would wait for that reading on a worker, and the other lists' requests
+// queued behind it with it (at 200,000 names a list stayed empty until the
+// reading). With no read-ahead under way, they ask at once.
+struct KeptConfirms {
+    std::mutex lock;
+    bool readingAhead = false;
+    std::vector<std::function<void()>> waiting;
+};
+
+KeptConfirms &keptConfirms()
+{
+    static KeptConfirms k;
+    return k;
+}
+
+void confirmWhenReadAhead(std::function<void()> ask)
+{
+    KeptConfirms &k = keptConfirms();
+    {
+        const std::lock_guard<std::mutex> hold(k.lock);
+        if (k.readingAhead) {
+            k.waiting.push_back(std::move(ask));
+            return;
+        }
+    }
+    ask();
+}
+
+void readAheadEnded()
+{
+    KeptConfirms &k = keptConfirms();
+    std::vector<std::function<void()>> waiting;
+    {
+        const std::lock_guard<std::mutex> hold(k.lock);
+        k.readingAhead = false;
+        waiting.swap(k.waiting);
+    }
+    for (const std::function<void()> &ask : waiting)
+        ask();
+}
+
 // A folder whose lists show the names an earlier run kept is read again to
 // confirm them once the window has shown, not beside its start: on two
 // cores the reading took the time the window's first frame waited for. Not
-// told, it reads after a second; given up, at once.
+// told, it reads after ten seconds; given up, at once.
 void waitForTheWindow(ReadAhead &state)
 {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     std::unique_lock<std::mutex> hold(state.lock);
     while (!state.shown && state.wanted && std::chrono::steady_clock::now() < until)
         state.showing.wait_for(hold, std::chrono::milliseconds(20));
@@ -80,6 +125,11 @@ void BackgroundListing::readAhead(const QString &folder, const QList<PatternList
         const std::lock_guard<std::mutex> hold(ahead.lock);
         ahead.folder = folder;
         ahead.wanted = true;
+        ahead.shown = false;  // this read-ahead's window has yet to show
+    }
+    {
+        const std::lock_guard<std::mutex> hold(keptConfirms().lock);
+        keptConfirms().readingAhead = true;
     }
     workers().start(QRunnable::create([folder, filePatterns, keptFile] {
         ReadAhead &state = readAheadState();
@@ -87,6 +137,7 @@ void BackgroundListing::readAhead(const QString &folder, const QList<PatternList
             readAheadShared(
                 folder, filePatterns, keptFile, [&state] { return !state.wanted; },
                 [&state] { waitForTheWindow(state); });
+        readAheadEnded();
     }));
 }
 
@@ -127,14 +178,24 @@ void BackgroundListing::read(const QString &folder, const PatternList &patterns,
         emit listed(folder, *made);
         if (!made->kept || shared_->newest != generation)
             return;  // done, or the list asked for another folder as it showed this one
-        workers().start(QRunnable::create([shared = shared_, generation, folder, patterns, what] {
-            deliver(shared, generation, folder, patterns, what, ListingCache::Shared);
-        }));
+        askAgainOnceRead(shared_, generation, folder, patterns, what);
         return;
     }
     workers().start(QRunnable::create([shared = shared_, generation, folder, patterns, what] {
         deliver(shared, generation, folder, patterns, what, ListingCache::SharedOrKept);
     }));
+}
+
+void BackgroundListing::askAgainOnceRead(const std::shared_ptr<Shared> &shared, quint64 generation,
+                                         const QString &folder, const PatternList &patterns, ListWhat what)
+{
+    confirmWhenReadAhead([shared, generation, folder, patterns, what] {
+        if (shared->newest != generation)
+            return;  // the list has asked for something else since
+        workers().start(QRunnable::create([shared, generation, folder, patterns, what] {
+            deliver(shared, generation, folder, patterns, what, ListingCache::Shared);
+        }));
+    });
 }
 
 void BackgroundListing::deliver(const std::shared_ptr<Shared> &shared, quint64 generation, const QString &folder,
@@ -153,9 +214,7 @@ void BackgroundListing::deliver(const std::shared_ptr<Shared> &shared, quint64 g
         // Shown at once, and asked for again once the folder is read: queued
         // behind the other lists' requests, which the earlier run's entries
         // answer too.
-        workers().start(QRunnable::create([shared, generation, folder, patterns, what] {
-            deliver(shared, generation, folder, patterns, what, ListingCache::Shared);
-        }));
+        askAgainOnceRead(shared, generation, folder, patterns, what);
     }
     // Posted to the receiver: if it goes first, the call goes with it.
     BackgroundListing *receiver = shared->receiver;

@@ -35,7 +35,8 @@ public:
     // window system starts.
     static void readAhead(const QString &folder, const QList<PatternList> &filePatterns, const QString &keptFile);
     // The window has shown: the start folder, shown from an earlier run's
-    // entries, is read now to confirm them (see readAhead).
+    // entries, is read now to confirm them (see readAhead; not told, the
+    // read-ahead reads it ten seconds after those entries were read).
     static void windowHasShown();
     // Waits, at most `ms`, until no folder is being read for any list; what
     // was read is still delivered through the event loop. For tests.
@@ -48,6 +49,9 @@ private:
     struct Shared;
     static void deliver(const std::shared_ptr<Shared> &shared, quint64 generation, const QString &folder,
                         const PatternList &patterns, ListWhat what, ListingCache cacheUse);
+    // Asks for the folder again, as it is, once the start folder's read-ahead has read it.
+    static void askAgainOnceRead(const std::shared_ptr<Shared> &shared, quint64 generation, const QString &folder,
+                                 const PatternList &patterns, ListWhat what);
     std::shared_ptr<Shared> shared_;
     bool busy_ = false;
 };

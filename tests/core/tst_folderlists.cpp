@@ -212,6 +212,44 @@ private slots:
         QCOMPARE(pictures.fileName(0), QStringLiteral("0.jpg"));
         forgetSharedListings();
     }
+
+    // While the start folder is shown from kept names and waits for the
+    // window to be read again, a list whose listing was not made ahead is
+    // still answered from them: the lists that showed kept names wait for the
+    // reading without holding a worker.
+    void aListAskingLaterIsAnsweredWhileTheKeptNamesWait()
+    {
+        Sandbox box;
+        QVERIFY(box.makeFolder(QStringLiteral("many")));
+        const QString folder = box.file(QStringLiteral("many"));
+        for (int i = 0; i < 20000; ++i) {
+            const int fd = ::open(QFile::encodeName(QStringLiteral("%1/%2.jpg").arg(folder).arg(i)).constData(),
+                                  O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+            QVERIFY(fd >= 0);
+            ::close(fd);
+        }
+        const std::optional<keptlisting::FolderState> state = keptlisting::stateOfFolder(QFile::encodeName(folder));
+        QVERIFY(state);
+        keptlisting::Entries stale;
+        stale.add("kept.jpg", 8, false);
+        stale.add("gone", 4, true);
+        QVERIFY(box.writeBytes("startlist.dat", keptlisting::encode(QFile::encodeName(folder), *state, stale)));
+        forgetSharedListings();
+        // The folder list's listing is made ahead, the pictures' is not.
+        BackgroundListing::readAhead(folder, {}, box.file(QStringLiteral("startlist.dat")));
+        DirListModel folders;
+        QVERIFY(folders.requestPath(folder));
+        QTRY_COMPARE(folders.subfolderCount(), 1);  // kept: it waits to ask again
+        FileListModel pictures;
+        pictures.setPattern(QStringLiteral("*.jpg"));
+        QVERIFY(pictures.requestPath(folder));
+        QTRY_COMPARE(pictures.count(), 1);  // kept too: the folder waits for the window
+        BackgroundListing::windowHasShown();
+        QTRY_COMPARE(pictures.count(), 20000);
+        QTRY_COMPARE(folders.subfolderCount(), 0);
+        settle();
+        forgetSharedListings();
+    }
 #endif
 
     // The folder list shows the folder and its ancestors at once and says
