@@ -103,6 +103,31 @@ private slots:
         QCOMPARE(list.fileName(), QStringLiteral("c.jpg"));
     }
 
+    // The last file chosen, the list read again with a file added after it:
+    // the chosen file stays chosen and in sight. More files than the list
+    // lays out in one batch: the reset scrolled to where the first batch ended.
+    void aChosenFileStaysInSightWhenTheListIsReadAgain()
+    {
+        Sandbox box;
+        for (int i = 0; i < 25000; ++i)
+            QVERIFY(box.writeBytes(QByteArray::number(100000 + i) + ".jpg", ""));
+        FileList list;
+        list.setPattern(QStringLiteral("*.jpg"));
+        list.resize(150, 200);
+        QVERIFY(list.setPath(box.path()));
+        QTRY_COMPARE(list.model().count(), 25000);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        list.setFocus();
+        QTest::keyClick(&list, Qt::Key_End);
+        QCOMPARE(list.fileName(), QStringLiteral("124999.jpg"));
+        QVERIFY(box.writeBytes("200000.jpg", ""));
+        list.model().requestRefresh();
+        QTRY_COMPARE(list.model().count(), 25001);
+        QCOMPARE(list.fileName(), QStringLiteral("124999.jpg"));
+        QTRY_VERIFY(list.viewport()->rect().contains(list.visualRect(list.currentIndex())));
+    }
+
     void dirListRaisesChangeAndKeepsItsHighlight()
     {
         Sandbox box;

@@ -32,10 +32,14 @@ FileList::FileList(QWidget *parent) : QListView(parent)
     // showed chosen while Enter still opened the one chosen before, and the
     // first arrow key went to no row.
     connect(&model_, &QAbstractItemModel::modelAboutToBeReset, this, [this] { chosenBeforeReading_ = fileName(); });
+    // It stays in sight too (see updateGeometries).
     connect(&model_, &QAbstractItemModel::modelReset, this, [this] {
         const int row = model_.rowOf(std::exchange(chosenBeforeReading_, QString()));
-        if (row >= 0)
-            selectionModel()->setCurrentIndex(model_.index(row), QItemSelectionModel::ClearAndSelect);
+        if (row < 0)
+            return;
+        selectionModel()->setCurrentIndex(model_.index(row), QItemSelectionModel::ClearAndSelect);
+        keptInSight_ = model_.index(row);
+        scrollTo(keptInSight_);
     });
 }
 
@@ -61,6 +65,20 @@ QPoint FileList::menuPlace() const
     return viewport()->mapToGlobal(at);
 }
 
+// The rows of a large folder are laid out a batch at a time after a reading,
+// and the list's scroll range grows with each: a chosen row beyond the first
+// batch is brought into sight again as each lands, until it is in sight or
+// the person presses a key or a button in the list.
+void FileList::updateGeometries()
+{
+    QListView::updateGeometries();
+    if (!keptInSight_.isValid())
+        return;
+    scrollTo(keptInSight_);
+    if (viewport()->rect().contains(visualRect(keptInSight_)))
+        keptInSight_ = QPersistentModelIndex();
+}
+
 void FileList::contextMenuEvent(QContextMenuEvent *event)
 {
     // The pointer's right button raises mousePressed; the Menu key comes here.
@@ -74,6 +92,7 @@ void FileList::contextMenuEvent(QContextMenuEvent *event)
 
 void FileList::keyPressEvent(QKeyEvent *event)
 {
+    keptInSight_ = QPersistentModelIndex();  // the person moves on
     if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
         event->accept();
         emit menuRequested(menuPlace());
@@ -91,6 +110,7 @@ void FileList::keyPressEvent(QKeyEvent *event)
 
 void FileList::mousePressEvent(QMouseEvent *event)
 {
+    keptInSight_ = QPersistentModelIndex();
     QListView::mousePressEvent(event);
     emit mousePressed(event->button(), event->globalPosition().toPoint());
 }

@@ -3,6 +3,7 @@
 #include "core/filelistmodel.h"
 
 #include <QListView>
+#include <QPersistentModelIndex>
 
 // A file list. Raises entrySelected() at every change of the selected entry,
 // by mouse or keyboard; entryDoubleClicked(); enterPressed(); mousePressed()
@@ -34,10 +35,13 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
+    void updateGeometries() override;
 
 private:
     QPoint menuPlace() const;
 
     FileListModel model_;
     QString chosenBeforeReading_;  // across a reading of the folder again
+    // The chosen row, to keep in sight while a reading's rows are laid out.
+    QPersistentModelIndex keptInSight_;
 };
