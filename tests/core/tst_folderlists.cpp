@@ -35,6 +35,25 @@ struct Folders {
     }
 };
 
+#ifndef _WIN32
+// The box's "many": 20,000 pictures 0.jpg to 19999.jpg, and "startlist.dat"
+// beside it keeping `kept` for it as it is now, stale as they may be.
+void makeFolderKeptAs(const Sandbox &box, const keptlisting::Entries &kept)
+{
+    QVERIFY(box.makeFolder(QStringLiteral("many")));
+    const QString folder = box.file(QStringLiteral("many"));
+    for (int i = 0; i < 20000; ++i) {
+        const int fd = ::open(QFile::encodeName(QStringLiteral("%1/%2.jpg").arg(folder).arg(i)).constData(),
+                              O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        QVERIFY(fd >= 0);
+        ::close(fd);
+    }
+    const std::optional<keptlisting::FolderState> state = keptlisting::stateOfFolder(QFile::encodeName(folder));
+    QVERIFY(state);
+    QVERIFY(box.writeBytes("startlist.dat", keptlisting::encode(QFile::encodeName(folder), *state, kept)));
+}
+#endif
+
 // Lets every read finish and its result reach the event loop.
 void settle()
 {
@@ -167,19 +186,10 @@ private slots:
     void aListShowsTheKeptEntriesAndThenTheFolder()
     {
         Sandbox box;
-        QVERIFY(box.makeFolder(QStringLiteral("many")));
         const QString folder = box.file(QStringLiteral("many"));
-        for (int i = 0; i < 20000; ++i) {
-            const int fd = ::open(QFile::encodeName(QStringLiteral("%1/%2.jpg").arg(folder).arg(i)).constData(),
-                                  O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-            QVERIFY(fd >= 0);
-            ::close(fd);
-        }
-        const std::optional<keptlisting::FolderState> state = keptlisting::stateOfFolder(QFile::encodeName(folder));
-        QVERIFY(state);
         keptlisting::Entries stale;
         stale.add("kept.jpg", 8, false);
-        QVERIFY(box.writeBytes("startlist.dat", keptlisting::encode(QFile::encodeName(folder), *state, stale)));
+        makeFolderKeptAs(box, stale);
         forgetSharedListings();
         std::promise<void> offered, goOn;
         std::atomic<bool> first{true};
@@ -220,23 +230,15 @@ private slots:
     void aListAskingLaterIsAnsweredWhileTheKeptNamesWait()
     {
         Sandbox box;
-        QVERIFY(box.makeFolder(QStringLiteral("many")));
         const QString folder = box.file(QStringLiteral("many"));
-        for (int i = 0; i < 20000; ++i) {
-            const int fd = ::open(QFile::encodeName(QStringLiteral("%1/%2.jpg").arg(folder).arg(i)).constData(),
-                                  O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-            QVERIFY(fd >= 0);
-            ::close(fd);
-        }
-        const std::optional<keptlisting::FolderState> state = keptlisting::stateOfFolder(QFile::encodeName(folder));
-        QVERIFY(state);
         keptlisting::Entries stale;
         stale.add("kept.jpg", 8, false);
         stale.add("gone", 4, true);
-        QVERIFY(box.writeBytes("startlist.dat", keptlisting::encode(QFile::encodeName(folder), *state, stale)));
+        makeFolderKeptAs(box, stale);
         forgetSharedListings();
         // The folder list's listing is made ahead, the pictures' is not.
         BackgroundListing::readAhead(folder, {}, box.file(QStringLiteral("startlist.dat")));
+        QTRY_VERIFY(madeListing(folder, PatternList(), ListWhat::Folders, ListingCache::SharedOrKept));
         DirListModel folders;
         QVERIFY(folders.requestPath(folder));
         QTRY_COMPARE(folders.subfolderCount(), 1);  // kept: it waits to ask again
