@@ -35,12 +35,11 @@ namespace {
 // The folder every browser list shows at start, read while the window system
 // starts: the lists then show it in their first frames. A large folder's
 // entries are kept in drive C for the next start.
-void readStartFolderAhead()
+void readStartFolderAhead(const QString &driveC)
 {
     QList<PatternList> patterns;
     for (const QString &pattern : listPatternsAtStart())
         patterns.append(PatternList(pattern));
-    const QString driveC = EnvDriveC().location();
     const QString kept = driveC.isEmpty() ? QString() : joinPath(driveC, QStringLiteral("startlist.dat"));
     BackgroundListing::readAhead(normalisedFolder(QDir::currentPath()), patterns, kept);
 }
@@ -50,11 +49,10 @@ void readStartFolderAhead()
 // its Windows directory's temp folder (made by GStreamer, 1.2 MB; a new drive
 // C costs the media libraries' first start a third of a second, on a worker).
 // Set before the media libraries start.
-void keepMediaLibraryCacheInDriveC()
+void keepMediaLibraryCacheInDriveC(const QString &driveC)
 {
     if (!qEnvironmentVariableIsEmpty("GST_REGISTRY_1_0") || !qEnvironmentVariableIsEmpty("GST_REGISTRY"))
         return;  // the person's own choice
-    const QString driveC = EnvDriveC().location();
     if (driveC.isEmpty())
         return;
     const QString temp = joinPath(joinPath(driveC, QStringLiteral("windows")), QStringLiteral("temp"));
@@ -66,11 +64,13 @@ void keepMediaLibraryCacheInDriveC()
 int run(int argc, char *argv[])
 {
     ExitSignals::ignoreBrokenPipes();
-    readStartFolderAhead();
+    // Found once: where the home folder is unset, finding it asks the user database.
+    const QString driveCFolder = EnvDriveC().location();
+    readStartFolderAhead(driveCFolder);
     // GStreamer plays where there is no sound card; the FFmpeg backend does not.
     if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
         qputenv("QT_MEDIA_BACKEND", "gstreamer");
-    keepMediaLibraryCacheInDriveC();
+    keepMediaLibraryCacheInDriveC(driveCFolder);
     // The whole command line is one file path: Qt is shown none of it, so
     // that a name like "Trip -title Paris.jpg" keeps its "-title". Qt's own
     // settings come from its environment variables instead.
